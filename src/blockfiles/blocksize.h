@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/error.h"
+
+#include <QString>
+
+#include <cstdint>
+
+namespace teilomat {
+
+class StatusLine;
+
+// The floppy block size, in effect unless the custom block size is chosen.
+constexpr std::int32_t FloppyBlockSize = 1457644;
+
+// The failure of ParseIntegerText: "'<text>' ist kein gültiger Integerwert".
+class ConversionError : public Error {
+public:
+    explicit ConversionError(const QString& text);
+};
+
+// Reads a decimal ("-12", "+7", "007") or hexadecimal ("$FF", "x1f",
+// "0X10") integer text after leading spaces; the digits must run to the end.
+// Hexadecimal takes up to eight significant digits as 32-bit two's
+// complement. Raises ConversionError for every other text.
+std::int32_t ParseIntegerText(const QString& text);
+
+// The value of an integer text in plain decimal; raises ConversionError.
+QString NormalizeBlockSizeText(const QString& text);
+
+// The block size in effect: the floppy size unless the custom choice is
+// on, else the custom text's value; a text that is no integer text gives 0
+// and the status text "Falsche Blockgröße".
+std::int32_t GetBlockSize(bool customBlockSizeChosen, const QString& customText, StatusLine& status);
+
+} // namespace teilomat

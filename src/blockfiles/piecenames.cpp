@@ -1,0 +1,91 @@
+#include "piecenames.h"
+
+#include "blocksize.h"
+
+namespace teilomat {
+namespace {
+
+// Position of the extension's "." or -1 when the name has no extension.
+qsizetype extensionStart(const QString& name)
+{
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot < 0 || name.indexOf(u'/', dot) >= 0)
+        return -1;
+    return dot;
+}
+
+QString extensionOf(const QString& name)
+{
+    const qsizetype dot = extensionStart(name);
+    return dot < 0 ? QString() : name.mid(dot);
+}
+
+QString withoutExtension(const QString& name)
+{
+    const qsizetype dot = extensionStart(name);
+    return dot < 0 ? name : name.left(dot);
+}
+
+QString mergedCopyName(const QString& name) { return withoutExtension(name) + u"_M" + extensionOf(name).toLower(); }
+
+bool isUsableName(const QString& name) { return !name.isEmpty() && name != u"." && name != u".."; }
+
+// Turns a piece stem back into its source name: the last "-" becomes "."
+// again; a stem that ended in "-" came from a name without "." (README-).
+QString sourceNameFromStem(QString stem)
+{
+    const qsizetype dash = stem.lastIndexOf(u'-');
+    if (dash >= 0)
+        stem[dash] = u'.';
+    if (stem.endsWith(u'.'))
+        stem.chop(1);
+    return stem;
+}
+
+} // namespace
+
+QString PieceBaseName(const QString& name)
+{
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot < 0)
+        return name + u'-';
+    QString stem = name;
+    stem[dot] = u'-';
+    return stem;
+}
+
+int PieceCounterWidth(std::int64_t sourceSize, std::int32_t blockSize)
+{
+    const std::int64_t fillLimit = std::int64_t(blockSize) - 1024;
+    return static_cast<int>(QString::number(sourceSize / fillLimit + 1).size());
+}
+
+QString PieceName(const QString& sourceName, std::int64_t counter, int counterWidth)
+{
+    return PieceBaseName(sourceName) + u".s" + QStringLiteral("%1").arg(counter, counterWidth, 10, QChar(u'0'));
+}
+
+bool IsPieceName(const QString& name)
+{
+    const QString extension = extensionOf(name).toLower();
+    if (!extension.startsWith(u".s"))
+        return false;
+    try {
+        ParseIntegerText(extension.mid(2));
+        return true;
+    } catch (const ConversionError&) {
+        return false;
+    }
+}
+
+QString MergeTargetName(const QString& firstName)
+{
+    if (IsPieceName(firstName)) {
+        const QString target = sourceNameFromStem(withoutExtension(firstName));
+        if (isUsableName(target))
+            return target;
+    }
+    return mergedCopyName(firstName);
+}
+
+} // namespace teilomat

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+namespace teilomat {
+
+// Names of the pieces of a split: "<stem>.s<counter>", the counter padded
+// with zeros to one width per split, so the pieces sort in counter order.
+
+// The piece stem: the last "." of the name becomes "-" (Video.mpg gives
+// Video-mpg). A name without "." gets a "-" appended (README gives
+// README-), so that its pieces join back to the same name.
+QString PieceBaseName(const QString& name);
+
+// Digits of (size div (blockSize - 1024) + 1); blockSize must exceed 1024.
+int PieceCounterWidth(std::int64_t sourceSize, std::int32_t blockSize);
+
+QString PieceName(const QString& sourceName, std::int64_t counter, int counterWidth);
+
+// True when the lower-cased extension is ".s" followed by an integer text.
+bool IsPieceName(const QString& name);
+
+// The file that a merge starting with this name writes: for a piece the
+// source name it was cut from, otherwise the name with "_M" before its
+// extension (Clip.MPG gives Clip_M.mpg). Never empty, never "." or "..".
+QString MergeTargetName(const QString& firstName);
+
+} // namespace teilomat

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+namespace teilomat {
+
+// One open file, read and written through a POSIX descriptor. Every failing
+// operation raises IoError; the destructor closes a file that is still open,
+// so no path out of a caller leaks a descriptor.
+class File {
+public:
+    // Opens an existing file for reading and writing. A read-only file (its
+    // owner write bit is clear) is refused with code 5, also for root.
+    static File openExisting(const QString& path);
+    // Creates a file for reading and writing, or empties an existing one.
+    // An existing read-only file is refused with code 5 and left untouched.
+    static File create(const QString& path);
+
+    File(File&& other) noexcept;
+    File& operator=(File&& other) noexcept;
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+    ~File();
+
+    // Reads up to maxBytes; returns the number read, 0 at the end.
+    std::int64_t read(char* buffer, std::int64_t maxBytes);
+    // Writes the bytes and returns how many were stored. Fewer than asked
+    // means the device took no more (a full disk), reported without error.
+    std::int64_t write(const char* data, std::int64_t bytes);
+    std::int64_t size() const;
+    std::int64_t position() const;
+    // The end test: true when the position is not below the size.
+    bool atEnd() const;
+    // Flushes the file's data to the device (fsync).
+    void flushToDisk();
+    // Closes the file; raises when the system reports a failure.
+    void close();
+
+    bool isOpen() const noexcept { return descriptor_ >= 0; }
+    int descriptor() const noexcept { return descriptor_; }
+
+private:
+    explicit File(int descriptor) noexcept : descriptor_(descriptor) {}
+    void closeQuietly() noexcept;
+
+    int descriptor_ = -1;
+};
+
+} // namespace teilomat

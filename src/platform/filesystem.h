@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+namespace teilomat {
+
+// True when a file that is not a directory exists under the path.
+bool fileExists(const QString& path);
+
+// Deletes a file. Never raises: a file that cannot be deleted stays, and the
+// result tells whether it went.
+bool deleteFile(const QString& path) noexcept;
+
+// Moves a file to a new path; never replaces a file that exists there.
+// Raises IoError when the move fails; the source is then left as it was.
+void moveFileNoReplace(const QString& from, const QString& to);
+
+// Makes the path the process's current directory; raises IoError.
+void setCurrentDirectory(const QString& path);
+QString currentDirectory();
+
+// Flushes the directory entry of the path's directory to the device, so
+// that files created there survive a crash.
+void flushDirectoryOf(const QString& path);
+
+// Encodes a path for the POSIX calls (file names are UTF-8).
+QByteArray nativePath(const QString& path);
+
+} // namespace teilomat

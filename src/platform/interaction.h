@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+namespace teilomat {
+
+// The window's status line, as the engine sees it.
+class StatusLine {
+public:
+    virtual ~StatusLine() = default;
+    // Replaces the whole text of the line.
+    virtual void setText(const QString& text) = 0;
+    // Paints the line at once, for progress shown while no events run.
+    virtual void repaintNow() = 0;
+};
+
+// The modal question box "FRAGE", without icon.
+class QuestionBox {
+public:
+    virtual ~QuestionBox() = default;
+    // Yes/No; true for Yes.
+    virtual bool askYesNo(const QString& question) = 0;
+    // OK/Cancel; true for OK.
+    virtual bool askOkCancel(const QString& question) = 0;
+};
+
+// The desktop shell's "open with the associated program".
+class Shell {
+public:
+    enum class ShowState { Normal, Maximized };
+    virtual ~Shell() = default;
+    // Opens a file, a web address or a "MAILTO:" text. The result follows
+    // the shell convention: above 32 for success, 32 or less for a failure.
+    virtual int open(const QString& target, const QString& workingDirectory, ShowState show) = 0;
+};
+
+} // namespace teilomat

@@ -1,0 +1,138 @@
+#include "platform/error.h"
+#include "platform/faultinjection.h"
+#include "platform/file.h"
+#include "platform/filesystem.h"
+
+#include "testsupport.h"
+
+#include <QDir>
+
+#include <cerrno>
+
+namespace teilomat {
+namespace {
+
+using testing::readFile;
+using testing::setReadOnly;
+using testing::writeFile;
+
+class FileLayerTest : public testing::TempDirTest {};
+
+int codeOf(const std::function<void()>& operation)
+{
+    try {
+        operation();
+    } catch (const IoError& error) {
+        return error.code();
+    }
+    return 0;
+}
+
+TEST(IoErrorTest, MapsErrnoToTheTableAndItsMessages)
+{
+    struct Case {
+        int errnoValue;
+        int code;
+        const char* message;
+    };
+    const Case cases[] = {
+        {ENOENT, 2, "Datei nicht gefunden"},       {ENOTDIR, 3, "Ungültiger Dateiname"},
+        {ENAMETOOLONG, 3, "Ungültiger Dateiname"}, {EINVAL, 3, "Ungültiger Dateiname"},
+        {EMFILE, 4, "Zu viele geöffnete Dateien"}, {ENFILE, 4, "Zu viele geöffnete Dateien"},
+        {EACCES, 5, "Dateizugriff verweigert"},    {EPERM, 5, "Dateizugriff verweigert"},
+        {EROFS, 5, "Dateizugriff verweigert"},     {EISDIR, 5, "Dateizugriff verweigert"},
+        {ENOSPC, 101, "Zu wenig Speicherplatz"},   {EDQUOT, 101, "Zu wenig Speicherplatz"},
+        {EFBIG, 101, "Zu wenig Speicherplatz"},
+        // Unknown errno values keep their number, also where it equals a table code.
+        {EIO, EIO, "E/A-Fehler 5"},                {ENETDOWN, ENETDOWN, "E/A-Fehler 100"},
+    };
+    for (const Case& c : cases) {
+        const IoError error = IoError::fromErrno(c.errnoValue);
+        EXPECT_EQ(error.code(), c.code) << c.errnoValue;
+        EXPECT_EQ(error.message(), QString::fromUtf8(c.message)) << c.errnoValue;
+    }
+    EXPECT_EQ(IoError(100).message(), QStringLiteral("Versuch hinter dem Dateiende zu lesen"));
+    EXPECT_EQ(IoError(106).message(), QStringLiteral("Ungültige numerische Eingabe"));
+}
+
+TEST_F(FileLayerTest, ReadOnlyFileCannotBeOpenedOrCreatedOverEvenAsRoot)
+{
+    writeFile("locked.bin", "keep me");
+    setReadOnly("locked.bin");
+    EXPECT_EQ(codeOf([] { File::openExisting("locked.bin"); }), ioerror::AccessDenied);
+    EXPECT_EQ(codeOf([] { File::create("locked.bin"); }), ioerror::AccessDenied);
+    EXPECT_EQ(readFile("locked.bin"), QByteArray("keep me"));
+}
+
+TEST_F(FileLayerTest, OpenErrorsCarryTheirCodes)
+{
+    QDir().mkdir("folder");
+    EXPECT_EQ(codeOf([] { File::openExisting("missing.bin"); }), ioerror::FileNotFound);
+    EXPECT_EQ(codeOf([] { File::openExisting("nodir/missing.bin"); }), ioerror::FileNotFound);
+    EXPECT_EQ(codeOf([] { File::create("folder"); }), ioerror::AccessDenied);
+    EXPECT_EQ(codeOf([] { File::openExisting(QString(300, 'n')); }), ioerror::InvalidFileName);
+}
+
+TEST_F(FileLayerTest, CreateEmptiesAndReadWriteSizePositionWork)
+{
+    writeFile("data.bin", "old content that is long");
+    File file = File::create("data.bin");
+    EXPECT_EQ(file.size(), 0);
+    EXPECT_EQ(file.write("abc", 3), 3);
+    EXPECT_EQ(file.position(), 3);
+    file.close();
+    File again = File::openExisting("data.bin");
+    char buffer[8] = {};
+    EXPECT_FALSE(again.atEnd());
+    EXPECT_EQ(again.read(buffer, 8), 3);
+    EXPECT_TRUE(again.atEnd());
+    EXPECT_EQ(again.read(buffer, 8), 0);
+    EXPECT_EQ(QByteArray(buffer, 3), QByteArray("abc"));
+}
+
+TEST_F(FileLayerTest, ExistsMeansAFileNotADirectory)
+{
+    writeFile("a.txt", "x");
+    QDir().mkdir("sub");
+    EXPECT_TRUE(fileExists("a.txt"));
+    EXPECT_FALSE(fileExists("sub"));
+    EXPECT_FALSE(fileExists("nothing"));
+    EXPECT_TRUE(deleteFile("a.txt"));
+    EXPECT_FALSE(deleteFile("a.txt"));
+    EXPECT_FALSE(deleteFile("sub"));
+}
+
+TEST_F(FileLayerTest, MoveNeverReplacesAnExistingFile)
+{
+    writeFile("from.txt", "from");
+    writeFile("to.txt", "to");
+    EXPECT_EQ(codeOf([] { moveFileNoReplace("from.txt", "to.txt"); }), EEXIST);
+    EXPECT_EQ(readFile("from.txt"), QByteArray("from"));
+    EXPECT_EQ(readFile("to.txt"), QByteArray("to"));
+    moveFileNoReplace("from.txt", "new.txt");
+    EXPECT_FALSE(fileExists("from.txt"));
+    EXPECT_EQ(readFile("new.txt"), QByteArray("from"));
+}
+
+TEST_F(FileLayerTest, InjectedFaultFailsTheNthOperationOnly)
+{
+    writeFile("f.bin", "12345");
+    faultinjection::arm(2, ENOSPC);
+    File file = File::openExisting("f.bin"); // step 1
+    EXPECT_EQ(codeOf([&] { file.size(); }), ioerror::DiskFull); // step 2
+    EXPECT_EQ(file.size(), 5);                                  // step 3 runs again
+    faultinjection::disarm();
+}
+
+TEST_F(FileLayerTest, CurrentDirectoryFollowsSetAndRejectsMissing)
+{
+    QDir().mkdir("inner");
+    const QString inner = QDir::current().absoluteFilePath("inner");
+    setCurrentDirectory(inner);
+    EXPECT_EQ(currentDirectory(), inner);
+    EXPECT_EQ(codeOf([] { setCurrentDirectory("does-not-exist"); }), ioerror::FileNotFound);
+    EXPECT_EQ(currentDirectory(), inner);
+}
+
+} // namespace
+} // namespace teilomat
