@@ -34,4 +34,14 @@ public:
     virtual int open(const QString& target, const QString& workingDirectory, ShowState show) = 0;
 };
 
+// The error report: a modal box with the application's title as caption,
+// the stop icon and the message (with a "." added where the message's last
+// character sorts after "."). Handlers hand every error they do not handle
+// themselves to it, so no exception crosses a Qt signal or event.
+class ErrorReport {
+public:
+    virtual ~ErrorReport() = default;
+    virtual void show(const QString& message) = 0;
+};
+
 } // namespace teilomat
