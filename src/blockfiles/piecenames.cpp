@@ -26,7 +26,7 @@ QString withoutExtension(const QString& name)
     return dot < 0 ? name : name.left(dot);
 }
 
-QString mergedCopyName(const QString& name) { return withoutExtension(name) + u"_M" + extensionOf(name).toLower(); }
+QString mergedCopyName(const QString& name) { return withoutExtension(name) + QStringLiteral("_M") + extensionOf(name).toLower(); }
 
 bool isUsableName(const QString& name) { return !name.isEmpty() && name != u"." && name != u".."; }
 
@@ -62,7 +62,7 @@ int PieceCounterWidth(std::int64_t sourceSize, std::int32_t blockSize)
 
 QString PieceName(const QString& sourceName, std::int64_t counter, int counterWidth)
 {
-    return PieceBaseName(sourceName) + u".s" + QStringLiteral("%1").arg(counter, counterWidth, 10, QChar(u'0'));
+    return PieceBaseName(sourceName) + QStringLiteral(".s") + QStringLiteral("%1").arg(counter, counterWidth, 10, QChar(u'0'));
 }
 
 bool IsPieceName(const QString& name)
