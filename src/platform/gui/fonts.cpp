@@ -5,11 +5,11 @@ namespace teilomat {
 void installFontSubstitutes()
 {
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                               {QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
+                               QStringList{QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
     QFont::insertSubstitutions(QStringLiteral("Courier New"),
-                               {QStringLiteral("Liberation Mono"), QStringLiteral("Courier")});
+                               QStringList{QStringLiteral("Liberation Mono"), QStringLiteral("Courier")});
     QFont::insertSubstitutions(QStringLiteral("Comic Sans MS"),
-                               {QStringLiteral("Comic Neue"), QStringLiteral("Liberation Sans")});
+                               QStringList{QStringLiteral("Comic Neue"), QStringLiteral("Liberation Sans")});
 }
 
 QFont fontWithPixelHeight(const QString& family, int pixels)
