@@ -1,15 +1,17 @@
 #include "fonts.h"
 
+#include <QStringList>
+
 namespace teilomat {
 
 void installFontSubstitutes()
 {
-    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                               QStringList{QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
-    QFont::insertSubstitutions(QStringLiteral("Courier New"),
-                               QStringList{QStringLiteral("Liberation Mono"), QStringLiteral("Courier")});
-    QFont::insertSubstitutions(QStringLiteral("Comic Sans MS"),
-                               QStringList{QStringLiteral("Comic Neue"), QStringLiteral("Liberation Sans")});
+    const QStringList sansSerif{QStringLiteral("Liberation Sans"), QStringLiteral("Arial")};
+    const QStringList monospace{QStringLiteral("Liberation Mono"), QStringLiteral("Courier")};
+    const QStringList comic{QStringLiteral("Comic Neue"), QStringLiteral("Liberation Sans")};
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), sansSerif);
+    QFont::insertSubstitutions(QStringLiteral("Courier New"), monospace);
+    QFont::insertSubstitutions(QStringLiteral("Comic Sans MS"), comic);
 }
 
 QFont fontWithPixelHeight(const QString& family, int pixels)
