@@ -3,6 +3,7 @@
 #include "blockfiles/blocksize.h"
 #include "browser/filelistwidgets.h"
 #include "platform/error.h"
+#include "platform/gui/classicstyle.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/directorytree.h"
 #include "platform/gui/drivebox.h"
@@ -60,6 +61,17 @@ QLabel* placeLabel(QWidget* parent, const char* name, const QString& caption, in
     auto* label = placeCaptioned<QLabel>(parent, name, caption, left, top, width, height);
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return label;
+}
+
+// A caption label grows to the width of its text, as labels that size
+// themselves do, where the substitute font is wider than the designed one.
+QLabel* placeCaption(QWidget* parent, const char* name, const QString& caption, int left, int top, int width,
+                     int height)
+{
+    QLabel* label = placeLabel(parent, name, caption, left, top, width, height);
+    const int inkWidth = label->fontMetrics().tightBoundingRect(caption).right() + 1;
+    label->resize(qMax(width, inkWidth), height);
     return label;
 }
 
@@ -128,6 +140,14 @@ void Thauptf::createLayout()
     createUpperPanel();
     createBottomPanel();
     setTabOrder();
+
+    // Check boxes and radio buttons get the indicators they were laid out for.
+    auto* indicators = new ClassicIndicatorStyle;
+    indicators->setParent(this);
+    for (QAbstractButton* button : findChildren<QAbstractButton*>()) {
+        if (qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button))
+            button->setStyle(indicators);
+    }
 }
 
 void Thauptf::createBottomPanel()
@@ -151,7 +171,7 @@ void Thauptf::createUpperPanel()
     filelb->setFont(fontWithPixelHeight(QLatin1String(Monospace), 11));
     filelb->setLineHeight(FileListLineHeight);
 
-    Label1 = placeLabel(Panel2, "Label1", QStringLiteral("Zeige Dateien:"), 196, 184, 70, 13);
+    Label1 = placeCaption(Panel2, "Label1", QStringLiteral("Zeige Dateien:"), 196, 184, 70, 13);
     dallerb = placeCaptioned<QRadioButton>(Panel2, "dallerb", QStringLiteral("Alle"), 196, 200, 41, 17);
     dsplittrb = placeCaptioned<QRadioButton>(Panel2, "dsplittrb", QStringLiteral("nur Splitt"), 196, 216, 65, 17);
     dmergerb = placeCaptioned<QRadioButton>(Panel2, "dmergerb", QStringLiteral("nur Merge"), 196, 232, 69, 17);
@@ -182,7 +202,7 @@ void Thauptf::createOptionsGroup()
     diskrb = placeCaptioned<QRadioButton>(GroupBox1, "diskrb", QStringLiteral("Diskette (1,44 MB)"), 4, 52, 113, 17);
     fbrb = placeCaptioned<QRadioButton>(GroupBox1, "fbrb", QStringLiteral("Blockgröße:"), 4, 68, 113, 17);
     blocksizee = placeCaptioned<QLineEdit>(GroupBox1, "blocksizee", QStringLiteral("0"), 84, 68, 53, 21);
-    Label2 = placeLabel(GroupBox1, "Label2", QStringLiteral("Bytes"), 140, 72, 26, 13);
+    Label2 = placeCaption(GroupBox1, "Label2", QStringLiteral("Bytes"), 140, 72, 26, 13);
     diskrb->setChecked(true);
     blocksizee->setEnabled(false);
 }
