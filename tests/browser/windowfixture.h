@@ -12,7 +12,15 @@
 #include <memory>
 #include <vector>
 
+#include <ostream>
+
 class QListWidget;
+
+// Readable test output for texts.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
 
 namespace teilomat::testing {
 
