@@ -2,11 +2,14 @@
 
 #include "blockfiles/blocksize.h"
 #include "platform/error.h"
+#include "platform/faultinjection.h"
 
 #include "testsupport.h"
 
 #include <QCoreApplication>
 #include <QFile>
+
+#include <cerrno>
 
 namespace teilomat {
 namespace {
@@ -91,6 +94,13 @@ TEST_F(FileListTest, SplitCandidatesSkipFilesThatCannotBeOpened)
     EXPECT_EQ(filterFileNames({"deleted-since", "here"}, dirPath(), FilterMode::SplitCandidates, 1025),
               QStringList{"here"});
     EXPECT_EQ(openDescriptorCount(), descriptorsBefore);
+
+    // The open decides, also for a file that is large and writable on disk.
+    makeFile("refused", 5000);
+    faultinjection::arm(1, EACCES);
+    EXPECT_EQ(filterFileNames({"here", "refused"}, dirPath(), FilterMode::SplitCandidates, 1025),
+              QStringList{"refused"});
+    faultinjection::disarm();
 }
 
 TEST_F(FileListTest, FilesOf2GiBAndMoreAreMeasuredWithTheirTrueSize)

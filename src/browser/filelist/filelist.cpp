@@ -3,6 +3,11 @@
 #include "blockfiles/piecenames.h"
 #include "platform/error.h"
 #include "platform/file.h"
+#include "platform/filesystem.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace teilomat {
 namespace {
@@ -19,6 +24,37 @@ std::int64_t measure(const QString& path)
     return size;
 }
 
+// The directory, held open while its files are looked at, so that each look
+// needs no walk along the whole path.
+class DirectoryHandle {
+public:
+    explicit DirectoryHandle(const QString& directory)
+        : descriptor_(::open(nativePath(directory).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+    }
+    DirectoryHandle(const DirectoryHandle&) = delete;
+    DirectoryHandle& operator=(const DirectoryHandle&) = delete;
+    ~DirectoryHandle()
+    {
+        if (descriptor_ >= 0)
+            ::close(descriptor_);
+    }
+
+    // True when the entry could be opened for writing and be larger than the
+    // block size: it exists, its owner write bit is set and its size now
+    // exceeds the block size. Every other entry cannot be a candidate.
+    bool mayBeSplitCandidate(const QString& name, std::int32_t blockSize) const
+    {
+        struct stat info {};
+        if (descriptor_ < 0 || ::fstatat(descriptor_, nativePath(name).constData(), &info, 0) != 0)
+            return false;
+        return (info.st_mode & S_IWUSR) != 0 && info.st_size > blockSize;
+    }
+
+private:
+    int descriptor_;
+};
+
 bool isSplitCandidate(const QString& path, std::int32_t blockSize)
 {
     try {
@@ -26,6 +62,19 @@ bool isSplitCandidate(const QString& path, std::int32_t blockSize)
     } catch (const IoError&) {
         return false; // not openable for writing: nothing the user could split
     }
+}
+
+QStringList splitCandidates(const QStringList& listing, const QString& directory, std::int32_t blockSize)
+{
+    // Opening a file costs several times a stat. A file that the stat shows
+    // too small or read-only would be left out after the open as well, so
+    // only the others are opened, and the open decides as for any file.
+    const DirectoryHandle handle(directory);
+    QStringList kept;
+    for (const QString& name : listing)
+        if (handle.mayBeSplitCandidate(name, blockSize) && isSplitCandidate(pathOf(directory, name), blockSize))
+            kept.push_back(name);
+    return kept;
 }
 
 } // namespace
@@ -36,13 +85,8 @@ QStringList filterFileNames(const QStringList& listing, const QString& directory
     switch (mode) {
     case FilterMode::All:
         return listing;
-    case FilterMode::SplitCandidates: {
-        QStringList kept;
-        for (const QString& name : listing)
-            if (isSplitCandidate(pathOf(directory, name), blockSize))
-                kept.push_back(name);
-        return kept;
-    }
+    case FilterMode::SplitCandidates:
+        return splitCandidates(listing, directory, blockSize);
     case FilterMode::Pieces: {
         QStringList kept;
         for (const QString& name : listing)
