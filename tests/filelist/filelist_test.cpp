@@ -97,9 +97,9 @@ TEST_F(FileListTest, SplitCandidatesSkipFilesThatCannotBeOpened)
 
     // The open decides, also for a file that is large and writable on disk.
     makeFile("refused", 5000);
-    faultinjection::arm(1, EACCES);
-    EXPECT_EQ(filterFileNames({"here", "refused"}, dirPath(), FilterMode::SplitCandidates, 1025),
-              QStringList{"refused"});
+    faultinjection::arm(1, EACCES); // the first open, that of "refused", fails
+    EXPECT_EQ(filterFileNames({"refused", "here"}, dirPath(), FilterMode::SplitCandidates, 1025),
+              QStringList{"here"});
     faultinjection::disarm();
 }
 
