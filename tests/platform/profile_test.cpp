@@ -8,6 +8,8 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace teilomat {
@@ -209,6 +211,27 @@ TEST_F(ProfileTest, FailedWriteKeepsTheOldFileWholeAndLeavesNoTemporaryFile)
     EXPECT_EQ(errorOfWrite("/new"), cannotWriteMessage());
     faultinjection::disarm();
     EXPECT_EQ(readFile(ini()), QByteArray("[param]\r\ndir=/old\r\n"));
+    EXPECT_EQ(QDir(dirPath()).entryList(QDir::Files | QDir::Hidden), QStringList{"test.ini"});
+}
+
+// A file-size limit makes the writing of the new file fail part-way, as a
+// full disk does.
+TEST_F(ProfileTest, WriteThatFailsPartWayKeepsTheOldFileWhole)
+{
+    const QByteArray before = "[param]\r\n; " + QByteArray(16 * 1024, 'c') + "\r\ndir=/old\r\n";
+    writeFile(ini(), before);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit previousLimit {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previousLimit), 0);
+    rlimit limit = previousLimit;
+    limit.rlim_cur = 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    const QString message = errorOfWrite("/new");
+    ::setrlimit(RLIMIT_FSIZE, &previousLimit);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_EQ(message, cannotWriteMessage());
+    EXPECT_EQ(readFile(ini()), before);
     EXPECT_EQ(QDir(dirPath()).entryList(QDir::Files | QDir::Hidden), QStringList{"test.ini"});
 }
 
