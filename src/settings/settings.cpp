@@ -6,6 +6,8 @@ namespace teilomat {
 namespace {
 
 const QString Section = QStringLiteral("param");
+// Shown when the settings name no directory: the file system's root.
+const QString DefaultDirectory = QStringLiteral("/");
 
 namespace key {
 const QString Directory = QStringLiteral("dir");
@@ -31,10 +33,16 @@ FilterMode filterModeFromStored(std::int32_t value)
 
 } // namespace
 
+QString SettingsFilePath(const QString& executableDirectory)
+{
+    const QString directory = executableDirectory.endsWith(u'/') ? executableDirectory : executableDirectory + u'/';
+    return directory + QStringLiteral("teilomat.ini");
+}
+
 void LoadSettings(const QString& settingsFile, SettingsControls& controls)
 {
     const IniFile ini(settingsFile);
-    const QString directory = ini.readString(Section, key::Directory, QString::fromUtf16(DefaultDirectory));
+    const QString directory = ini.readString(Section, key::Directory, DefaultDirectory);
     // File names compare exactly here, case included.
     if (!directory.isEmpty() && directory != controls.directory())
         controls.setDirectory(directory);

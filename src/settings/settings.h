@@ -30,10 +30,9 @@ public:
     virtual void setFilterMode(FilterMode mode) = 0;
 };
 
-// The name of the settings file in the executable's directory.
-inline constexpr char16_t SettingsFileName[] = u"teilomat.ini";
-// The directory shown when the settings name none: the file system's root.
-inline constexpr char16_t DefaultDirectory[] = u"/";
+// The settings file "teilomat.ini" in the executable's directory, with or
+// without a trailing "/".
+QString SettingsFilePath(const QString& executableDirectory);
 
 // Reads the seven keys of section "param" in order and puts each value into
 // its control at once. A missing file, section or key, or an integer that

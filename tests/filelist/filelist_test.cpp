@@ -179,7 +179,9 @@ TEST(FileListRootTest, RootPathsWithTwoSlashesNameTheFileInTheRoot)
     file.close();
     const QStringList filtered = filterFileNames({name}, QStringLiteral("/"), FilterMode::SplitCandidates, 1999);
     const QString text = selectionSummary({name}, QStringLiteral("/"), 1000);
+    const QStringList listing = listPlainFiles(QStringLiteral("/"));
     file.remove();
+    EXPECT_TRUE(listing.contains(name));
     EXPECT_EQ(filtered, QStringList{name});
     EXPECT_EQ(text, QString::fromUtf8(" Dateigrösse 2000 Bytes ==> 2 Teile"));
 }

@@ -126,7 +126,7 @@ protected:
         subDirectory = path("sub");
     }
 
-    QString ini() const { return path("teilomat.ini"); }
+    QString ini() const { return SettingsFilePath(dirPath()); }
     FakeControls freshWindow() const { return FakeControls(startDirectory); }
 
     FakeControls loadedFrom(const QByteArray& content)
@@ -154,6 +154,13 @@ protected:
     QString startDirectory;
     QString subDirectory;
 };
+
+TEST(SettingsFilePathTest, IsTeilomatIniInTheExecutablesDirectory)
+{
+    EXPECT_EQ(SettingsFilePath("/opt/teilomat/"), "/opt/teilomat/teilomat.ini");
+    EXPECT_EQ(SettingsFilePath("/opt/teilomat"), "/opt/teilomat/teilomat.ini");
+    EXPECT_EQ(SettingsFilePath("/"), "/teilomat.ini");
+}
 
 TEST_F(SettingsTest, NoFileGivesTheDefaults)
 {
