@@ -10,6 +10,7 @@
 
 #include <optional>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace teilomat {
@@ -185,13 +186,22 @@ bool isUnusableName(const QString& name, const QString& forbidden)
 }
 
 // The owner write bit decides, as for the files of the file layer, so a
-// read-only settings file or directory stays untouched also for root.
-bool ownerMayWrite(const QString& path, bool mustExist)
+// read-only settings file or directory stays untouched also for root; the
+// access test refuses what the user may not write for any other reason.
+bool mayWrite(const QString& path)
 {
     struct stat info {};
-    if (::stat(nativePath(path).constData(), &info) != 0)
-        return !mustExist;
-    return (info.st_mode & S_IWUSR) != 0;
+    const QByteArray native = nativePath(path);
+    return ::stat(native.constData(), &info) == 0 && (info.st_mode & S_IWUSR) != 0
+        && ::access(native.constData(), W_OK) == 0;
+}
+
+// The file that a write replaces: the target of a link, so that the link
+// stays a link.
+QString fileToReplace(const QString& fileName)
+{
+    const QFileInfo info(fileName);
+    return info.isSymLink() && info.exists() ? info.canonicalFilePath() : info.absoluteFilePath();
 }
 
 QByteArray lineEndOf(const ProfileText& profile)
@@ -246,15 +256,15 @@ std::optional<QByteArray> readWhole(const QString& fileName)
     return file.readAll();
 }
 
-void replaceFile(const QString& fileName, const QByteArray& content)
+void replaceFile(const QString& target, const QByteArray& content, const QString& fileName)
 {
-    QSaveFile file(fileName);
+    QSaveFile file(target);
     // Never fall back to writing the file in place: that is what could leave
     // a half-written file behind.
     file.setDirectWriteFallback(false);
     if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
         raiseCannotWrite(fileName);
-    flushDirectoryOf(fileName);
+    flushDirectoryOf(target);
 }
 
 } // namespace
@@ -281,13 +291,14 @@ void WritePrivateProfileString(const QString& section, const QString& key, const
     if (isUnusableName(section, QStringLiteral("[]")) || isUnusableName(key, QStringLiteral("=[;"))
         || holdsLineBreak(value))
         raiseCannotWrite(fileName);
-    const QString directory = QFileInfo(fileName).absolutePath();
-    if (!ownerMayWrite(fileName, false) || !ownerMayWrite(directory, true))
+    const QString target = fileToReplace(fileName);
+    const bool exists = QFileInfo::exists(target);
+    if ((exists && !mayWrite(target)) || !mayWrite(QFileInfo(target).absolutePath()))
         raiseCannotWrite(fileName);
 
     ProfileText profile;
-    if (QFileInfo::exists(fileName)) {
-        const std::optional<QByteArray> content = readWhole(fileName);
+    if (exists) {
+        const std::optional<QByteArray> content = readWhole(target);
         if (!content)
             raiseCannotWrite(fileName); // rewriting a file we cannot read would lose it
         profile = parse(*content);
@@ -295,7 +306,7 @@ void WritePrivateProfileString(const QString& section, const QString& key, const
     setValue(profile, section, key, value);
     try {
         faultinjection::countStep(); // lets tests make the n-th write fail as on a full disk
-        replaceFile(fileName, serialize(profile));
+        replaceFile(target, serialize(profile), fileName);
     } catch (const IoError&) {
         raiseCannotWrite(fileName);
     }

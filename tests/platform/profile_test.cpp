@@ -5,6 +5,7 @@
 #include "testsupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
@@ -233,6 +234,16 @@ TEST_F(ProfileTest, WriteThatFailsPartWayKeepsTheOldFileWhole)
     EXPECT_EQ(message, cannotWriteMessage());
     EXPECT_EQ(readFile(ini()), before);
     EXPECT_EQ(QDir(dirPath()).entryList(QDir::Files | QDir::Hidden), QStringList{"test.ini"});
+}
+
+TEST_F(ProfileTest, WritingThroughALinkKeepsTheLink)
+{
+    ASSERT_TRUE(QDir(dirPath()).mkdir("real"));
+    writeFile(path("real/test.ini"), "[param]\r\ndir=/old\r\n");
+    ASSERT_TRUE(QFile::link("real/test.ini", ini()));
+    write("param", "dir", "/new");
+    EXPECT_TRUE(QFileInfo(ini()).isSymLink());
+    EXPECT_EQ(readFile(path("real/test.ini")), QByteArray("[param]\r\ndir=/new\r\n"));
 }
 
 TEST_F(ProfileTest, WritingKeepsTheFilePermissions)
