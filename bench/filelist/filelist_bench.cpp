@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <functional>
+#include <iterator>
 #include <random>
 #include <spawn.h>
 #include <string>
@@ -31,7 +32,7 @@ using Clock = std::chrono::steady_clock;
 
 struct Options {
     int files = 20000;
-    int repetitions = 15;
+    int repetitions = 21;
 };
 
 Options parseOptions(int argc, char** argv)
@@ -94,15 +95,15 @@ void runFind(const QString& directory)
     }
 }
 
-double medianMilliseconds(int repetitions, const std::function<void()>& work)
+double millisecondsOf(const std::function<void()>& work)
 {
-    work(); // warm the caches once
-    std::vector<double> times;
-    for (int i = 0; i < repetitions; ++i) {
-        const auto start = Clock::now();
-        work();
-        times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-    }
+    const auto start = Clock::now();
+    work();
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double median(std::vector<double> times)
+{
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
 }
@@ -131,21 +132,38 @@ int main(int argc, char** argv)
         {"nur Merge", teilomat::FilterMode::Pieces, 1.0},
     };
 
-    const double findTime = medianMilliseconds(options.repetitions, [&] { runFind(directory); });
+    // The runs take turns within each repetition, so that a slow moment of
+    // the machine falls on all of them alike; the first round warms the caches.
+    const auto runFindOnce = [&] { runFind(directory); };
+    std::vector<double> findTimes;
+    std::vector<std::vector<double>> modeTimes(std::size(modes));
+    std::vector<qsizetype> shown(std::size(modes));
+    for (int round = 0; round <= options.repetitions; ++round) {
+        const double findTime = millisecondsOf(runFindOnce);
+        if (round > 0)
+            findTimes.push_back(findTime);
+        for (std::size_t m = 0; m < std::size(modes); ++m) {
+            const double time = millisecondsOf([&] {
+                const QStringList listing = teilomat::listPlainFiles(directory);
+                shown[m] = teilomat::filterFileNames(listing, directory, modes[m].mode, teilomat::FloppyBlockSize)
+                               .size();
+            });
+            if (round > 0)
+                modeTimes[m].push_back(time);
+        }
+    }
+
+    const double findMedian = median(findTimes);
     std::printf("%d files, %d repetitions, medians\n", options.files, options.repetitions);
-    std::printf("%-12s %9.2f ms\n", "find", findTime);
+    std::printf("%-12s %9.2f ms\n", "find", findMedian);
     bool allMet = true;
-    for (const Mode& mode : modes) {
-        qsizetype shown = 0;
-        const double time = medianMilliseconds(options.repetitions, [&] {
-            const QStringList listing = teilomat::listPlainFiles(directory);
-            shown = teilomat::filterFileNames(listing, directory, mode.mode, teilomat::FloppyBlockSize).size();
-        });
-        const double ratio = time / findTime;
-        const bool met = ratio <= mode.goal;
+    for (std::size_t m = 0; m < std::size(modes); ++m) {
+        const double time = median(modeTimes[m]);
+        const double ratio = time / findMedian;
+        const bool met = ratio <= modes[m].goal;
         allMet = allMet && met;
-        std::printf("%-12s %9.2f ms  %5.2f x find  (goal <= %.1f x: %s)  %lld names shown\n", mode.caption, time,
-                    ratio, mode.goal, met ? "met" : "MISSED", static_cast<long long>(shown));
+        std::printf("%-12s %9.2f ms  %5.2f x find  (goal <= %.1f x: %s)  %lld names shown\n", modes[m].caption, time,
+                    ratio, modes[m].goal, met ? "met" : "MISSED", static_cast<long long>(shown[m]));
     }
     return allMet ? 0 : 2;
 }
