@@ -314,16 +314,13 @@ TEST_F(SettingsTest, DirectoryThatCannotBeEnteredStopsLoading)
 TEST_F(SettingsTest, SaveThenLoadGivesBackEveryControlState)
 {
     const ControlState states[] = {
-        {"/", true, true, true, false, "1024", FilterMode::All},
-        {"/", false, false, false, true, "100000", FilterMode::SplitCandidates},
+        {subDirectory, true, true, true, false, "1024", FilterMode::All},
+        {startDirectory, false, false, false, true, "100000", FilterMode::SplitCandidates},
         {"/", true, false, false, false, "abc", FilterMode::Pieces},
-        {"/", false, true, true, false, " 12 ", FilterMode::SplitCandidates},
-        {"/", false, false, false, true, "", FilterMode::All},
+        {subDirectory, false, true, true, false, " 12 ", FilterMode::SplitCandidates},
+        {startDirectory, false, false, false, true, "", FilterMode::All},
     };
-    const QString directories[] = {subDirectory, startDirectory, QStringLiteral("/")};
-    int index = 0;
-    for (ControlState state : states) {
-        state.directory = directories[index++ % 3];
+    for (const ControlState& state : states) {
         QFile::remove(ini());
         FakeControls original(QStringLiteral("/elsewhere"));
         state.applyTo(original);
