@@ -21,9 +21,12 @@ void TempDirTest::TearDown()
 {
     QDir::setCurrent(previous_);
     // Read-only files and directories must not keep the cleanup from working.
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir_.path().toStdString()))
-        std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add);
+    // Links are left alone: a broken one has nothing to change.
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir_.path().toStdString())) {
+        if (!entry.is_symlink())
+            std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
+                                         std::filesystem::perm_options::add);
+    }
 }
 
 QString TempDirTest::path(const QString& name) const { return dir_.filePath(name); }

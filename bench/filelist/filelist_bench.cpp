@@ -1,0 +1,169 @@
+// Times building the visible file list of a directory of many files in each
+// filter mode, listing included, against
+//     find DIR -maxdepth 1 -type f -printf '%s\n'
+// on the same directory in the same run. Prints the median of several
+// repetitions and the ratio to find's median.
+
+#include "blockfiles/blocksize.h"
+#include "browser/filelist/filelist.h"
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <functional>
+#include <iterator>
+#include <random>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Options {
+    int files = 20000;
+    int repetitions = 21;
+};
+
+Options parseOptions(int argc, char** argv)
+{
+    Options options;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string name = argv[i];
+        if (name == "--files")
+            options.files = std::atoi(argv[i + 1]);
+        else if (name == "--repetitions")
+            options.repetitions = std::atoi(argv[i + 1]);
+    }
+    return options;
+}
+
+// A directory like one the tool is used on: mostly ordinary files of mixed
+// case and size, a share of them pieces, about half larger than a floppy
+// block. Files are sparse, so their size costs no disk space.
+void fillDirectory(const QString& directory, int count)
+{
+    std::mt19937 generator(42);
+    std::uniform_int_distribution<long> size(0, 2 * teilomat::FloppyBlockSize);
+    for (int i = 0; i < count; ++i) {
+        char name[64];
+        if (i % 5 == 0)
+            std::snprintf(name, sizeof name, "Archiv%04d-zip.s%02d", i / 50, i % 50);
+        else
+            std::snprintf(name, sizeof name, i % 2 ? "Datei_%05d.DAT" : "datei_%05d.txt", i);
+        const std::string path = (directory + u'/' + QString::fromLatin1(name)).toStdString();
+        const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (descriptor < 0 || ::ftruncate(descriptor, size(generator)) != 0 || ::close(descriptor) != 0) {
+            std::perror(path.c_str());
+            std::exit(1);
+        }
+    }
+}
+
+void runFind(const QString& directory)
+{
+    const std::string dir = directory.toStdString();
+    std::vector<std::string> args = {"find", dir, "-maxdepth", "1", "-type", "f", "-printf", "%s\n"};
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "find", &actions, nullptr, argv.data(), environ) != 0) {
+        std::perror("find");
+        std::exit(1);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "find failed\n");
+        std::exit(1);
+    }
+}
+
+double millisecondsOf(const std::function<void()>& work)
+{
+    const auto start = Clock::now();
+    work();
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double median(std::vector<double> times)
+{
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const Options options = parseOptions(argc, argv);
+    QTemporaryDir temporary;
+    if (!temporary.isValid()) {
+        std::fprintf(stderr, "no temporary directory\n");
+        return 1;
+    }
+    const QString directory = temporary.path();
+    fillDirectory(directory, options.files);
+
+    struct Mode {
+        const char* caption;
+        teilomat::FilterMode mode;
+        double goal; // at most this many times find's median
+    };
+    const Mode modes[] = {
+        {"Alle", teilomat::FilterMode::All, 1.0},
+        {"nur Splitt", teilomat::FilterMode::SplitCandidates, 2.0},
+        {"nur Merge", teilomat::FilterMode::Pieces, 1.0},
+    };
+
+    // The runs take turns within each repetition, so that a slow moment of
+    // the machine falls on all of them alike; the first round warms the caches.
+    const auto runFindOnce = [&] { runFind(directory); };
+    std::vector<double> findTimes;
+    std::vector<std::vector<double>> modeTimes(std::size(modes));
+    std::vector<qsizetype> shown(std::size(modes));
+    for (int round = 0; round <= options.repetitions; ++round) {
+        const double findTime = millisecondsOf(runFindOnce);
+        if (round > 0)
+            findTimes.push_back(findTime);
+        for (std::size_t m = 0; m < std::size(modes); ++m) {
+            const double time = millisecondsOf([&] {
+                const QStringList listing = teilomat::listPlainFiles(directory);
+                shown[m] = teilomat::filterFileNames(listing, directory, modes[m].mode, teilomat::FloppyBlockSize)
+                               .size();
+            });
+            if (round > 0)
+                modeTimes[m].push_back(time);
+        }
+    }
+
+    const double findMedian = median(findTimes);
+    std::printf("%d files, %d repetitions, medians\n", options.files, options.repetitions);
+    std::printf("%-12s %9.2f ms\n", "find", findMedian);
+    bool allMet = true;
+    for (std::size_t m = 0; m < std::size(modes); ++m) {
+        const double time = median(modeTimes[m]);
+        const double ratio = time / findMedian;
+        const bool met = ratio <= modes[m].goal;
+        allMet = allMet && met;
+        std::printf("%-12s %9.2f ms  %5.2f x find  (goal <= %.1f x: %s)  %lld names shown\n", modes[m].caption, time,
+                    ratio, modes[m].goal, met ? "met" : "MISSED", static_cast<long long>(shown[m]));
+    }
+    return allMet ? 0 : 2;
+}

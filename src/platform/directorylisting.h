@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QStringList>
+
+namespace teilomat {
+
+// The plain files of a directory: regular files (and links to them) only, no
+// names beginning with ".", sorted by name without regard to case (names
+// that differ only in case keep a fixed order). Raises IoError when the
+// directory cannot be read.
+QStringList listPlainFiles(const QString& directory);
+
+} // namespace teilomat

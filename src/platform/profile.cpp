@@ -1,0 +1,315 @@
+#include "profile.h"
+
+#include "error.h"
+#include "faultinjection.h"
+#include "filesystem.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace teilomat {
+namespace {
+
+const QByteArray ByteOrderMark("\xEF\xBB\xBF");
+const QByteArray DefaultLineEnd("\r\n");
+
+// One line of the file: its text and the line end that followed it ("\r\n",
+// "\n", or nothing for a last line without a line end). Lines are kept as
+// bytes, so a line the program does not change is written back unchanged,
+// whatever it holds.
+struct Line {
+    QByteArray text;
+    QByteArray end;
+};
+
+struct ProfileText {
+    bool byteOrderMark = false;
+    std::vector<Line> lines;
+};
+
+ProfileText parse(QByteArray content)
+{
+    ProfileText profile;
+    if (content.startsWith(ByteOrderMark)) {
+        profile.byteOrderMark = true;
+        content.remove(0, ByteOrderMark.size());
+    }
+    qsizetype start = 0;
+    while (start < content.size()) {
+        const qsizetype newline = content.indexOf('\n', start);
+        if (newline < 0) {
+            profile.lines.push_back({content.mid(start), QByteArray()});
+            break;
+        }
+        const bool crlf = newline > start && content[newline - 1] == '\r';
+        const qsizetype textEnd = crlf ? newline - 1 : newline;
+        profile.lines.push_back({content.mid(start, textEnd - start), crlf ? QByteArray("\r\n") : QByteArray("\n")});
+        start = newline + 1;
+    }
+    return profile;
+}
+
+QByteArray serialize(const ProfileText& profile)
+{
+    QByteArray content;
+    if (profile.byteOrderMark)
+        content += ByteOrderMark;
+    for (const Line& line : profile.lines)
+        content += line.text + line.end;
+    return content;
+}
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+QByteArray trimmedBlanks(const QByteArray& text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isBlank(text[begin]))
+        ++begin;
+    while (end > begin && isBlank(text[end - 1]))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+bool sameName(const QByteArray& text, const QString& name)
+{
+    return QString::fromUtf8(text).compare(name, Qt::CaseInsensitive) == 0;
+}
+
+// The name of a section header "[name]", or nullopt for any other line.
+std::optional<QByteArray> sectionName(const Line& line)
+{
+    const QByteArray text = trimmedBlanks(line.text);
+    if (!text.startsWith('['))
+        return std::nullopt;
+    const qsizetype close = text.indexOf(']');
+    return trimmedBlanks(text.mid(1, close < 0 ? -1 : close - 1));
+}
+
+// A key line "key=value" split at its first "="; comments (";") and lines
+// without "=" hold no key.
+struct KeyLine {
+    QByteArray key;
+    QByteArray value;
+};
+
+std::optional<KeyLine> keyLine(const Line& line)
+{
+    const QByteArray text = trimmedBlanks(line.text);
+    const qsizetype equals = text.indexOf('=');
+    if (text.startsWith(';') || text.startsWith('[') || equals < 0)
+        return std::nullopt;
+    return KeyLine{trimmedBlanks(text.left(equals)), text.mid(equals + 1)};
+}
+
+// The lines of one section: its header's index and the index after its last line.
+struct SectionRange {
+    std::size_t header;
+    std::size_t end;
+};
+
+std::optional<SectionRange> findSection(const ProfileText& profile, const QString& section)
+{
+    const std::size_t count = profile.lines.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::optional<QByteArray> name = sectionName(profile.lines[i]);
+        if (!name || !sameName(*name, section))
+            continue;
+        std::size_t end = i + 1;
+        while (end < count && !sectionName(profile.lines[end]))
+            ++end;
+        return SectionRange{i, end};
+    }
+    return std::nullopt;
+}
+
+std::optional<std::size_t> findKey(const ProfileText& profile, const SectionRange& range, const QString& key)
+{
+    for (std::size_t i = range.header + 1; i < range.end; ++i) {
+        const std::optional<KeyLine> line = keyLine(profile.lines[i]);
+        if (line && sameName(line->key, key))
+            return i;
+    }
+    return std::nullopt;
+}
+
+bool isQuote(char c) { return c == '"' || c == '\''; }
+
+QString valueOf(const QByteArray& rawValue)
+{
+    QByteArray value = trimmedBlanks(rawValue);
+    if (value.size() >= 2 && isQuote(value.front()) && value.back() == value.front())
+        value = value.mid(1, value.size() - 2);
+    QString text = QString::fromUtf8(value);
+    if (text.size() > MaxProfileValueLength) {
+        text.truncate(MaxProfileValueLength);
+        if (text.back().isHighSurrogate())
+            text.chop(1); // never leave half a character behind
+    }
+    return text;
+}
+
+// The value as it must stand in the file to read back unchanged: blanks
+// around it or a pair of enclosing quotes would be dropped on reading, so
+// such a value is put in double quotes, of which reading drops just one pair.
+QByteArray storedForm(const QString& value)
+{
+    const QByteArray bytes = value.toUtf8();
+    const bool blankAround = !bytes.isEmpty() && (isBlank(bytes.front()) || isBlank(bytes.back()));
+    const bool enclosedInQuotes = bytes.size() >= 2 && isQuote(bytes.front()) && bytes.back() == bytes.front();
+    if (blankAround || enclosedInQuotes)
+        return '"' + bytes + '"';
+    return bytes;
+}
+
+bool holdsLineBreak(const QString& text)
+{
+    return text.contains(u'\n') || text.contains(u'\r') || text.contains(QChar(u'\0'));
+}
+
+// A name the file could not hold as a section or key name.
+bool isUnusableName(const QString& name, const QString& forbidden)
+{
+    if (name.trimmed().isEmpty() || name.trimmed() != name || holdsLineBreak(name))
+        return true;
+    for (const QChar c : forbidden)
+        if (name.contains(c))
+            return true;
+    return false;
+}
+
+// The owner write bit decides, as for the files of the file layer, so a
+// read-only settings file or directory stays untouched also for root; the
+// access test refuses what the user may not write for any other reason.
+bool mayWrite(const QString& path)
+{
+    struct stat info {};
+    const QByteArray native = nativePath(path);
+    return ::stat(native.constData(), &info) == 0 && (info.st_mode & S_IWUSR) != 0
+        && ::access(native.constData(), W_OK) == 0;
+}
+
+// The file that a write replaces: the target of a link, so that the link
+// stays a link.
+QString fileToReplace(const QString& fileName)
+{
+    const QFileInfo info(fileName);
+    return info.isSymLink() && info.exists() ? info.canonicalFilePath() : info.absoluteFilePath();
+}
+
+QByteArray lineEndOf(const ProfileText& profile)
+{
+    for (const Line& line : profile.lines)
+        if (!line.end.isEmpty())
+            return line.end;
+    return DefaultLineEnd;
+}
+
+void setValue(ProfileText& profile, const QString& section, const QString& key, const QString& value)
+{
+    const QByteArray lineEnd = lineEndOf(profile);
+    const QByteArray stored = storedForm(value);
+    const std::optional<SectionRange> range = findSection(profile, section);
+    if (!range) {
+        if (!profile.lines.empty() && profile.lines.back().end.isEmpty())
+            profile.lines.back().end = lineEnd;
+        profile.lines.push_back({'[' + section.toUtf8() + ']', lineEnd});
+        profile.lines.push_back({key.toUtf8() + '=' + stored, lineEnd});
+        return;
+    }
+    if (const std::optional<std::size_t> index = findKey(profile, *range, key)) {
+        Line& line = profile.lines[*index];
+        // The key keeps the spelling that the file gave it.
+        line.text = keyLine(line)->key + '=' + stored;
+        return;
+    }
+    // A new key goes after the last line of the section that is not blank,
+    // so blank lines before the next section stay where they are.
+    std::size_t insertAt = range->header + 1;
+    for (std::size_t i = range->header + 1; i < range->end; ++i)
+        if (!trimmedBlanks(profile.lines[i].text).isEmpty())
+            insertAt = i + 1;
+    Line& previous = profile.lines[insertAt - 1];
+    if (previous.end.isEmpty())
+        previous.end = lineEnd; // the file's last line had no line end
+    profile.lines.insert(profile.lines.begin() + static_cast<std::ptrdiff_t>(insertAt),
+                         Line{key.toUtf8() + '=' + stored, lineEnd});
+}
+
+[[noreturn]] void raiseCannotWrite(const QString& fileName)
+{
+    throw Error(QStringLiteral("nach %1 kann nicht geschrieben werden").arg(QFileInfo(fileName).absoluteFilePath()));
+}
+
+std::optional<QByteArray> readWhole(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.readAll();
+}
+
+void replaceFile(const QString& target, const QByteArray& content, const QString& fileName)
+{
+    QSaveFile file(target);
+    // Never fall back to writing the file in place: that is what could leave
+    // a half-written file behind.
+    file.setDirectWriteFallback(false);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
+        raiseCannotWrite(fileName);
+    flushDirectoryOf(target);
+}
+
+} // namespace
+
+QString GetPrivateProfileString(const QString& section, const QString& key, const QString& defaultValue,
+                                const QString& fileName)
+{
+    const std::optional<QByteArray> content = readWhole(fileName);
+    if (!content)
+        return defaultValue;
+    const ProfileText profile = parse(*content);
+    const std::optional<SectionRange> range = findSection(profile, section);
+    if (!range)
+        return defaultValue;
+    const std::optional<std::size_t> index = findKey(profile, *range, key);
+    if (!index)
+        return defaultValue;
+    return valueOf(keyLine(profile.lines[*index])->value);
+}
+
+void WritePrivateProfileString(const QString& section, const QString& key, const QString& value,
+                               const QString& fileName)
+{
+    if (isUnusableName(section, QStringLiteral("[]")) || isUnusableName(key, QStringLiteral("=[;"))
+        || holdsLineBreak(value))
+        raiseCannotWrite(fileName);
+    const QString target = fileToReplace(fileName);
+    const bool exists = QFileInfo::exists(target);
+    if ((exists && !mayWrite(target)) || !mayWrite(QFileInfo(target).absolutePath()))
+        raiseCannotWrite(fileName);
+
+    ProfileText profile;
+    if (exists) {
+        const std::optional<QByteArray> content = readWhole(target);
+        if (!content)
+            raiseCannotWrite(fileName); // rewriting a file we cannot read would lose it
+        profile = parse(*content);
+    }
+    setValue(profile, section, key, value);
+    try {
+        faultinjection::countStep(); // lets tests make the n-th write fail as on a full disk
+        replaceFile(target, serialize(profile), fileName);
+    } catch (const IoError&) {
+        raiseCannotWrite(fileName);
+    }
+}
+
+} // namespace teilomat

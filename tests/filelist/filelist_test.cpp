@@ -1,0 +1,190 @@
+#include "browser/filelist/filelist.h"
+
+#include "blockfiles/blocksize.h"
+#include "platform/error.h"
+#include "platform/faultinjection.h"
+
+#include "testsupport.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <cerrno>
+
+namespace teilomat {
+namespace {
+
+using testing::openDescriptorCount;
+using testing::setReadOnly;
+using testing::writeFile;
+
+constexpr std::int64_t GiB = std::int64_t(1) << 30;
+
+class FileListTest : public testing::TempDirTest {
+protected:
+    // A file of the size; large ones are sparse and take no space.
+    void makeFile(const QString& name, std::int64_t size)
+    {
+        QFile file(path(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_TRUE(file.resize(size));
+    }
+
+    QStringList filter(FilterMode mode, std::int32_t blockSize)
+    {
+        return filterFileNames(listPlainFiles(dirPath()), dirPath(), mode, blockSize);
+    }
+
+    QString summary(const QStringList& names, std::int32_t blockSize)
+    {
+        return selectionSummary(names, dirPath(), blockSize);
+    }
+
+    int summaryErrorCode(const QStringList& names)
+    {
+        try {
+            summary(names, FloppyBlockSize);
+        } catch (const IoError& error) {
+            return error.code();
+        }
+        return 0;
+    }
+};
+
+TEST_F(FileListTest, AllKeepsTheListingAsItIs)
+{
+    makeFile("b.txt", 10);
+    makeFile("A.bin", 0);
+    makeFile("locked", 2 * FloppyBlockSize);
+    setReadOnly(path("locked"));
+    EXPECT_EQ(filter(FilterMode::All, FloppyBlockSize), (QStringList{"A.bin", "b.txt", "locked"}));
+    // Names are not looked at on disk in this mode.
+    EXPECT_EQ(filterFileNames({"gone", "x"}, dirPath(), FilterMode::All, 0), (QStringList{"gone", "x"}));
+}
+
+TEST_F(FileListTest, SplitCandidatesAreTheWritableFilesLargerThanTheBlockSize)
+{
+    makeFile("empty", 0);
+    makeFile("exact", FloppyBlockSize);
+    makeFile("larger", FloppyBlockSize + 1);
+    makeFile("locked", 2 * FloppyBlockSize);
+    makeFile("small", 1);
+    setReadOnly(path("locked"));
+
+    struct Case {
+        std::int32_t blockSize;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {FloppyBlockSize, {"larger"}},
+        {FloppyBlockSize + 1, {}},
+        // A custom text that is no integer text counts as 0: every file that is not empty.
+        {0, {"exact", "larger", "small"}},
+        // Sizes and block size compare as signed values.
+        {-1, {"empty", "exact", "larger", "small"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(filter(FilterMode::SplitCandidates, c.blockSize), c.expected) << c.blockSize;
+}
+
+TEST_F(FileListTest, SplitCandidatesSkipFilesThatCannotBeOpened)
+{
+    makeFile("here", 5000);
+    const int descriptorsBefore = openDescriptorCount();
+    EXPECT_EQ(filterFileNames({"deleted-since", "here"}, dirPath(), FilterMode::SplitCandidates, 1025),
+              QStringList{"here"});
+    EXPECT_EQ(openDescriptorCount(), descriptorsBefore);
+
+    // The open decides, also for a file that is large and writable on disk.
+    makeFile("refused", 5000);
+    faultinjection::arm(1, EACCES); // the first open, that of "refused", fails
+    EXPECT_EQ(filterFileNames({"refused", "here"}, dirPath(), FilterMode::SplitCandidates, 1025),
+              QStringList{"here"});
+    faultinjection::disarm();
+}
+
+TEST_F(FileListTest, FilesOf2GiBAndMoreAreMeasuredWithTheirTrueSize)
+{
+    makeFile("three-gib", 3 * GiB);
+    // Its low 32 bits alone would read as -1073741824 and leave it out.
+    EXPECT_EQ(filter(FilterMode::SplitCandidates, FloppyBlockSize), QStringList{"three-gib"});
+    EXPECT_EQ(summary({"three-gib"}, FloppyBlockSize), QString::fromUtf8(" Dateigrösse 3221225472 Bytes ==> 2210 Teile"));
+}
+
+TEST_F(FileListTest, PiecesAreTheNamesThatLookLikePieces)
+{
+    for (const char* name : {"Video-mpg.s0", "Video-mpg.S01", "Video.mpg", "notes.sav", "a.s$1f", "README", "file.s"})
+        makeFile(QString::fromUtf8(name), 1);
+    EXPECT_EQ(filter(FilterMode::Pieces, FloppyBlockSize), (QStringList{"a.s$1f", "Video-mpg.s0", "Video-mpg.S01"}));
+}
+
+TEST_F(FileListTest, EmptyDirectoryGivesAnEmptyListInEveryMode)
+{
+    for (const FilterMode mode : {FilterMode::All, FilterMode::SplitCandidates, FilterMode::Pieces})
+        EXPECT_TRUE(filter(mode, FloppyBlockSize).isEmpty());
+}
+
+TEST_F(FileListTest, SummaryTexts)
+{
+    makeFile("empty", 0);
+    makeFile("exact", FloppyBlockSize);
+    makeFile("larger", FloppyBlockSize + 1);
+    makeFile("two-gib", 2 * GiB);
+    makeFile("one-gib", GiB);
+
+    struct Case {
+        QStringList names;
+        std::int32_t blockSize;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {{}, FloppyBlockSize, " Dateigrössen gesamt 0 Bytes"},
+        {{"exact"}, FloppyBlockSize, " Dateigrösse 1457644 Bytes ==> 1 Teile"},
+        {{"larger"}, FloppyBlockSize, " Dateigrösse 1457645 Bytes ==> 2 Teile"},
+        {{"exact"}, FloppyBlockSize / 2, " Dateigrösse 1457644 Bytes ==> 2 Teile"},
+        {{"empty"}, FloppyBlockSize, " Dateigrösse 0 Bytes ==> 0 Teile"},
+        {{"exact", "larger"}, FloppyBlockSize, " Dateigrössen gesamt 2915289 Bytes"},
+        {{"two-gib", "one-gib"}, FloppyBlockSize, " Dateigrössen gesamt 3221225472 Bytes"},
+        {{"two-gib"}, FloppyBlockSize, " Dateigrösse 2147483648 Bytes ==> 1474 Teile"},
+        // No block count can be made of a block size of 0 or below.
+        {{"exact"}, 0, " Dateigrösse 1457644 Bytes ==> Blockgröße ungültig"},
+        {{"empty"}, -5, " Dateigrösse 0 Bytes ==> Blockgröße ungültig"},
+        {{"exact", "larger"}, 0, " Dateigrössen gesamt 2915289 Bytes"},
+        {{}, 0, " Dateigrössen gesamt 0 Bytes"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(summary(c.names, c.blockSize), QString::fromUtf8(c.expected)) << c.names.join(',').toStdString();
+}
+
+TEST_F(FileListTest, SummaryStopsAtAFileThatCannotBeOpenedAndClosesTheOthers)
+{
+    makeFile("first", 10);
+    makeFile("locked", 10);
+    setReadOnly(path("locked"));
+    const int descriptorsBefore = openDescriptorCount();
+    EXPECT_EQ(summaryErrorCode({"first", "missing"}), 2);
+    EXPECT_EQ(summaryErrorCode({"first", "locked"}), 5);
+    EXPECT_EQ(openDescriptorCount(), descriptorsBefore);
+}
+
+// The root's directory text is "/", so the path is "//name"; it must still
+// name the file in the root.
+TEST(FileListRootTest, RootPathsWithTwoSlashesNameTheFileInTheRoot)
+{
+    const QString name = QStringLiteral("teilomat-filelist-test-%1").arg(QCoreApplication::applicationPid());
+    QFile file(QStringLiteral("/") + name);
+    if (!file.open(QIODevice::WriteOnly))
+        GTEST_SKIP() << "the root is not writable here";
+    file.write(QByteArray(2000, 'x'));
+    file.close();
+    const QStringList filtered = filterFileNames({name}, QStringLiteral("/"), FilterMode::SplitCandidates, 1999);
+    const QString text = selectionSummary({name}, QStringLiteral("/"), 1000);
+    const QStringList listing = listPlainFiles(QStringLiteral("/"));
+    file.remove();
+    EXPECT_TRUE(listing.contains(name));
+    EXPECT_EQ(filtered, QStringList{name});
+    EXPECT_EQ(text, QString::fromUtf8(" Dateigrösse 2000 Bytes ==> 2 Teile"));
+}
+
+} // namespace
+} // namespace teilomat

@@ -1,0 +1,260 @@
+#include "platform/error.h"
+#include "platform/faultinjection.h"
+#include "platform/profile.h"
+
+#include "testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+namespace teilomat {
+namespace {
+
+using testing::readFile;
+using testing::setReadOnly;
+using testing::writeFile;
+
+class ProfileTest : public testing::TempDirTest {
+protected:
+    QString ini() const { return path("test.ini"); }
+
+    QString read(const QString& section, const QString& key, const QString& fallback = QStringLiteral("<default>"))
+    {
+        return GetPrivateProfileString(section, key, fallback, ini());
+    }
+    void write(const QString& section, const QString& key, const QString& value)
+    {
+        WritePrivateProfileString(section, key, value, ini());
+    }
+    QString cannotWriteMessage() const
+    {
+        return QStringLiteral("nach %1 kann nicht geschrieben werden").arg(QFileInfo(ini()).absoluteFilePath());
+    }
+    QString errorOfWrite(const QString& value)
+    {
+        try {
+            write(QStringLiteral("param"), QStringLiteral("dir"), value);
+        } catch (const Error& error) {
+            return error.message();
+        }
+        return QStringLiteral("<no error>");
+    }
+};
+
+TEST_F(ProfileTest, ReadsValuesAsTheWindowsFunctionsDo)
+{
+    struct Case {
+        const char* content;
+        const char* section;
+        const char* key;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"[param]\r\ndir=/home\r\n", "param", "dir", "/home"},
+        // Names match without regard to case, also with blanks around them.
+        {"[PaRaM]\r\nDIR=/home\r\n", "param", "dir", "/home"},
+        {"[ param ]\r\n  dir  =/home\r\n", "param", "dir", "/home"},
+        // Blanks around the value and one pair of matching quotes go.
+        {"[param]\r\ndir= \t/home \t\r\n", "param", "dir", "/home"},
+        {"[param]\r\ndir=\" /home \"\r\n", "param", "dir", " /home "},
+        {"[param]\r\ndir='/home'\r\n", "param", "dir", "/home"},
+        {"[param]\r\ndir=\"\"/home\"\"\r\n", "param", "dir", "\"/home\""},
+        {"[param]\r\ndir=\"/home'\r\n", "param", "dir", "\"/home'"},
+        {"[param]\r\ndir=\"\r\n", "param", "dir", "\""},
+        {"[param]\r\ndir=a=b\r\n", "param", "dir", "a=b"},
+        {"[param]\r\ndir=\r\n", "param", "dir", ""},
+        {"[param]\r\ndir=Grüße\r\n", "param", "dir", "Grüße"},
+        // The first of two sections or keys of one name counts.
+        {"[param]\r\ndir=first\r\ndir=second\r\n[param]\r\ndir=third\r\n", "param", "dir", "first"},
+        // A key of another section, a comment and a line without "=" are no match.
+        {"[other]\r\ndir=/x\r\n[param]\r\n", "param", "dir", "<default>"},
+        {"[param]\r\n;dir=/x\r\ndir\r\n", "param", "dir", "<default>"},
+        {"dir=/x\r\n[param]\r\n", "param", "dir", "<default>"},
+        {"[param]\r\nsecur=1\r\n", "param", "dir", "<default>"},
+        {"", "param", "dir", "<default>"},
+        // LF line ends, a byte order mark, no line end after the last line.
+        {"[param]\nsecur=0\ndir=/lf\n", "param", "dir", "/lf"},
+        {"\xEF\xBB\xBF[param]\r\ndir=/bom\r\n", "param", "dir", "/bom"},
+        {"[param]\r\ndir=/last", "param", "dir", "/last"},
+        {"[param]\r\ndir=/cr\r\r\n", "param", "dir", "/cr\r"},
+    };
+    for (const Case& c : cases) {
+        writeFile(ini(), c.content);
+        EXPECT_EQ(read(QString::fromUtf8(c.section), QString::fromUtf8(c.key)), QString::fromUtf8(c.expected))
+            << c.content;
+    }
+}
+
+TEST_F(ProfileTest, MissingFileGivesTheDefaultAndALongValueIsCut)
+{
+    EXPECT_EQ(read("param", "dir", "/fallback"), "/fallback");
+
+    const QByteArray longValue(3000, 'v');
+    writeFile(ini(), "[param]\r\ndir=" + longValue + "\r\n");
+    EXPECT_EQ(read("param", "dir"), QString(MaxProfileValueLength, u'v'));
+}
+
+TEST_F(ProfileTest, FirstWriteCreatesTheSectionWithCrLf)
+{
+    write("param", "dir", "/");
+    write("param", "secur", "1");
+    EXPECT_EQ(readFile(ini()), QByteArray("[param]\r\ndir=/\r\nsecur=1\r\n"));
+}
+
+TEST_F(ProfileTest, WritingKeepsEveryOtherLineByteForByte)
+{
+    const QByteArray before = "; written by hand\r\n"
+                              "[Other]\r\n"
+                              "dir=/stays\r\n"
+                              "\r\n"
+                              "[PARAM]\r\n"
+                              "; the directory\r\n"
+                              "  Dir = /old \r\n"
+                              "extra=keep me\r\n"
+                              "\r\n"
+                              "[tail]\r\n"
+                              "x=1\r\n";
+    writeFile(ini(), before);
+    write("param", "dir", "/new");
+    write("param", "secur", "0");
+    write("fresh", "k", "v");
+    EXPECT_EQ(readFile(ini()), QByteArray("; written by hand\r\n"
+                                          "[Other]\r\n"
+                                          "dir=/stays\r\n"
+                                          "\r\n"
+                                          "[PARAM]\r\n"
+                                          "; the directory\r\n"
+                                          "Dir=/new\r\n"
+                                          "extra=keep me\r\n"
+                                          "secur=0\r\n"
+                                          "\r\n"
+                                          "[tail]\r\n"
+                                          "x=1\r\n"
+                                          "[fresh]\r\n"
+                                          "k=v\r\n"));
+}
+
+TEST_F(ProfileTest, WritingKeepsTheFilesOwnLineEndsAndByteOrderMark)
+{
+    struct Case {
+        const char* before;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"[param]\ndir=/old\nsecur=1\n", "[param]\ndir=/new\nsecur=1\n"},
+        {"[param]\nsecur=1\n", "[param]\nsecur=1\ndir=/new\n"},
+        {"[param]\r\nsecur=1", "[param]\r\nsecur=1\r\ndir=/new\r\n"},
+        {"[param]\r\ndir=/old", "[param]\r\ndir=/new"},
+        {"[other]\r\nk=v", "[other]\r\nk=v\r\n[param]\r\ndir=/new\r\n"},
+        {"\xEF\xBB\xBF[param]\r\ndir=/old\r\n", "\xEF\xBB\xBF[param]\r\ndir=/new\r\n"},
+        // Bytes that are no UTF-8 stay as they are in the lines not written.
+        {"[param]\r\nname=\xE4\xF6\r\ndir=/old\r\n", "[param]\r\nname=\xE4\xF6\r\ndir=/new\r\n"},
+    };
+    for (const Case& c : cases) {
+        writeFile(ini(), c.before);
+        write("param", "dir", "/new");
+        EXPECT_EQ(readFile(ini()), QByteArray(c.after)) << c.before;
+    }
+}
+
+TEST_F(ProfileTest, EveryWrittenValueReadsBackUnchanged)
+{
+    const char* values[] = {"", "abc", " 12 ", "\t/tab", "'quoted'", "\"quoted\"", "\"half", "a \"b\" c",
+                            "/dir with blank ", "Ärger/ß", "a=b;c", "[x]"};
+    for (const char* value : values) {
+        write("param", "blocksize", QString::fromUtf8(value));
+        EXPECT_EQ(read("param", "blocksize"), QString::fromUtf8(value)) << value;
+    }
+    EXPECT_EQ(readFile(ini()).count("blocksize="), 1);
+}
+
+TEST_F(ProfileTest, ValueWithALineBreakIsRefusedAndTheFileStays)
+{
+    writeFile(ini(), "[param]\r\ndir=/old\r\n");
+    for (const char* value : {"/a\r\nsecur=0", "/a\nb", "/a\rb"})
+        EXPECT_EQ(errorOfWrite(QString::fromUtf8(value)), cannotWriteMessage()) << value;
+    EXPECT_EQ(errorOfWrite(QStringLiteral("/a") + QChar(u'\0')), cannotWriteMessage());
+    EXPECT_EQ(readFile(ini()), QByteArray("[param]\r\ndir=/old\r\n"));
+}
+
+TEST_F(ProfileTest, ReadOnlyFileOrDirectoryIsNotWritten)
+{
+    writeFile(ini(), "[param]\r\ndir=/old\r\n");
+    setReadOnly(ini());
+    EXPECT_EQ(errorOfWrite("/new"), cannotWriteMessage());
+    EXPECT_EQ(readFile(ini()), QByteArray("[param]\r\ndir=/old\r\n"));
+    setReadOnly(ini(), false);
+
+    setReadOnly(dirPath());
+    EXPECT_EQ(errorOfWrite("/new"), cannotWriteMessage());
+    EXPECT_EQ(readFile(ini()), QByteArray("[param]\r\ndir=/old\r\n"));
+    setReadOnly(dirPath(), false);
+
+    const QString missing = path("no-such-dir/test.ini");
+    try {
+        WritePrivateProfileString("param", "dir", "/x", missing);
+        ADD_FAILURE() << "write into a missing directory succeeded";
+    } catch (const Error& error) {
+        EXPECT_EQ(error.message(), QStringLiteral("nach %1 kann nicht geschrieben werden").arg(missing));
+    }
+}
+
+TEST_F(ProfileTest, FailedWriteKeepsTheOldFileWholeAndLeavesNoTemporaryFile)
+{
+    writeFile(ini(), "[param]\r\ndir=/old\r\n");
+    faultinjection::arm(1, ENOSPC);
+    EXPECT_EQ(errorOfWrite("/new"), cannotWriteMessage());
+    faultinjection::disarm();
+    EXPECT_EQ(readFile(ini()), QByteArray("[param]\r\ndir=/old\r\n"));
+    EXPECT_EQ(QDir(dirPath()).entryList(QDir::Files | QDir::Hidden), QStringList{"test.ini"});
+}
+
+// A file-size limit makes the writing of the new file fail part-way, as a
+// full disk does.
+TEST_F(ProfileTest, WriteThatFailsPartWayKeepsTheOldFileWhole)
+{
+    const QByteArray before = "[param]\r\n; " + QByteArray(16 * 1024, 'c') + "\r\ndir=/old\r\n";
+    writeFile(ini(), before);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit previousLimit {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previousLimit), 0);
+    rlimit limit = previousLimit;
+    limit.rlim_cur = 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    const QString message = errorOfWrite("/new");
+    ::setrlimit(RLIMIT_FSIZE, &previousLimit);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_EQ(message, cannotWriteMessage());
+    EXPECT_EQ(readFile(ini()), before);
+    EXPECT_EQ(QDir(dirPath()).entryList(QDir::Files | QDir::Hidden), QStringList{"test.ini"});
+}
+
+TEST_F(ProfileTest, WritingThroughALinkKeepsTheLink)
+{
+    ASSERT_TRUE(QDir(dirPath()).mkdir("real"));
+    writeFile(path("real/test.ini"), "[param]\r\ndir=/old\r\n");
+    ASSERT_TRUE(QFile::link("real/test.ini", ini()));
+    write("param", "dir", "/new");
+    EXPECT_TRUE(QFileInfo(ini()).isSymLink());
+    EXPECT_EQ(readFile(path("real/test.ini")), QByteArray("[param]\r\ndir=/new\r\n"));
+}
+
+TEST_F(ProfileTest, WritingKeepsTheFilePermissions)
+{
+    writeFile(ini(), "[param]\r\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(ini()).constData(), 0640), 0);
+    write("param", "dir", "/new");
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(ini()).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
+} // namespace
+} // namespace teilomat
