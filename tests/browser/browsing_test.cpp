@@ -33,6 +33,8 @@ protected:
         ASSERT_GE(row, 0) << directory.toStdString();
         const QPoint centre = tree()->visualItemRect(tree()->item(row)).center();
         ASSERT_TRUE(tree()->viewport()->rect().contains(centre));
+        // As from the desktop: a click, then the second press as a double click.
+        QTest::mouseClick(tree()->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
         QTest::mouseDClick(tree()->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
     }
 };
@@ -170,6 +172,7 @@ TEST_F(BrowsingTest, DoubleClickInTheTreeEntersAndRefreshes)
     QTest::mouseClick(tree()->viewport(), Qt::LeftButton, Qt::NoModifier,
                       tree()->visualItemRect(tree()->item(row)).center());
     EXPECT_EQ(window_->directory(), dirPath());
+    EXPECT_EQ(tree()->currentRow(), row);
 
     doubleClickTreeLine(path("sub"));
     EXPECT_EQ(window_->directory(), path("sub"));
