@@ -19,7 +19,8 @@ public:
 };
 
 // The application's title: the executable's file name, cut at its first
-// ".", first letter kept, the rest in lower case ("Teilomat").
+// ".", the first letter in upper case and the rest in lower case, so that
+// both "teilomat" and "TEILOMAT.BIN" give "Teilomat".
 QString applicationTitle(const QString& executablePath);
 
 // The message as the error report shows it: a "." is added when the last
