@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTest>
 
 namespace teilomat::testing {
 namespace {
@@ -160,6 +161,17 @@ TEST_F(LayoutTest, TabOrderRunsThroughTheUpperPanelFirst)
         EXPECT_EQ(next->objectName(), QLatin1String(order[i])) << "after " << current->objectName().toStdString();
         current = next;
     }
+}
+
+TEST_F(LayoutTest, OnlyTheRadioButtonThatIsOnTakesTheTab)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+    QWidget* alle = control<QWidget>("dallerb");
+    alle->setFocus();
+    QTest::keyClick(alle, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), control<QWidget>("filelb"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), alle);
 }
 
 TEST_F(LayoutTest, FontsAreTheDesignedOnesOrTheirSubstitutes)
