@@ -173,6 +173,8 @@ TEST_F(FileActionsTest, MergeDeclinedAtTheOverwriteQuestionKeepsEverything)
     const QString summary = status();
     clickButton("mergeb");
     EXPECT_EQ(dialogs_.texts("question"), QStringList({"Datei x.bin existiert. Überschreiben?"}));
+    // The merge's own question shows under the hourglass.
+    EXPECT_EQ(dialogs_.shown.front().cursor, Qt::WaitCursor);
     EXPECT_EQ(readFile(path("x.bin")), QByteArray("existing"));
     EXPECT_TRUE(exists("x-bin.s0"));
     EXPECT_TRUE(exists("x-bin.s1"));
@@ -187,6 +189,23 @@ TEST_F(FileActionsTest, MergeDeclinedAtTheOverwriteQuestionKeepsEverything)
     EXPECT_EQ(readFile(path("x.bin")), QByteArray("firstsecond"));
     EXPECT_FALSE(exists("x-bin.s0"));
     EXPECT_FALSE(exists("x-bin.s1"));
+}
+
+TEST_F(FileActionsTest, MergeRefusedForATargetAmongTheSourcesKeepsEverything)
+{
+    writeFile(path("x-bin.s0"), "first");
+    writeFile(path("x.bin"), "existing");
+    // Whether the overwrite question comes first is the merge's business.
+    dialogs_.answers = {true};
+    writeSettingsHere(withOptions(false, true));
+    start();
+    selectNames({"x-bin.s0", "x.bin"});
+    clickButton("mergeb");
+    EXPECT_EQ(readFile(path("x.bin")), QByteArray("existing"));
+    EXPECT_EQ(readFile(path("x-bin.s0")), QByteArray("first"));
+    EXPECT_EQ(fileList()->selectedItems().size(), 2);
+    EXPECT_TRUE(selectionButtonsEnabled());
+    EXPECT_FALSE(status().isEmpty());
 }
 
 TEST_F(FileActionsTest, MergeThenDeleteAsksPerSourceUnderTheDefaultCursor)
