@@ -128,7 +128,7 @@ Thauptf::~Thauptf()
 
 QString Thauptf::settingsFile() const
 {
-    return FExeDir + QStringLiteral("teilomat.ini");
+    return FExeDir + QString::fromUtf16(SettingsFileName);
 }
 
 // ---- Layout ---------------------------------------------------------------

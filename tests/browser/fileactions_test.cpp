@@ -121,6 +121,8 @@ TEST_F(FileActionsTest, IoErrorStopsAMultiFileSplitAndDeletesNothingMore)
     clickButton("Splittb");
 
     EXPECT_EQ(dialogs_.texts("report"), QStringList({"Dateizugriff verweigert"}));
+    // The report comes after the hourglass has gone.
+    EXPECT_EQ(dialogs_.shown.back().cursor, Qt::ArrowCursor);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     // a.bin was split in full before, and went as asked; b.bin, in work,
     // and c.bin, not reached, stay.
