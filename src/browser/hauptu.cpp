@@ -128,7 +128,7 @@ Thauptf::~Thauptf()
 
 QString Thauptf::settingsFile() const
 {
-    return FExeDir + QString::fromUtf16(SettingsFileName);
+    return SettingsFilePath(FExeDir);
 }
 
 // ---- Layout ---------------------------------------------------------------
