@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -52,6 +53,37 @@ TEST_F(FileActionsTest, SplitDeletesTheSourceAfterItsCompleteSplit)
     EXPECT_EQ(status(), QString());
     EXPECT_FALSE(selectionButtonsEnabled());
     EXPECT_TRUE(dialogs_.shown.empty());
+}
+
+// Records the text of a label each time it is painted.
+class PaintedTexts : public QObject {
+public:
+    explicit PaintedTexts(QLabel* label) : label_(label) { label->installEventFilter(this); }
+    QStringList texts;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == label_ && event->type() == QEvent::Paint)
+            texts.append(label_->text());
+        return false;
+    }
+
+private:
+    QLabel* label_;
+};
+
+TEST_F(FileActionsTest, SplitPaintsEachPieceOnTheStatusLineWhileItRuns)
+{
+    writeFile(path("film.bin"), randomBytes(3000));
+    writeSettingsHere(withOptions(false, false));
+    start();
+    selectNames({"film.bin"});
+    QApplication::processEvents(); // paints the summary of the click
+    PaintedTexts painted(control<QLabel>("Statusl"));
+    clickButton("Splittb");
+    EXPECT_EQ(painted.texts, QStringList({"Splitte film.bin -> film-bin.s0", "Splitte film.bin -> film-bin.s1",
+                                          "Splitte film.bin -> film-bin.s2"}));
 }
 
 TEST_F(FileActionsTest, SplitKeepsTheSourceUnlessTheSplitIsCompleteAndConfirmed)
