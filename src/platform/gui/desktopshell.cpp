@@ -1,6 +1,7 @@
 #include "desktopshell.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QUrl>
@@ -28,7 +29,9 @@ int DesktopShell::open(const QString& target, const QString& /*workingDirectory*
     } else {
         if (!QFileInfo::exists(target))
             return FileNotFound;
-        url = QUrl::fromLocalFile(target);
+        // A file in the root comes as "//name", which a URL would read as
+        // the host "name".
+        url = QUrl::fromLocalFile(QDir::cleanPath(target));
     }
     return QDesktopServices::openUrl(url) ? Opened : NoAssociation;
 }
