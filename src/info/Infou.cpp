@@ -121,11 +121,6 @@ Tinfof::Tinfof(teilomat::Shell& shell, teilomat::ErrorReport& errors, QWidget* p
     connect(animt, &QTimer::timeout, this, &Tinfof::animtTimer);
     connect(blinzt, &QTimer::timeout, this, &Tinfof::blinztTimer);
 
-    // Key preview: every key pressed in one of the dialog's controls
-    // reaches FormKeyDown before the control sees it.
-    for (QWidget* child : findChildren<QWidget*>())
-        child->installEventFilter(this);
-
     animt->start();
     blinzt->start();
     FormCreate();
@@ -223,19 +218,11 @@ int Tinfof::randomBelow(int n)
     return std::uniform_int_distribution<int>(0, n - 1)(FRandom);
 }
 
-bool Tinfof::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress && watched->isWidgetType()
-        && static_cast<QWidget*>(watched)->window() == this)
-        FormKeyDown(static_cast<QKeyEvent*>(event));
-    // The focused control gets every key, previewed or not.
-    return QDialog::eventFilter(watched, event);
-}
-
 void Tinfof::keyPressEvent(QKeyEvent* event)
 {
-    // Esc ends the dialog with any modifier held; a key that a control
-    // passed on was previewed already, and closing twice does nothing.
+    // None of the dialog's controls uses Esc, so it always comes up to here,
+    // whichever has the focus. QDialog alone would close only for Esc
+    // without modifiers.
     if (event->key() == Qt::Key_Escape) {
         FormKeyDown(event);
         event->accept();
@@ -293,7 +280,9 @@ void Tinfof::blinztTimer()
         // Open 500 to 5499 ms, closed 100 to 299 ms; the open eyes come
         // back with the next animt tick.
         blinzt->setInterval(closing ? 100 + randomBelow(200) : 500 + randomBelow(5000));
-        if (blinzt->timerId() <= 0) {
+        // A restart that the system refuses leaves the timer without an id
+        // (0; a stopped timer has -1).
+        if (blinzt->timerId() == 0) {
             blinzt->stop();
             throw teilomat::Error(QStringLiteral("Nicht genügend Timer verfügbar"));
         }
