@@ -120,6 +120,7 @@ Tinfof::Tinfof(teilomat::Shell& shell, teilomat::ErrorReport& errors, QWidget* p
     connect(emaillinkst, &teilomat::LinkLabel::clicked, this, &Tinfof::emaillinkstClick);
     connect(animt, &QTimer::timeout, this, &Tinfof::animtTimer);
     connect(blinzt, &QTimer::timeout, this, &Tinfof::blinztTimer);
+    infom->installEventFilter(this);
 
     animt->start();
     blinzt->start();
@@ -216,6 +217,18 @@ void Tinfof::FormCreate()
 int Tinfof::randomBelow(int n)
 {
     return std::uniform_int_distribution<int>(0, n - 1)(FRandom);
+}
+
+bool Tinfof::eventFilter(QObject* watched, QEvent* event)
+{
+    // The memo keeps Enter to itself, as a multi-line text field does, so
+    // that Enter there presses no button of the dialog.
+    if (watched == infom && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void Tinfof::keyPressEvent(QKeyEvent* event)

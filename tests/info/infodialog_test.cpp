@@ -192,6 +192,32 @@ TEST_F(InfoDialogTest, ZurueckAndTheCloseButtonEndTheModalShowing)
 {
     EXPECT_EQ(execWith([this] { control<QPushButton>("zurueckb")->click(); }), QDialog::Rejected);
     EXPECT_EQ(execWith([this] { dialog.close(); }), QDialog::Rejected);
+    EXPECT_EQ(execWith([this] {
+                  control<QPlainTextEdit>("infom")->setFocus();
+                  typeKey(Qt::Key_Z, Qt::AltModifier);
+              }),
+              QDialog::Rejected);
+}
+
+TEST_F(InfoDialogTest, EnterInTheMemoPressesNoButton)
+{
+    int printDialogs = 0;
+    dialog.setPrintDialogRunner([&](QPrinter&, QWidget*) {
+        ++printDialogs;
+        return QDialog::Rejected;
+    });
+    showActive();
+    control<QPlainTextEdit>("infom")->setFocus();
+    typeKey(Qt::Key_Return);
+    typeKey(Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(printDialogs, 0);
+
+    // Enter on a focused button presses that button.
+    control<QPushButton>("druckb")->setFocus();
+    typeKey(Qt::Key_Return);
+    EXPECT_EQ(printDialogs, 1);
+    EXPECT_TRUE(dialog.isVisible());
 }
 
 TEST_F(InfoDialogTest, LinksHandTheShellTheirTexts)
