@@ -328,6 +328,25 @@ TEST_F(DialogPrintingTest, FollowsTheMemoWhenItWrapsTheLines)
     EXPECT_EQ(printedText, spellOutUmlauts(resources::releaseNotes().remove(u'\n')));
 }
 
+TEST_F(DialogPrintingTest, FetchesEachLineAsItIsPrinted)
+{
+    // Narrowed while the job runs: the count stays, the lines follow.
+    dialog.setPrintObserver([this](const PrintedText& text) {
+        printed.push_back(text);
+        if (printed.size() == 1)
+            dialog.resize(260, 377);
+    });
+    confirmPrintingTo(dir.filePath(QStringLiteral("rewrapped.pdf")));
+    druckb->click();
+
+    const QStringList texts = printedTexts();
+    ASSERT_EQ(texts.size(), 48);
+    EXPECT_EQ(texts[0], QStringLiteral("    Norwel Teilomat"));
+    for (int i = 1; i < 48; ++i)
+        EXPECT_EQ(texts[i], printedLine(memolines::line(*memo, i))) << i;
+    EXPECT_NE(texts[3], printedLine(resources::releaseNotes().split(u'\n')[3]));
+}
+
 TEST_F(DialogPrintingTest, CancellingThePrintDialogPrintsNothing)
 {
     const QString pdf = dir.filePath(QStringLiteral("never.pdf"));
@@ -392,6 +411,48 @@ TEST_F(DialogPrintingTest, SecondConfirmationWhilePrintingIsRefused)
     EXPECT_EQ(calls, 2);
     EXPECT_TRUE(errors.messages.isEmpty());
     EXPECT_EQ(printed.size(), 48u);
+}
+
+} // namespace
+} // namespace teilomat::printing
+
+namespace teilomat::printing {
+namespace {
+
+TEST(ProcessPrinterTest, ChoiceOfOneDialogIsPreselectedInALaterOne)
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("chosen.pdf"));
+    testing::FakeShell shell;
+    testing::RecordingErrorReport errors;
+    const QPrinter* firstPrinter = nullptr;
+    {
+        Tinfof first(shell, errors);
+        first.setPrintDialogRunner([&](QPrinter& printer, QWidget*) {
+            firstPrinter = &printer;
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            printer.setCopyCount(2);
+            return QDialog::Accepted;
+        });
+        first.show();
+        first.findChild<QPushButton*>(QStringLiteral("druckb"))->click();
+    }
+    ASSERT_TRUE(QFile::exists(pdf));
+
+    Tinfof second(shell, errors);
+    QString preselectedFile;
+    int preselectedCopies = 0;
+    second.setPrintDialogRunner([&](QPrinter& printer, QWidget*) {
+        EXPECT_EQ(&printer, firstPrinter);
+        preselectedFile = printer.outputFileName();
+        preselectedCopies = printer.copyCount();
+        return QDialog::Rejected;
+    });
+    second.findChild<QPushButton*>(QStringLiteral("druckb"))->click();
+    EXPECT_EQ(preselectedFile, pdf);
+    EXPECT_EQ(preselectedCopies, 2);
+    EXPECT_TRUE(errors.messages.isEmpty());
 }
 
 } // namespace
