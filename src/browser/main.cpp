@@ -1,4 +1,5 @@
 #include "browser/hauptu.h"
+#include "browser/infodialog.h"
 #include "platform/gui/desktopshell.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/fonts.h"
@@ -18,6 +19,7 @@ int main(int argc, char* argv[])
     services.executablePath = QApplication::applicationFilePath();
     services.dialogs = &dialogs;
     services.shell = &shell;
+    services.showInfoDialog = teilomat::infoDialogShower(shell, dialogs);
 
     teilomat::Thauptf window(services);
     dialogs.setOwner(&window);

@@ -1,7 +1,12 @@
 // Start-up with and without a settings file, closing, and the Escape key.
 #include "windowfixture.h"
 
+#include "browser/infodialog.h"
+
 #include <QCheckBox>
+#include <QDialog>
+#include <QPointer>
+#include <QTimer>
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
@@ -175,13 +180,36 @@ TEST_F(StartupTest, FailedSaveKeepsTheWindowOpenAndIsTriedAgain)
     EXPECT_TRUE(QFile::exists(settingsPath()));
 }
 
-TEST_F(StartupTest, InfoShowsAFreshDialogEachTime)
+TEST_F(StartupTest, InfoButtonShowsTheDialogOnEveryClick)
 {
     writeSettingsHere();
     start();
     clickButton("infob");
     clickButton("infob");
     EXPECT_EQ(infoDialogsShown_, 2);
+}
+
+TEST_F(StartupTest, InfoDialogIsModalOverTheWindowAndGoneAfterwards)
+{
+    start();
+    const auto show = infoDialogShower(shell_, dialogs_);
+    std::vector<QPointer<QDialog>> seen;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || (!seen.empty() && seen.back() == dialog))
+            return;
+        seen.emplace_back(dialog);
+        EXPECT_EQ(dialog->parentWidget(), window_.get());
+        dialog->reject();
+    });
+    poll.start();
+    show(window_.get());
+    show(window_.get());
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_TRUE(seen[0].isNull());
+    EXPECT_TRUE(seen[1].isNull());
 }
 
 } // namespace
