@@ -121,6 +121,8 @@ TEST_F(FileActionsTest, SplitKeepsTheSourceUnlessTheSplitIsCompleteAndConfirmed)
             EXPECT_EQ(box.cursor, Qt::WaitCursor) << box.text.toStdString();
         if (c.pieceExists) {
             EXPECT_EQ(readFile(path("film-bin.s0")), QByteArray("old"));
+        } else if (c.size < 2048) {
+            EXPECT_FALSE(exists("film-bin.s0"));
         }
         EXPECT_EQ(status(), QString());
         window_.reset();

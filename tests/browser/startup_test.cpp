@@ -144,7 +144,10 @@ TEST_F(StartupTest, ClosingSavesTheStateOfTheControls)
 
 TEST_F(StartupTest, EscapeInAnEditFieldClosesAndSaves)
 {
-    for (const char* field : {"rne", "blocksizee"}) {
+    // With or without modifier keys.
+    const std::pair<const char*, Qt::KeyboardModifiers> cases[] = {{"rne", Qt::NoModifier},
+                                                                    {"blocksizee", Qt::ShiftModifier}};
+    for (const auto& [field, modifiers] : cases) {
         SCOPED_TRACE(field);
         writeSettingsHere({{"freierblock", "1"}});
         start();
@@ -154,7 +157,7 @@ TEST_F(StartupTest, EscapeInAnEditFieldClosesAndSaves)
         edit->setText(QStringLiteral("123"));
         ASSERT_EQ(QApplication::focusWidget(), edit);
         QFile::remove(settingsPath());
-        QTest::keyClick(edit, Qt::Key_Escape);
+        QTest::keyClick(edit, Qt::Key_Escape, modifiers);
         EXPECT_FALSE(window_->isVisible());
         EXPECT_TRUE(QFile::exists(settingsPath()));
         EXPECT_TRUE(dialogs_.shown.empty());
