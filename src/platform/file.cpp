@@ -4,8 +4,10 @@
 #include "faultinjection.h"
 #include "filesystem.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +15,28 @@ namespace teilomat {
 namespace {
 
 [[noreturn]] void raiseErrno() { throw IoError::fromErrno(errno); }
+
+// Each kernel copy call stays well below the 2 GiB that one call can move.
+constexpr std::int64_t KernelCopyChunk = std::int64_t(1) << 30;
+constexpr std::int64_t CopyBufferSize = std::int64_t(1) << 20;
+
+// The errors by which the kernel says it cannot copy between these two
+// files (other file systems, unsupported file types); the buffer can.
+bool kernelCopyRefused(int errnoValue)
+{
+    return errnoValue == EXDEV || errnoValue == EINVAL || errnoValue == ENOSYS || errnoValue == EOPNOTSUPP
+           || errnoValue == ENOTSUP;
+}
+
+// The one copy buffer, allocated on first use and kept, so the memory of a
+// copy does not grow with the file sizes.
+char* copyBuffer()
+{
+    thread_local std::unique_ptr<char[]> buffer;
+    if (!buffer)
+        buffer = std::make_unique<char[]>(CopyBufferSize);
+    return buffer.get();
+}
 
 bool ownerMayWrite(int descriptor)
 {
@@ -54,13 +78,17 @@ File File::create(const QString& path)
     return file;
 }
 
-File::File(File&& other) noexcept : descriptor_(other.descriptor_) { other.descriptor_ = -1; }
+File::File(File&& other) noexcept : descriptor_(other.descriptor_), kernelCopyRefused_(other.kernelCopyRefused_)
+{
+    other.descriptor_ = -1;
+}
 
 File& File::operator=(File&& other) noexcept
 {
     if (this != &other) {
         closeQuietly();
         descriptor_ = other.descriptor_;
+        kernelCopyRefused_ = other.kernelCopyRefused_;
         other.descriptor_ = -1;
     }
     return *this;
@@ -105,6 +133,53 @@ std::int64_t File::write(const char* data, std::int64_t bytes)
         break;
     }
     return stored;
+}
+
+CopyResult File::copyTo(File& target, std::int64_t maxBytes)
+{
+    faultinjection::countStep();
+    if (maxBytes <= 0)
+        return {};
+    if (kernelCopyRefused_ || faultinjection::plainCopyForced())
+        return copyThroughBuffer(target, maxBytes);
+    for (;;) {
+        const ssize_t copied = ::copy_file_range(descriptor_, nullptr, target.descriptor_, nullptr,
+                                                 static_cast<size_t>(std::min(maxBytes, KernelCopyChunk)), 0);
+        if (copied >= 0)
+            return {copied, false};
+        if (errno == EINTR)
+            continue;
+        if (!kernelCopyRefused(errno))
+            raiseErrno();
+        kernelCopyRefused_ = true;
+        return copyThroughBuffer(target, maxBytes);
+    }
+}
+
+CopyResult File::copyThroughBuffer(File& target, std::int64_t maxBytes)
+{
+    char* buffer = copyBuffer();
+    std::int64_t got;
+    do
+        got = ::read(descriptor_, buffer, static_cast<size_t>(std::min(maxBytes, CopyBufferSize)));
+    while (got < 0 && errno == EINTR);
+    if (got < 0)
+        raiseErrno();
+    std::int64_t stored = 0;
+    while (stored < got) {
+        const ssize_t put = ::write(target.descriptor_, buffer + stored, static_cast<size_t>(got - stored));
+        if (put > 0) {
+            stored += put;
+            continue;
+        }
+        if (put < 0 && errno == EINTR)
+            continue;
+        // As with write(): nothing stored is a failure, a part is a short write.
+        if (stored == 0 && put < 0)
+            raiseErrno();
+        break;
+    }
+    return {stored, stored < got};
 }
 
 std::int64_t File::size() const

@@ -6,6 +6,14 @@
 
 namespace teilomat {
 
+// What one File::copyTo call moved.
+struct CopyResult {
+    std::int64_t copied = 0;
+    // The target stored fewer bytes than were read from the source, with no
+    // error from the system (a full device); the rest of that read is lost.
+    bool targetFellShort = false;
+};
+
 // One open file, read and written through a POSIX descriptor. Every failing
 // operation raises IoError; the destructor closes a file that is still open,
 // so no path out of a caller leaks a descriptor.
@@ -29,6 +37,12 @@ public:
     // Writes the bytes and returns how many were stored. Fewer than asked
     // means the device took no more (a full disk), reported without error.
     std::int64_t write(const char* data, std::int64_t bytes);
+    // Copies up to maxBytes from this file's position to the target's
+    // position, in the kernel where the file systems allow it, otherwise
+    // through one buffer of 1 MiB. Both positions move on by the bytes
+    // copied. Returns 0 copied only at the end of this file; fewer than
+    // asked is no end, the caller asks again. One file operation.
+    CopyResult copyTo(File& target, std::int64_t maxBytes);
     std::int64_t size() const;
     std::int64_t position() const;
     // The end test: true when the position is not below the size.
@@ -44,8 +58,12 @@ public:
 private:
     explicit File(int descriptor) noexcept : descriptor_(descriptor) {}
     void closeQuietly() noexcept;
+    CopyResult copyThroughBuffer(File& target, std::int64_t maxBytes);
 
     int descriptor_ = -1;
+    // Set once the kernel refused to copy from this file, so later calls go
+    // straight to the buffer.
+    bool kernelCopyRefused_ = false;
 };
 
 } // namespace teilomat

@@ -7,6 +7,10 @@ namespace teilomat {
 // True when a file that is not a directory exists under the path.
 bool fileExists(const QString& path);
 
+// True when both paths name one and the same existing file (one device and
+// inode: the same name, a hard link or a symbolic link to it).
+bool isSameFile(const QString& first, const QString& second);
+
 // Deletes a file. Never raises: a file that cannot be deleted stays, and the
 // result tells whether it went.
 bool deleteFile(const QString& path) noexcept;
