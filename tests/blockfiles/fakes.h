@@ -48,6 +48,8 @@ public:
     bool askYesNo(const QString& question) override
     {
         asked.append(question);
+        if (onAsk)
+            onAsk(question);
         if (next_ >= answers_.size()) {
             ADD_FAILURE() << "unexpected question: " << question.toStdString();
             return false;
@@ -61,6 +63,7 @@ public:
     }
 
     QStringList asked;
+    std::function<void(const QString&)> onAsk; // runs before the answer is given
 
 private:
     std::vector<bool> answers_;
