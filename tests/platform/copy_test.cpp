@@ -1,0 +1,175 @@
+#include "platform/error.h"
+#include "platform/faultinjection.h"
+#include "platform/file.h"
+#include "platform/filesystem.h"
+
+#include "testsupport.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace teilomat {
+namespace {
+
+using testing::randomBytes;
+using testing::readFile;
+using testing::writeFile;
+
+// Runs with the kernel copy and with the buffered copy.
+class CopyTest : public testing::TempDirTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override
+    {
+        TempDirTest::SetUp();
+        faultinjection::forcePlainCopy(GetParam());
+    }
+    void TearDown() override
+    {
+        faultinjection::forcePlainCopy(false);
+        faultinjection::disarm();
+        TempDirTest::TearDown();
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(CopyPaths, CopyTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Buffered" : "Kernel"; });
+
+// Copies in calls of at most `chunk` bytes until the source's end.
+std::int64_t copyAll(File& source, File& target, std::int64_t chunk)
+{
+    std::int64_t total = 0;
+    for (;;) {
+        const CopyResult step = source.copyTo(target, chunk);
+        EXPECT_FALSE(step.targetFellShort);
+        EXPECT_LE(step.copied, chunk);
+        if (step.copied == 0)
+            return total;
+        total += step.copied;
+    }
+}
+
+TEST_P(CopyTest, CopiesFromPositionToPositionAndStopsAtTheEnd)
+{
+    const QByteArray data = randomBytes(3 * 1024 * 1024 + 7);
+    writeFile("quelle", data);
+    File source = File::openExisting("quelle");
+    File target = File::create("ziel");
+    ASSERT_EQ(target.write("kopf", 4), 4);
+
+    // A limited range first: both positions move on by what was copied.
+    std::int64_t first = 0;
+    while (first < 1000) {
+        const CopyResult step = source.copyTo(target, 1000 - first);
+        ASSERT_GT(step.copied, 0);
+        first += step.copied;
+    }
+    EXPECT_EQ(first, 1000);
+    EXPECT_EQ(source.position(), 1000);
+    EXPECT_EQ(target.position(), 1004);
+
+    EXPECT_EQ(copyAll(source, target, 1 << 30), data.size() - 1000);
+    EXPECT_EQ(source.copyTo(target, 1 << 20).copied, 0);
+    EXPECT_EQ(source.copyTo(target, 0).copied, 0);
+    target.close();
+    EXPECT_EQ(readFile("ziel"), QByteArray("kopf") + data);
+}
+
+TEST_P(CopyTest, EachCallIsOneFileOperation)
+{
+    writeFile("quelle", randomBytes(5000));
+    File source = File::openExisting("quelle");
+    File target = File::create("ziel");
+    faultinjection::arm(2, ENOSPC);
+    EXPECT_EQ(source.copyTo(target, 100).copied, 100); // step 1
+    try {
+        source.copyTo(target, 100); // step 2
+        ADD_FAILURE() << "the injected failure did not come";
+    } catch (const IoError& error) {
+        EXPECT_EQ(error.code(), ioerror::DiskFull);
+    }
+    EXPECT_EQ(faultinjection::stepsCounted(), 2);
+    EXPECT_EQ(source.copyTo(target, 100).copied, 100);
+    EXPECT_EQ(faultinjection::stepsCounted(), 3);
+}
+
+// Memory and the temp directory are other file systems here: the kernel
+// refuses such a copy where it cannot do it, and the buffer takes over.
+TEST_P(CopyTest, CopiesAcrossFileSystems)
+{
+    if (!QFileInfo(QStringLiteral("/dev/shm")).isWritable())
+        GTEST_SKIP() << "no /dev/shm";
+    QTemporaryDir memory(QStringLiteral("/dev/shm/teilomat-copy-XXXXXX"));
+    ASSERT_TRUE(memory.isValid());
+    const QByteArray data = randomBytes(2 * 1024 * 1024 + 3);
+    writeFile(memory.filePath("quelle"), data);
+    File source = File::openExisting(memory.filePath("quelle"));
+    File target = File::create("ziel");
+    EXPECT_EQ(copyAll(source, target, 700'000), data.size());
+    target.close();
+    EXPECT_EQ(readFile("ziel"), data);
+}
+
+TEST_P(CopyTest, TargetThatTakesFewerBytesThanReadIsReported)
+{
+    writeFile("quelle", randomBytes(5000));
+    File source = File::openExisting("quelle");
+    File target = File::create("ziel");
+    // A file size limit cuts writes short the way a full device does.
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit previous{};
+    ::getrlimit(RLIMIT_FSIZE, &previous);
+    rlimit limit = previous;
+    limit.rlim_cur = 1000;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    const CopyResult first = source.copyTo(target, 5000);
+    int nextCode = 0;
+    try {
+        source.copyTo(target, 5000);
+    } catch (const IoError& error) {
+        nextCode = error.code();
+    }
+    ::setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_EQ(first.copied, 1000);
+    EXPECT_EQ(target.size(), 1000);
+    if (GetParam()) {
+        // The buffer knows it read more than was stored; those bytes are gone.
+        EXPECT_TRUE(first.targetFellShort);
+        EXPECT_EQ(nextCode, 0);
+        EXPECT_EQ(source.position(), 5000);
+    } else {
+        // The kernel copy stops at the limit and fails on the next call.
+        EXPECT_FALSE(first.targetFellShort);
+        EXPECT_EQ(nextCode, ioerror::DiskFull);
+        EXPECT_EQ(source.position(), 1000);
+    }
+}
+
+class SameFileTest : public testing::TempDirTest {};
+
+TEST_F(SameFileTest, MeansOneDeviceAndInode)
+{
+    writeFile("a", "1");
+    writeFile("b", "1");
+    ASSERT_EQ(::link("a", "hart"), 0);
+    ASSERT_EQ(::symlink("a", "weich"), 0);
+    EXPECT_TRUE(isSameFile("a", "a"));
+    EXPECT_TRUE(isSameFile("a", "hart"));
+    EXPECT_TRUE(isSameFile("weich", "a"));
+    EXPECT_TRUE(isSameFile("./a", "a"));
+    EXPECT_FALSE(isSameFile("a", "b"));
+    EXPECT_FALSE(isSameFile("a", "fehlt"));
+    EXPECT_FALSE(isSameFile("fehlt", "fehlt"));
+    ASSERT_EQ(::unlink("weich"), 0);
+}
+
+} // namespace
+} // namespace teilomat
