@@ -72,8 +72,13 @@ File File::create(const QString& path)
 {
     // O_TRUNC would empty a read-only file before its write bit is seen, so
     // the file is cut to length only after the check.
+    // An empty file is not cut: on ext4 a cut to length zero makes the
+    // close write the file out at once, which slows down every new piece.
     File file(openWritable(path, O_RDWR | O_CREAT));
-    if (::ftruncate(file.descriptor_, 0) != 0)
+    struct stat info {};
+    if (::fstat(file.descriptor_, &info) != 0)
+        raiseErrno();
+    if (info.st_size != 0 && ::ftruncate(file.descriptor_, 0) != 0)
         raiseErrno();
     return file;
 }
