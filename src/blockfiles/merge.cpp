@@ -14,8 +14,13 @@ namespace {
 // emptying it first would lose that source.
 bool targetIsASource(const QString& target, const QStringList& names)
 {
+    if (names.contains(target))
+        return true;
+    const std::optional<FileIdentity> targetIdentity = fileIdentity(target);
+    if (!targetIdentity)
+        return false;
     for (const QString& name : names)
-        if (name == target || isSameFile(name, target))
+        if (fileIdentity(name) == targetIdentity)
             return true;
     return false;
 }

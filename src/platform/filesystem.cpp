@@ -82,12 +82,12 @@ bool fileExists(const QString& path)
     return ::stat(nativePath(path).constData(), &info) == 0 && !S_ISDIR(info.st_mode);
 }
 
-bool isSameFile(const QString& first, const QString& second)
+std::optional<FileIdentity> fileIdentity(const QString& path)
 {
-    struct stat a {};
-    struct stat b {};
-    return ::stat(nativePath(first).constData(), &a) == 0 && ::stat(nativePath(second).constData(), &b) == 0
-           && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+    struct stat info {};
+    if (::stat(nativePath(path).constData(), &info) != 0)
+        return std::nullopt;
+    return FileIdentity{info.st_dev, info.st_ino};
 }
 
 bool deleteFile(const QString& path) noexcept { return ::unlink(nativePath(path).constData()) == 0; }

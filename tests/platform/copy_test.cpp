@@ -153,21 +153,21 @@ TEST_P(CopyTest, TargetThatTakesFewerBytesThanReadIsReported)
     }
 }
 
-class SameFileTest : public testing::TempDirTest {};
+class FileIdentityTest : public testing::TempDirTest {};
 
-TEST_F(SameFileTest, MeansOneDeviceAndInode)
+TEST_F(FileIdentityTest, IsOneDeviceAndInodeUnderEveryName)
 {
     writeFile("a", "1");
     writeFile("b", "1");
     ASSERT_EQ(::link("a", "hart"), 0);
     ASSERT_EQ(::symlink("a", "weich"), 0);
-    EXPECT_TRUE(isSameFile("a", "a"));
-    EXPECT_TRUE(isSameFile("a", "hart"));
-    EXPECT_TRUE(isSameFile("weich", "a"));
-    EXPECT_TRUE(isSameFile("./a", "a"));
-    EXPECT_FALSE(isSameFile("a", "b"));
-    EXPECT_FALSE(isSameFile("a", "fehlt"));
-    EXPECT_FALSE(isSameFile("fehlt", "fehlt"));
+    const std::optional<FileIdentity> a = fileIdentity("a");
+    ASSERT_TRUE(a);
+    EXPECT_EQ(fileIdentity("hart"), a);
+    EXPECT_EQ(fileIdentity("weich"), a);
+    EXPECT_EQ(fileIdentity("./a"), a);
+    EXPECT_NE(fileIdentity("b"), a);
+    EXPECT_EQ(fileIdentity("fehlt"), std::nullopt);
     ASSERT_EQ(::unlink("weich"), 0);
 }
 
