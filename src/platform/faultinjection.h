@@ -11,7 +11,7 @@ void disarm();
 // Steps counted since the last arm() or disarm().
 long stepsCounted();
 
-// Makes File::copyTo use its buffer instead of the kernel copy, so both
+// Makes File::copyTo use its buffer instead of the mapped copy, so both
 // ways of copying can be tested.
 void forcePlainCopy(bool forced);
 bool plainCopyForced();

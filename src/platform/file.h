@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 namespace teilomat {
 
@@ -38,10 +39,10 @@ public:
     // means the device took no more (a full disk), reported without error.
     std::int64_t write(const char* data, std::int64_t bytes);
     // Copies up to maxBytes from this file's position to the target's
-    // position, in the kernel where the file systems allow it, otherwise
-    // through one buffer of 1 MiB. Both positions move on by the bytes
-    // copied. Returns 0 copied only at the end of this file; fewer than
-    // asked is no end, the caller asks again. One file operation.
+    // position, from a mapped window of this file where it can be mapped,
+    // otherwise through one buffer of 1 MiB. Both positions move on by the
+    // bytes copied. Returns 0 copied only at the end of this file; fewer
+    // than asked is no end, the caller asks again. One file operation.
     CopyResult copyTo(File& target, std::int64_t maxBytes);
     std::int64_t size() const;
     std::int64_t position() const;
@@ -58,12 +59,13 @@ public:
 private:
     explicit File(int descriptor) noexcept : descriptor_(descriptor) {}
     void closeQuietly() noexcept;
+    std::optional<CopyResult> copyThroughMapping(File& target, std::int64_t maxBytes);
     CopyResult copyThroughBuffer(File& target, std::int64_t maxBytes);
 
     int descriptor_ = -1;
-    // Set once the kernel refused to copy from this file, so later calls go
-    // straight to the buffer.
-    bool kernelCopyRefused_ = false;
+    // Set once this file could not be mapped, so later copies go straight
+    // to the buffer.
+    bool mappingRefused_ = false;
 };
 
 } // namespace teilomat

@@ -36,7 +36,7 @@ void removeAllBut(const QStringList& keep)
 
 // The file layer fails its n-th operation, for every n over a whole run:
 // each failure must reach the caller with its code, close every file and
-// leave the sources as they were. Runs with the kernel copy and the
+// leave the sources as they were. Runs with the mapped copy and the
 // buffered copy, and with and without flushing to disk.
 class FaultTest : public testing::TempDirTest, public ::testing::WithParamInterface<std::tuple<bool, Durability>> {
 protected:
@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(Paths, FaultTest,
                          ::testing::Combine(::testing::Values(false, true),
                                             ::testing::Values(Durability::Normal, Durability::FlushToDisk)),
                          [](const auto& info) {
-                             return std::string(std::get<0>(info.param) ? "Buffered" : "Kernel")
+                             return std::string(std::get<0>(info.param) ? "Buffered" : "Mapped")
                                     + (std::get<1>(info.param) == Durability::FlushToDisk ? "Flushed" : "Normal");
                          });
 

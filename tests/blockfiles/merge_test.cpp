@@ -40,7 +40,7 @@ int ioCodeOf(const std::function<void()>& operation)
     return 0;
 }
 
-// Every test runs with the kernel copy and with the buffered copy.
+// Every test runs with the mapped copy and with the buffered copy.
 class MergeTest : public testing::TempDirTest, public ::testing::WithParamInterface<bool> {
 protected:
     void SetUp() override
@@ -61,7 +61,7 @@ protected:
 };
 
 INSTANTIATE_TEST_SUITE_P(CopyPaths, MergeTest, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "Buffered" : "Kernel"; });
+                         [](const auto& info) { return info.param ? "Buffered" : "Mapped"; });
 
 TEST_P(MergeTest, EmptyListCreatesNothing)
 {
@@ -203,14 +203,9 @@ TEST_P(MergeTest, TargetThatTakesTooFewBytesIsNeverACleanMerge)
         FileSizeLimit limit(100'000);
         code = ioCodeOf([&] { fellShort = merge({"voll.bin", "leer.bin"}).writeFellShort; });
     }
-    // The buffered copy sees the short write and goes on with the next
-    // source; the kernel copy stops at the limit and fails on its next call.
-    if (GetParam()) {
-        EXPECT_TRUE(fellShort);
-        EXPECT_EQ(code, 0);
-    } else {
-        EXPECT_EQ(code, ioerror::DiskFull);
-    }
+    // The short write ends that source; the merge goes on with the next.
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(fellShort);
     EXPECT_EQ(readFile("voll_M.bin"), big.left(100'000));
     EXPECT_EQ(readFile("voll.bin"), big);
 }

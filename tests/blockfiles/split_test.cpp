@@ -38,7 +38,7 @@ int ioCodeOf(const std::function<void()>& operation)
     return 0;
 }
 
-// Every test runs with the kernel copy and with the buffered copy.
+// Every test runs with the mapped copy and with the buffered copy.
 class SplitTest : public testing::TempDirTest, public ::testing::WithParamInterface<bool> {
 protected:
     void SetUp() override
@@ -63,7 +63,7 @@ protected:
 };
 
 INSTANTIATE_TEST_SUITE_P(CopyPaths, SplitTest, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "Buffered" : "Kernel"; });
+                         [](const auto& info) { return info.param ? "Buffered" : "Mapped"; });
 
 TEST_P(SplitTest, PiecesAreConsecutiveRangesAndJoinBackExactly)
 {
@@ -195,7 +195,7 @@ protected:
 };
 
 INSTANTIATE_TEST_SUITE_P(CopyPaths, ExistingPiecesTest, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "Buffered" : "Kernel"; });
+                         [](const auto& info) { return info.param ? "Buffered" : "Mapped"; });
 
 TEST_P(ExistingPiecesTest, YesYesNoKeepsTheRefusedPieceAndLaterOnesAsTheyWere)
 {

@@ -22,7 +22,7 @@ using testing::randomBytes;
 using testing::readFile;
 using testing::writeFile;
 
-// Runs with the kernel copy and with the buffered copy.
+// Runs with the mapped copy and with the buffered copy.
 class CopyTest : public testing::TempDirTest, public ::testing::WithParamInterface<bool> {
 protected:
     void SetUp() override
@@ -39,7 +39,7 @@ protected:
 };
 
 INSTANTIATE_TEST_SUITE_P(CopyPaths, CopyTest, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "Buffered" : "Kernel"; });
+                         [](const auto& info) { return info.param ? "Buffered" : "Mapped"; });
 
 // Copies in calls of at most `chunk` bytes until the source's end.
 std::int64_t copyAll(File& source, File& target, std::int64_t chunk)
@@ -99,8 +99,7 @@ TEST_P(CopyTest, EachCallIsOneFileOperation)
     EXPECT_EQ(faultinjection::stepsCounted(), 3);
 }
 
-// Memory and the temp directory are other file systems here: the kernel
-// refuses such a copy where it cannot do it, and the buffer takes over.
+// Memory and the temp directory are other file systems here.
 TEST_P(CopyTest, CopiesAcrossFileSystems)
 {
     if (!QFileInfo(QStringLiteral("/dev/shm")).isWritable())
@@ -139,18 +138,30 @@ TEST_P(CopyTest, TargetThatTakesFewerBytesThanReadIsReported)
     std::signal(SIGXFSZ, previousHandler);
 
     EXPECT_EQ(first.copied, 1000);
+    EXPECT_TRUE(first.targetFellShort);
     EXPECT_EQ(target.size(), 1000);
     if (GetParam()) {
-        // The buffer knows it read more than was stored; those bytes are gone.
-        EXPECT_TRUE(first.targetFellShort);
+        // The buffer had read all; the bytes not stored are gone.
         EXPECT_EQ(nextCode, 0);
         EXPECT_EQ(source.position(), 5000);
     } else {
-        // The kernel copy stops at the limit and fails on the next call.
-        EXPECT_FALSE(first.targetFellShort);
+        // The mapped copy moves on by what was stored and tries the rest.
         EXPECT_EQ(nextCode, ioerror::DiskFull);
         EXPECT_EQ(source.position(), 1000);
     }
+}
+
+// Files of /proc report the size 0 and still have content: they are read
+// to the end the system reports, not to their size.
+TEST_P(CopyTest, SizelessFilesAreCopiedToTheirEnd)
+{
+    const QByteArray expected = readFile(QStringLiteral("/proc/self/comm"));
+    ASSERT_FALSE(expected.isEmpty());
+    File source = File::openExisting(QStringLiteral("/proc/self/comm"));
+    File target = File::create("ziel");
+    EXPECT_EQ(copyAll(source, target, 1 << 20), expected.size());
+    target.close();
+    EXPECT_EQ(readFile("ziel"), expected);
 }
 
 class FileIdentityTest : public testing::TempDirTest {};
