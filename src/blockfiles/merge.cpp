@@ -58,6 +58,7 @@ MergeOutcome MergeFiles(const QStringList& names, StatusLine& status, QuestionBo
     File target = File::create(targetName);
     for (const QString& name : names) {
         File source = File::openExisting(name);
+        target.reserve(source.size());
         if (!appendToEnd(source, target))
             outcome.writeFellShort = true;
         source.close();

@@ -73,6 +73,7 @@ SplitResult SplitFile(const QString& name, SplitControls& controls, StatusLine& 
         }
         File piece = File::create(pieceName);
         const std::int64_t bytes = std::min(pieceSize, sourceSize - copied);
+        piece.reserve(bytes);
         copyPiece(source, piece, bytes);
         if (durability == Durability::FlushToDisk)
             piece.flushToDisk();

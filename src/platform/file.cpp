@@ -224,6 +224,13 @@ CopyResult File::copyThroughBuffer(File& target, std::int64_t maxBytes)
     return {written.stored, written.stored < got};
 }
 
+void File::reserve(std::int64_t bytes) noexcept
+{
+    const off_t position = ::lseek(descriptor_, 0, SEEK_CUR);
+    if (position >= 0 && bytes > 0)
+        ::fallocate(descriptor_, FALLOC_FL_KEEP_SIZE, position, bytes);
+}
+
 std::int64_t File::size() const
 {
     faultinjection::countStep();

@@ -44,6 +44,11 @@ public:
     // bytes copied. Returns 0 copied only at the end of this file; fewer
     // than asked is no end, the caller asks again. One file operation.
     CopyResult copyTo(File& target, std::int64_t maxBytes);
+    // Sets aside room for the bytes about to be written after the position,
+    // so the file system allocates them in one go. Only a hint: the size
+    // stays, and a file system that cannot reserve (or a full one) is left
+    // to fail, if at all, on the writes themselves.
+    void reserve(std::int64_t bytes) noexcept;
     std::int64_t size() const;
     std::int64_t position() const;
     // The end test: true when the position is not below the size.

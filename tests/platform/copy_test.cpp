@@ -164,6 +164,19 @@ TEST_P(CopyTest, SizelessFilesAreCopiedToTheirEnd)
     EXPECT_EQ(readFile("ziel"), expected);
 }
 
+class ReserveTest : public testing::TempDirTest {};
+
+TEST_F(ReserveTest, ReservingRoomKeepsTheSize)
+{
+    File file = File::create("platz");
+    ASSERT_EQ(file.write("abc", 3), 3);
+    file.reserve(10 * 1024 * 1024);
+    EXPECT_EQ(file.size(), 3);
+    EXPECT_EQ(file.write("de", 2), 2);
+    file.close();
+    EXPECT_EQ(readFile("platz"), QByteArray("abcde"));
+}
+
 class FileIdentityTest : public testing::TempDirTest {};
 
 TEST_F(FileIdentityTest, IsOneDeviceAndInodeUnderEveryName)
