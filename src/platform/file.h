@@ -10,8 +10,8 @@ namespace teilomat {
 // What one File::copyTo call moved.
 struct CopyResult {
     std::int64_t copied = 0;
-    // The target stored fewer bytes than were read from the source, with no
-    // error from the system (a full device); the rest of that read is lost.
+    // The target stored fewer bytes than it was given, with no error from
+    // the system (a full device): a short write.
     bool targetFellShort = false;
 };
 
