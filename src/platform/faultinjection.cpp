@@ -7,7 +7,6 @@ namespace {
 long failingStepNumber = 0;
 int injectedErrno = 0;
 long stepCounter = 0;
-bool plainCopy = false;
 } // namespace
 
 void arm(long failingStep, int errnoValue)
@@ -24,9 +23,6 @@ void disarm()
 }
 
 long stepsCounted() { return stepCounter; }
-
-void forcePlainCopy(bool forced) { plainCopy = forced; }
-bool plainCopyForced() { return plainCopy; }
 
 void countStep()
 {

@@ -11,11 +11,6 @@ void disarm();
 // Steps counted since the last arm() or disarm().
 long stepsCounted();
 
-// Makes File::copyTo use its buffer instead of the mapped copy, so both
-// ways of copying can be tested.
-void forcePlainCopy(bool forced);
-bool plainCopyForced();
-
 // Called by the file layer at the start of each operation; raises the
 // injected IoError when this is the failing step.
 void countStep();

@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <memory>
-#include <optional>
-#include <sys/mman.h>
+#include <linux/magic.h>
+#include <sys/vfs.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,41 +18,42 @@ namespace {
 
 [[noreturn]] void raiseErrno() { throw IoError::fromErrno(errno); }
 
-// A copy maps at most this much of the source at once, so the memory that
-// a copy touches does not grow with the file sizes.
-constexpr std::int64_t MappingWindow = std::int64_t(16) << 20;
+// Large enough that each call costs little beside the copying itself.
 constexpr std::int64_t CopyBufferSize = std::int64_t(1) << 20;
 
-// The one copy buffer, allocated on first use and kept.
+// The one copy buffer, allocated on first use and kept. It starts on a page
+// boundary like the cache pages it is copied from and to: a buffer off by
+// a few bytes halves the copying speed on some processors.
 char* copyBuffer()
 {
-    thread_local std::unique_ptr<char[]> buffer;
+    constexpr std::align_val_t PageAlignment{4096};
+    struct AlignedDelete {
+        void operator()(char* buffer) const { ::operator delete[](buffer, PageAlignment); }
+    };
+    thread_local std::unique_ptr<char[], AlignedDelete> buffer;
     if (!buffer)
-        buffer = std::make_unique<char[]>(CopyBufferSize);
+        buffer.reset(static_cast<char*>(::operator new[](CopyBufferSize, PageAlignment)));
     return buffer.get();
 }
 
-struct WriteOutcome {
-    std::int64_t stored = 0;
-    int error = 0; // errno of the write that stored nothing, 0 when all went
-};
-
-// Writes until every byte is stored or the system stores no more.
-WriteOutcome writeAll(int descriptor, const char* data, std::int64_t bytes)
+// Writes until every byte is stored or the system stores no more. Nothing
+// stored at all is a failure and raises; a part stored is a short write.
+std::int64_t storeAll(int descriptor, const char* data, std::int64_t bytes)
 {
-    WriteOutcome outcome;
-    while (outcome.stored < bytes) {
-        const ssize_t put = ::write(descriptor, data + outcome.stored, static_cast<size_t>(bytes - outcome.stored));
+    std::int64_t stored = 0;
+    while (stored < bytes) {
+        const ssize_t put = ::write(descriptor, data + stored, static_cast<size_t>(bytes - stored));
         if (put > 0) {
-            outcome.stored += put;
+            stored += put;
         } else if (put == 0) {
             break;
         } else if (errno != EINTR) {
-            outcome.error = errno;
+            if (stored == 0)
+                raiseErrno();
             break;
         }
     }
-    return outcome;
+    return stored;
 }
 
 bool ownerMayWrite(int descriptor)
@@ -100,17 +101,13 @@ File File::create(const QString& path)
     return file;
 }
 
-File::File(File&& other) noexcept : descriptor_(other.descriptor_), mappingRefused_(other.mappingRefused_)
-{
-    other.descriptor_ = -1;
-}
+File::File(File&& other) noexcept : descriptor_(other.descriptor_) { other.descriptor_ = -1; }
 
 File& File::operator=(File&& other) noexcept
 {
     if (this != &other) {
         closeQuietly();
         descriptor_ = other.descriptor_;
-        mappingRefused_ = other.mappingRefused_;
         other.descriptor_ = -1;
     }
     return *this;
@@ -140,77 +137,17 @@ std::int64_t File::read(char* buffer, std::int64_t maxBytes)
 std::int64_t File::write(const char* data, std::int64_t bytes)
 {
     faultinjection::countStep();
-    std::int64_t stored = 0;
-    while (stored < bytes) {
-        const ssize_t put = ::write(descriptor_, data + stored, static_cast<size_t>(bytes - stored));
-        if (put > 0) {
-            stored += put;
-            continue;
-        }
-        if (put < 0 && errno == EINTR)
-            continue;
-        // Nothing stored at all is a failure; a part stored is a short write.
-        if (stored == 0 && put < 0)
-            raiseErrno();
-        break;
-    }
-    return stored;
+    return storeAll(descriptor_, data, bytes);
 }
 
+// The bytes pass through one page-aligned buffer of 1 MiB. Measured on ext4
+// and tmpfs, this beats both the kernel's file-to-file copy (which writes
+// the target in small steps) and writing from a mapping of the source.
 CopyResult File::copyTo(File& target, std::int64_t maxBytes)
 {
     faultinjection::countStep();
     if (maxBytes <= 0)
         return {};
-    if (!mappingRefused_ && !faultinjection::plainCopyForced()) {
-        if (const std::optional<CopyResult> result = copyThroughMapping(target, maxBytes))
-            return *result;
-    }
-    return copyThroughBuffer(target, maxBytes);
-}
-
-// Maps a window of the source at its position and writes it to the target:
-// the bytes go from cache to cache in one copy inside the kernel, about a
-// fifth faster than the kernel's own file-to-file copy. Only the kernel
-// touches the mapping, so a source cut short meanwhile makes the write
-// fail with EFAULT, never raises a signal.
-std::optional<CopyResult> File::copyThroughMapping(File& target, std::int64_t maxBytes)
-{
-    const off_t position = ::lseek(descriptor_, 0, SEEK_CUR);
-    struct stat info {};
-    if (position < 0 || ::fstat(descriptor_, &info) != 0)
-        raiseErrno();
-    // Past the size, and for files that report no size (as in /proc), the
-    // buffer reads on until the system reports the end.
-    if (!S_ISREG(info.st_mode) || position >= info.st_size)
-        return std::nullopt;
-
-    static const off_t pageSize = ::sysconf(_SC_PAGESIZE);
-    const off_t windowStart = position - position % pageSize;
-    const std::int64_t bytes = std::min({maxBytes, std::int64_t(info.st_size - position), MappingWindow});
-    const auto length = static_cast<size_t>(bytes + (position - windowStart));
-    void* window = ::mmap(nullptr, length, PROT_READ, MAP_SHARED | MAP_POPULATE, descriptor_, windowStart);
-    if (window == MAP_FAILED) {
-        mappingRefused_ = true; // a file that cannot be mapped is still read
-        return std::nullopt;
-    }
-    const WriteOutcome written =
-        writeAll(target.descriptor_, static_cast<const char*>(window) + (position - windowStart), bytes);
-    ::munmap(window, length);
-    if (::lseek(descriptor_, position + written.stored, SEEK_SET) < 0)
-        raiseErrno();
-
-    // The source lost its end while mapped: the next call finds the new end.
-    if (written.error == EFAULT)
-        return CopyResult{written.stored, false};
-    // As with write(): nothing stored is a failure, a part is a short write.
-    if (written.stored == 0 && written.error != 0)
-        throw IoError::fromErrno(written.error);
-    return CopyResult{written.stored, written.stored < bytes};
-}
-
-CopyResult File::copyThroughBuffer(File& target, std::int64_t maxBytes)
-{
     char* buffer = copyBuffer();
     std::int64_t got;
     do
@@ -218,16 +155,19 @@ CopyResult File::copyThroughBuffer(File& target, std::int64_t maxBytes)
     while (got < 0 && errno == EINTR);
     if (got < 0)
         raiseErrno();
-    const WriteOutcome written = writeAll(target.descriptor_, buffer, got);
-    if (written.stored == 0 && written.error != 0)
-        throw IoError::fromErrno(written.error);
-    return {written.stored, written.stored < got};
+    const std::int64_t stored = storeAll(target.descriptor_, buffer, got);
+    return {stored, stored < got};
 }
 
 void File::reserve(std::int64_t bytes) noexcept
 {
+    // In memory (tmpfs) a reservation only clears pages that the writes
+    // fill anyway, and makes the copy slower.
+    struct statfs fileSystem {};
+    if (bytes <= 0 || ::fstatfs(descriptor_, &fileSystem) != 0 || fileSystem.f_type == TMPFS_MAGIC)
+        return;
     const off_t position = ::lseek(descriptor_, 0, SEEK_CUR);
-    if (position >= 0 && bytes > 0)
+    if (position >= 0)
         ::fallocate(descriptor_, FALLOC_FL_KEEP_SIZE, position, bytes);
 }
 

@@ -3,7 +3,6 @@
 #include <QString>
 
 #include <cstdint>
-#include <optional>
 
 namespace teilomat {
 
@@ -38,11 +37,9 @@ public:
     // Writes the bytes and returns how many were stored. Fewer than asked
     // means the device took no more (a full disk), reported without error.
     std::int64_t write(const char* data, std::int64_t bytes);
-    // Copies up to maxBytes from this file's position to the target's
-    // position, from a mapped window of this file where it can be mapped,
-    // otherwise through one buffer of 1 MiB. Both positions move on by the
-    // bytes copied. Returns 0 copied only at the end of this file; fewer
-    // than asked is no end, the caller asks again. One file operation.
+    // Copies up to maxBytes (at most 1 MiB a call) from this file's
+    // position to the target's position; both positions move on. Returns 0
+    // copied only at the end of this file. One file operation.
     CopyResult copyTo(File& target, std::int64_t maxBytes);
     // Sets aside room for the bytes about to be written after the position,
     // so the file system allocates them in one go. Only a hint: the size
@@ -64,13 +61,8 @@ public:
 private:
     explicit File(int descriptor) noexcept : descriptor_(descriptor) {}
     void closeQuietly() noexcept;
-    std::optional<CopyResult> copyThroughMapping(File& target, std::int64_t maxBytes);
-    CopyResult copyThroughBuffer(File& target, std::int64_t maxBytes);
 
     int descriptor_ = -1;
-    // Set once this file could not be mapped, so later copies go straight
-    // to the buffer.
-    bool mappingRefused_ = false;
 };
 
 } // namespace teilomat

@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <tuple>
 
 namespace teilomat {
 namespace {
@@ -36,22 +35,15 @@ void removeAllBut(const QStringList& keep)
 
 // The file layer fails its n-th operation, for every n over a whole run:
 // each failure must reach the caller with its code, close every file and
-// leave the sources as they were. Runs with the mapped copy and the
-// buffered copy, and with and without flushing to disk.
-class FaultTest : public testing::TempDirTest, public ::testing::WithParamInterface<std::tuple<bool, Durability>> {
+// leave the sources as they were. Runs with and without flushing to disk.
+class FaultTest : public testing::TempDirTest, public ::testing::WithParamInterface<Durability> {
 protected:
-    void SetUp() override
-    {
-        TempDirTest::SetUp();
-        faultinjection::forcePlainCopy(std::get<0>(GetParam()));
-    }
     void TearDown() override
     {
         faultinjection::disarm();
-        faultinjection::forcePlainCopy(false);
         TempDirTest::TearDown();
     }
-    Durability durability() const { return std::get<1>(GetParam()); }
+    Durability durability() const { return GetParam(); }
 
     // Runs the operation with the n-th step failing for n = 1, 2, ... until
     // a run gets through; returns the number of failing runs.
@@ -92,13 +84,8 @@ protected:
     }
 };
 
-INSTANTIATE_TEST_SUITE_P(Paths, FaultTest,
-                         ::testing::Combine(::testing::Values(false, true),
-                                            ::testing::Values(Durability::Normal, Durability::FlushToDisk)),
-                         [](const auto& info) {
-                             return std::string(std::get<0>(info.param) ? "Buffered" : "Mapped")
-                                    + (std::get<1>(info.param) == Durability::FlushToDisk ? "Flushed" : "Normal");
-                         });
+INSTANTIATE_TEST_SUITE_P(Durability, FaultTest, ::testing::Values(Durability::Normal, Durability::FlushToDisk),
+                         [](const auto& info) { return info.param == Durability::FlushToDisk ? "Flushed" : "Normal"; });
 
 TEST_P(FaultTest, SplitNeverLooksCompleteAfterAFailure)
 {

@@ -1,6 +1,5 @@
 #include "blockfiles/merge.h"
 #include "platform/error.h"
-#include "platform/faultinjection.h"
 #include "platform/filesystem.h"
 
 #include "fakes.h"
@@ -40,30 +39,15 @@ int ioCodeOf(const std::function<void()>& operation)
     return 0;
 }
 
-// Every test runs with the mapped copy and with the buffered copy.
-class MergeTest : public testing::TempDirTest, public ::testing::WithParamInterface<bool> {
+class MergeTest : public testing::TempDirTest {
 protected:
-    void SetUp() override
-    {
-        TempDirTest::SetUp();
-        faultinjection::forcePlainCopy(GetParam());
-    }
-    void TearDown() override
-    {
-        faultinjection::forcePlainCopy(false);
-        TempDirTest::TearDown();
-    }
-
     MergeOutcome merge(const QStringList& names) { return MergeFiles(names, status, questions); }
 
     FakeStatusLine status;
     ScriptedQuestions questions;
 };
 
-INSTANTIATE_TEST_SUITE_P(CopyPaths, MergeTest, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "Buffered" : "Mapped"; });
-
-TEST_P(MergeTest, EmptyListCreatesNothing)
+TEST_F(MergeTest, EmptyListCreatesNothing)
 {
     const MergeOutcome outcome = merge({});
     EXPECT_EQ(outcome.result, MergeResult::Completed);
@@ -72,7 +56,7 @@ TEST_P(MergeTest, EmptyListCreatesNothing)
     EXPECT_TRUE(questions.asked.isEmpty());
 }
 
-TEST_P(MergeTest, JoinsTheSourcesInListOrderIntoTheTargetName)
+TEST_F(MergeTest, JoinsTheSourcesInListOrderIntoTheTargetName)
 {
     const QByteArray blocks = randomBytes(3 * 1024, 1); // a multiple of 1024
     const QByteArray empty;
@@ -105,7 +89,7 @@ TEST_P(MergeTest, JoinsTheSourcesInListOrderIntoTheTargetName)
     EXPECT_TRUE(status.texts.isEmpty());
 }
 
-TEST_P(MergeTest, ExistingTargetIsAskedForAndNoKeepsIt)
+TEST_F(MergeTest, ExistingTargetIsAskedForAndNoKeepsIt)
 {
     writeFile("bild-jpg.s0", "neu");
     writeFile("bild.jpg", "alter Inhalt");
@@ -115,7 +99,7 @@ TEST_P(MergeTest, ExistingTargetIsAskedForAndNoKeepsIt)
     EXPECT_EQ(readFile("bild.jpg"), QByteArray("alter Inhalt"));
 }
 
-TEST_P(MergeTest, YesReplacesALongerOldTargetExactly)
+TEST_F(MergeTest, YesReplacesALongerOldTargetExactly)
 {
     writeFile("bild-jpg.s0", "kurz");
     writeFile("bild-jpg.s1", "!");
@@ -125,7 +109,7 @@ TEST_P(MergeTest, YesReplacesALongerOldTargetExactly)
     EXPECT_EQ(readFile("bild.jpg"), QByteArray("kurz!"));
 }
 
-TEST_P(MergeTest, DirectoryOfTheTargetNameIsNoExistingFileButCannotBeWritten)
+TEST_F(MergeTest, DirectoryOfTheTargetNameIsNoExistingFileButCannotBeWritten)
 {
     writeFile("teil.mpg", "x");
     ASSERT_TRUE(QDir().mkdir("teil_M.mpg"));
@@ -133,7 +117,7 @@ TEST_P(MergeTest, DirectoryOfTheTargetNameIsNoExistingFileButCannotBeWritten)
     EXPECT_TRUE(questions.asked.isEmpty());
 }
 
-TEST_P(MergeTest, ReadOnlySourceInTheMiddleStopsWithTheEarlierSourcesInTheTarget)
+TEST_F(MergeTest, ReadOnlySourceInTheMiddleStopsWithTheEarlierSourcesInTheTarget)
 {
     writeFile("d-bin.s0", "erste ");
     writeFile("d-bin.s1", "zweite ");
@@ -147,7 +131,7 @@ TEST_P(MergeTest, ReadOnlySourceInTheMiddleStopsWithTheEarlierSourcesInTheTarget
     EXPECT_EQ(ioCodeOf([&] { merge({"fehlt.bin"}); }), ioerror::FileNotFound);
 }
 
-TEST_P(MergeTest, TargetAmongTheSourcesIsRefusedBeforeAnythingHappens)
+TEST_F(MergeTest, TargetAmongTheSourcesIsRefusedBeforeAnythingHappens)
 {
     writeFile("a-b.s0", "Teil");
     writeFile("a.b", "Ziel");
@@ -192,7 +176,7 @@ private:
     void (*previousHandler_)(int) = nullptr;
 };
 
-TEST_P(MergeTest, TargetThatTakesTooFewBytesIsNeverACleanMerge)
+TEST_F(MergeTest, TargetThatTakesTooFewBytesIsNeverACleanMerge)
 {
     const QByteArray big = randomBytes(300'000);
     writeFile("voll.bin", big);

@@ -3,7 +3,6 @@
 #include "blockfiles/piecenames.h"
 #include "blockfiles/split.h"
 #include "platform/error.h"
-#include "platform/faultinjection.h"
 #include "platform/filesystem.h"
 
 #include "fakes.h"
@@ -38,20 +37,8 @@ int ioCodeOf(const std::function<void()>& operation)
     return 0;
 }
 
-// Every test runs with the mapped copy and with the buffered copy.
-class SplitTest : public testing::TempDirTest, public ::testing::WithParamInterface<bool> {
+class SplitTest : public testing::TempDirTest {
 protected:
-    void SetUp() override
-    {
-        TempDirTest::SetUp();
-        faultinjection::forcePlainCopy(GetParam());
-    }
-    void TearDown() override
-    {
-        faultinjection::forcePlainCopy(false);
-        TempDirTest::TearDown();
-    }
-
     SplitResult split(const QString& name, std::int32_t blockSize, bool safetyChecks = true)
     {
         FixedControls controls(blockSize, safetyChecks);
@@ -62,10 +49,7 @@ protected:
     ScriptedQuestions questions;
 };
 
-INSTANTIATE_TEST_SUITE_P(CopyPaths, SplitTest, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "Buffered" : "Mapped"; });
-
-TEST_P(SplitTest, PiecesAreConsecutiveRangesAndJoinBackExactly)
+TEST_F(SplitTest, PiecesAreConsecutiveRangesAndJoinBackExactly)
 {
     const std::int32_t blockSizes[] = {1025, 2048, 100000, FloppyBlockSize};
     for (const std::int32_t blockSize : blockSizes) {
@@ -101,7 +85,7 @@ TEST_P(SplitTest, PiecesAreConsecutiveRangesAndJoinBackExactly)
     }
 }
 
-TEST_P(SplitTest, SourceBelowTheBlockSizeIsLeftAloneAndClosed)
+TEST_F(SplitTest, SourceBelowTheBlockSizeIsLeftAloneAndClosed)
 {
     for (const std::int64_t size : {0, 1, 100000 - 1}) {
         const QByteArray source = randomBytes(size);
@@ -116,7 +100,7 @@ TEST_P(SplitTest, SourceBelowTheBlockSizeIsLeftAloneAndClosed)
     }
 }
 
-TEST_P(SplitTest, BlockSizeOf1024OrLessIsRefusedBeforeTheSourceIsOpened)
+TEST_F(SplitTest, BlockSizeOf1024OrLessIsRefusedBeforeTheSourceIsOpened)
 {
     for (const std::int32_t blockSize : {1024, 1000, 0, -1, INT32_MIN}) {
         EXPECT_EQ(split("gibt-es-nicht.bin", blockSize), SplitResult::StoppedEarly) << blockSize;
@@ -125,7 +109,7 @@ TEST_P(SplitTest, BlockSizeOf1024OrLessIsRefusedBeforeTheSourceIsOpened)
     EXPECT_TRUE(filesInCurrentDirectory().isEmpty());
 }
 
-TEST_P(SplitTest, TextThatIsNoNumberEndsWithTheBlockSizeMessage)
+TEST_F(SplitTest, TextThatIsNoNumberEndsWithTheBlockSizeMessage)
 {
     // The window's block size: custom text "abc" gives 0 and its own message.
     class TextControls : public SplitControls {
@@ -144,7 +128,7 @@ TEST_P(SplitTest, TextThatIsNoNumberEndsWithTheBlockSizeMessage)
     EXPECT_EQ(filesInCurrentDirectory(), QStringList{"a.bin"});
 }
 
-TEST_P(SplitTest, AnnouncesEachPieceBeforeWritingIt)
+TEST_F(SplitTest, AnnouncesEachPieceBeforeWritingIt)
 {
     const QByteArray source = randomBytes(5'000'000);
     writeFile("Video.mpg", source);
@@ -164,7 +148,7 @@ TEST_P(SplitTest, AnnouncesEachPieceBeforeWritingIt)
         EXPECT_EQ(QFile(piece).size(), size) << piece;
 }
 
-TEST_P(SplitTest, FloppyEdgeSizes)
+TEST_F(SplitTest, FloppyEdgeSizes)
 {
     // Exactly the block size: two pieces, 492 bytes in the second. An exact
     // multiple of the piece size: no empty third piece.
@@ -194,10 +178,7 @@ protected:
     const char* const pieces[4] = {"Video-mpg.s0", "Video-mpg.s1", "Video-mpg.s2", "Video-mpg.s3"};
 };
 
-INSTANTIATE_TEST_SUITE_P(CopyPaths, ExistingPiecesTest, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "Buffered" : "Mapped"; });
-
-TEST_P(ExistingPiecesTest, YesYesNoKeepsTheRefusedPieceAndLaterOnesAsTheyWere)
+TEST_F(ExistingPiecesTest, YesYesNoKeepsTheRefusedPieceAndLaterOnesAsTheyWere)
 {
     questions = ScriptedQuestions({true, true, false});
     QStringList contentWhenAsked;
@@ -216,7 +197,7 @@ TEST_P(ExistingPiecesTest, YesYesNoKeepsTheRefusedPieceAndLaterOnesAsTheyWere)
     EXPECT_EQ(readFile("Video.mpg"), source);
 }
 
-TEST_P(ExistingPiecesTest, SafetyChecksOffOverwriteWithoutAQuestion)
+TEST_F(ExistingPiecesTest, SafetyChecksOffOverwriteWithoutAQuestion)
 {
     EXPECT_EQ(split("Video.mpg", FloppyBlockSize, false), SplitResult::Complete);
     EXPECT_TRUE(questions.asked.isEmpty());
@@ -224,7 +205,7 @@ TEST_P(ExistingPiecesTest, SafetyChecksOffOverwriteWithoutAQuestion)
         EXPECT_EQ(readFile(pieces[k]), source.mid(k * 1'457'152, 1'457'152)) << k;
 }
 
-TEST_P(ExistingPiecesTest, ReadOnlyPieceStopsTheSplitWithAccessDenied)
+TEST_F(ExistingPiecesTest, ReadOnlyPieceStopsTheSplitWithAccessDenied)
 {
     setReadOnly("Video-mpg.s1");
     EXPECT_EQ(ioCodeOf([&] { split("Video.mpg", FloppyBlockSize, false); }), ioerror::AccessDenied);
@@ -233,7 +214,7 @@ TEST_P(ExistingPiecesTest, ReadOnlyPieceStopsTheSplitWithAccessDenied)
     EXPECT_EQ(readFile("Video-mpg.s2"), QByteArray("alt Video-mpg.s2"));
 }
 
-TEST_P(ExistingPiecesTest, OtherCounterWidthLeavesEarlierPiecesInPlace)
+TEST_F(ExistingPiecesTest, OtherCounterWidthLeavesEarlierPiecesInPlace)
 {
     EXPECT_EQ(split("Video.mpg", 100000, false), SplitResult::Complete);
     EXPECT_EQ(QFile("Video-mpg.s00").size(), 99'328);
@@ -242,7 +223,7 @@ TEST_P(ExistingPiecesTest, OtherCounterWidthLeavesEarlierPiecesInPlace)
         EXPECT_EQ(readFile(piece), QByteArray("alt ") + piece);
 }
 
-TEST_P(SplitTest, UnreadableSourcesWriteNothing)
+TEST_F(SplitTest, UnreadableSourcesWriteNothing)
 {
     writeFile("gesperrt.bin", randomBytes(5000));
     setReadOnly("gesperrt.bin");
@@ -253,7 +234,7 @@ TEST_P(SplitTest, UnreadableSourcesWriteNothing)
     EXPECT_EQ(filesInCurrentDirectory(), QStringList{"gesperrt.bin"});
 }
 
-TEST_P(SplitTest, SourceThatShrinksMeanwhileEndsWithReadBeyondEnd)
+TEST_F(SplitTest, SourceThatShrinksMeanwhileEndsWithReadBeyondEnd)
 {
     const QByteArray source = randomBytes(10'000);
     writeFile("schrumpft.bin", source);
@@ -269,7 +250,7 @@ TEST_P(SplitTest, SourceThatShrinksMeanwhileEndsWithReadBeyondEnd)
     EXPECT_FALSE(fileExists("schrumpft-bin.s03"));
 }
 
-TEST_P(SplitTest, SourceThatGrowsMeanwhileIsNotReportedComplete)
+TEST_F(SplitTest, SourceThatGrowsMeanwhileIsNotReportedComplete)
 {
     const QByteArray source = randomBytes(10'000);
     writeFile("waechst.bin", source);
@@ -286,7 +267,7 @@ TEST_P(SplitTest, SourceThatGrowsMeanwhileIsNotReportedComplete)
     EXPECT_FALSE(fileExists("waechst-bin.s10"));
 }
 
-TEST_P(SplitTest, FlushToDiskGivesTheSamePieces)
+TEST_F(SplitTest, FlushToDiskGivesTheSamePieces)
 {
     const QByteArray source = randomBytes(5000);
     writeFile("sicher.bin", source);

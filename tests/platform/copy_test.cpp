@@ -22,24 +22,14 @@ using testing::randomBytes;
 using testing::readFile;
 using testing::writeFile;
 
-// Runs with the mapped copy and with the buffered copy.
-class CopyTest : public testing::TempDirTest, public ::testing::WithParamInterface<bool> {
+class CopyTest : public testing::TempDirTest {
 protected:
-    void SetUp() override
-    {
-        TempDirTest::SetUp();
-        faultinjection::forcePlainCopy(GetParam());
-    }
     void TearDown() override
     {
-        faultinjection::forcePlainCopy(false);
         faultinjection::disarm();
         TempDirTest::TearDown();
     }
 };
-
-INSTANTIATE_TEST_SUITE_P(CopyPaths, CopyTest, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "Buffered" : "Mapped"; });
 
 // Copies in calls of at most `chunk` bytes until the source's end.
 std::int64_t copyAll(File& source, File& target, std::int64_t chunk)
@@ -55,7 +45,7 @@ std::int64_t copyAll(File& source, File& target, std::int64_t chunk)
     }
 }
 
-TEST_P(CopyTest, CopiesFromPositionToPositionAndStopsAtTheEnd)
+TEST_F(CopyTest, CopiesFromPositionToPositionAndStopsAtTheEnd)
 {
     const QByteArray data = randomBytes(3 * 1024 * 1024 + 7);
     writeFile("quelle", data);
@@ -81,7 +71,7 @@ TEST_P(CopyTest, CopiesFromPositionToPositionAndStopsAtTheEnd)
     EXPECT_EQ(readFile("ziel"), QByteArray("kopf") + data);
 }
 
-TEST_P(CopyTest, EachCallIsOneFileOperation)
+TEST_F(CopyTest, EachCallIsOneFileOperation)
 {
     writeFile("quelle", randomBytes(5000));
     File source = File::openExisting("quelle");
@@ -100,7 +90,7 @@ TEST_P(CopyTest, EachCallIsOneFileOperation)
 }
 
 // Memory and the temp directory are other file systems here.
-TEST_P(CopyTest, CopiesAcrossFileSystems)
+TEST_F(CopyTest, CopiesAcrossFileSystems)
 {
     if (!QFileInfo(QStringLiteral("/dev/shm")).isWritable())
         GTEST_SKIP() << "no /dev/shm";
@@ -115,7 +105,7 @@ TEST_P(CopyTest, CopiesAcrossFileSystems)
     EXPECT_EQ(readFile("ziel"), data);
 }
 
-TEST_P(CopyTest, TargetThatTakesFewerBytesThanReadIsReported)
+TEST_F(CopyTest, TargetThatTakesFewerBytesThanReadIsReported)
 {
     writeFile("quelle", randomBytes(5000));
     File source = File::openExisting("quelle");
@@ -130,7 +120,7 @@ TEST_P(CopyTest, TargetThatTakesFewerBytesThanReadIsReported)
     const CopyResult first = source.copyTo(target, 5000);
     int nextCode = 0;
     try {
-        source.copyTo(target, 5000);
+        target.write("x", 1);
     } catch (const IoError& error) {
         nextCode = error.code();
     }
@@ -140,20 +130,13 @@ TEST_P(CopyTest, TargetThatTakesFewerBytesThanReadIsReported)
     EXPECT_EQ(first.copied, 1000);
     EXPECT_TRUE(first.targetFellShort);
     EXPECT_EQ(target.size(), 1000);
-    if (GetParam()) {
-        // The buffer had read all; the bytes not stored are gone.
-        EXPECT_EQ(nextCode, 0);
-        EXPECT_EQ(source.position(), 5000);
-    } else {
-        // The mapped copy moves on by what was stored and tries the rest.
-        EXPECT_EQ(nextCode, ioerror::DiskFull);
-        EXPECT_EQ(source.position(), 1000);
-    }
+    EXPECT_EQ(source.position(), 5000); // the bytes not stored are gone
+    EXPECT_EQ(nextCode, ioerror::DiskFull); // a write that stores nothing fails
 }
 
 // Files of /proc report the size 0 and still have content: they are read
 // to the end the system reports, not to their size.
-TEST_P(CopyTest, SizelessFilesAreCopiedToTheirEnd)
+TEST_F(CopyTest, SizelessFilesAreCopiedToTheirEnd)
 {
     const QByteArray expected = readFile(QStringLiteral("/proc/self/comm"));
     ASSERT_FALSE(expected.isEmpty());
