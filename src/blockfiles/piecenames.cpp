@@ -31,14 +31,18 @@ QString mergedCopyName(const QString& name) { return withoutExtension(name) + QS
 bool isUsableName(const QString& name) { return !name.isEmpty() && name != u"." && name != u".."; }
 
 // Turns a piece stem back into its source name: the last "-" becomes "."
-// again; a stem that ended in "-" came from a name without "." (README-).
+// again. A stem that ends in "-" with no "." before it came from a name
+// without "." (README- from README) and loses the "-"; one with a "."
+// before it came from a name ending in "." (x.- from x..).
 QString sourceNameFromStem(QString stem)
 {
+    if (stem.endsWith(u'-') && !stem.contains(u'.')) {
+        stem.chop(1);
+        return stem;
+    }
     const qsizetype dash = stem.lastIndexOf(u'-');
     if (dash >= 0)
         stem[dash] = u'.';
-    if (stem.endsWith(u'.'))
-        stem.chop(1);
     return stem;
 }
 

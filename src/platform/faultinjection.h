@@ -3,7 +3,7 @@
 namespace teilomat::faultinjection {
 
 // Test seam of the file layer: every file operation (open, create, read,
-// write, size, position, close, flush) counts as one step. After arm(n, e)
+// write, copy, size, position, close, flush) counts as one step. After arm(n, e)
 // the n-th step from then on fails with errno e, as if the system had
 // refused it; later steps run normally again.
 void arm(long failingStep, int errnoValue);

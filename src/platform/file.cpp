@@ -4,8 +4,12 @@
 #include "faultinjection.h"
 #include "filesystem.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <memory>
+#include <linux/magic.h>
+#include <sys/vfs.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +17,44 @@ namespace teilomat {
 namespace {
 
 [[noreturn]] void raiseErrno() { throw IoError::fromErrno(errno); }
+
+// Large enough that each call costs little beside the copying itself.
+constexpr std::int64_t CopyBufferSize = std::int64_t(1) << 20;
+
+// The one copy buffer, allocated on first use and kept. It starts on a page
+// boundary like the cache pages it is copied from and to: a buffer off by
+// a few bytes halves the copying speed on some processors.
+char* copyBuffer()
+{
+    constexpr std::align_val_t PageAlignment{4096};
+    struct AlignedDelete {
+        void operator()(char* buffer) const { ::operator delete[](buffer, PageAlignment); }
+    };
+    thread_local std::unique_ptr<char[], AlignedDelete> buffer;
+    if (!buffer)
+        buffer.reset(static_cast<char*>(::operator new[](CopyBufferSize, PageAlignment)));
+    return buffer.get();
+}
+
+// Writes until every byte is stored or the system stores no more. Nothing
+// stored at all is a failure and raises; a part stored is a short write.
+std::int64_t storeAll(int descriptor, const char* data, std::int64_t bytes)
+{
+    std::int64_t stored = 0;
+    while (stored < bytes) {
+        const ssize_t put = ::write(descriptor, data + stored, static_cast<size_t>(bytes - stored));
+        if (put > 0) {
+            stored += put;
+        } else if (put == 0) {
+            break;
+        } else if (errno != EINTR) {
+            if (stored == 0)
+                raiseErrno();
+            break;
+        }
+    }
+    return stored;
+}
 
 bool ownerMayWrite(int descriptor)
 {
@@ -48,8 +90,13 @@ File File::create(const QString& path)
 {
     // O_TRUNC would empty a read-only file before its write bit is seen, so
     // the file is cut to length only after the check.
+    // An empty file is not cut: on ext4 a cut to length zero makes the
+    // close write the file out at once, which slows down every new piece.
     File file(openWritable(path, O_RDWR | O_CREAT));
-    if (::ftruncate(file.descriptor_, 0) != 0)
+    struct stat info {};
+    if (::fstat(file.descriptor_, &info) != 0)
+        raiseErrno();
+    if (info.st_size != 0 && ::ftruncate(file.descriptor_, 0) != 0)
         raiseErrno();
     return file;
 }
@@ -90,21 +137,38 @@ std::int64_t File::read(char* buffer, std::int64_t maxBytes)
 std::int64_t File::write(const char* data, std::int64_t bytes)
 {
     faultinjection::countStep();
-    std::int64_t stored = 0;
-    while (stored < bytes) {
-        const ssize_t put = ::write(descriptor_, data + stored, static_cast<size_t>(bytes - stored));
-        if (put > 0) {
-            stored += put;
-            continue;
-        }
-        if (put < 0 && errno == EINTR)
-            continue;
-        // Nothing stored at all is a failure; a part stored is a short write.
-        if (stored == 0 && put < 0)
-            raiseErrno();
-        break;
-    }
-    return stored;
+    return storeAll(descriptor_, data, bytes);
+}
+
+// The bytes pass through one page-aligned buffer of 1 MiB. Measured on ext4
+// and tmpfs, this beats both the kernel's file-to-file copy (which writes
+// the target in small steps) and writing from a mapping of the source.
+CopyResult File::copyTo(File& target, std::int64_t maxBytes)
+{
+    faultinjection::countStep();
+    if (maxBytes <= 0)
+        return {};
+    char* buffer = copyBuffer();
+    std::int64_t got;
+    do
+        got = ::read(descriptor_, buffer, static_cast<size_t>(std::min(maxBytes, CopyBufferSize)));
+    while (got < 0 && errno == EINTR);
+    if (got < 0)
+        raiseErrno();
+    const std::int64_t stored = storeAll(target.descriptor_, buffer, got);
+    return {stored, stored < got};
+}
+
+void File::reserve(std::int64_t bytes) noexcept
+{
+    // In memory (tmpfs) a reservation only clears pages that the writes
+    // fill anyway, and makes the copy slower.
+    struct statfs fileSystem {};
+    if (bytes <= 0 || ::fstatfs(descriptor_, &fileSystem) != 0 || fileSystem.f_type == TMPFS_MAGIC)
+        return;
+    const off_t position = ::lseek(descriptor_, 0, SEEK_CUR);
+    if (position >= 0)
+        ::fallocate(descriptor_, FALLOC_FL_KEEP_SIZE, position, bytes);
 }
 
 std::int64_t File::size() const

@@ -6,6 +6,14 @@
 
 namespace teilomat {
 
+// What one File::copyTo call moved.
+struct CopyResult {
+    std::int64_t copied = 0;
+    // The target stored fewer bytes than it was given, with no error from
+    // the system (a full device): a short write.
+    bool targetFellShort = false;
+};
+
 // One open file, read and written through a POSIX descriptor. Every failing
 // operation raises IoError; the destructor closes a file that is still open,
 // so no path out of a caller leaks a descriptor.
@@ -29,6 +37,15 @@ public:
     // Writes the bytes and returns how many were stored. Fewer than asked
     // means the device took no more (a full disk), reported without error.
     std::int64_t write(const char* data, std::int64_t bytes);
+    // Copies up to maxBytes (at most 1 MiB a call) from this file's
+    // position to the target's position; both positions move on. Returns 0
+    // copied only at the end of this file. One file operation.
+    CopyResult copyTo(File& target, std::int64_t maxBytes);
+    // Sets aside room for the bytes about to be written after the position,
+    // so the file system allocates them in one go. Only a hint: the size
+    // stays, and a file system that cannot reserve (or a full one) is left
+    // to fail, if at all, on the writes themselves.
+    void reserve(std::int64_t bytes) noexcept;
     std::int64_t size() const;
     std::int64_t position() const;
     // The end test: true when the position is not below the size.

@@ -82,6 +82,14 @@ bool fileExists(const QString& path)
     return ::stat(nativePath(path).constData(), &info) == 0 && !S_ISDIR(info.st_mode);
 }
 
+std::optional<FileIdentity> fileIdentity(const QString& path)
+{
+    struct stat info {};
+    if (::stat(nativePath(path).constData(), &info) != 0)
+        return std::nullopt;
+    return FileIdentity{info.st_dev, info.st_ino};
+}
+
 bool deleteFile(const QString& path) noexcept { return ::unlink(nativePath(path).constData()) == 0; }
 
 void moveFileNoReplace(const QString& from, const QString& to)

@@ -2,10 +2,24 @@
 
 #include <QString>
 
+#include <cstdint>
+#include <optional>
+
 namespace teilomat {
 
 // True when a file that is not a directory exists under the path.
 bool fileExists(const QString& path);
+
+// What makes a file the same file under every name: its device and inode.
+// A hard link or a symbolic link to a file has that file's identity.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+// The identity of the file of the path, or nothing when there is none.
+std::optional<FileIdentity> fileIdentity(const QString& path);
 
 // Deletes a file. Never raises: a file that cannot be deleted stays, and the
 // result tells whether it went.

@@ -1,0 +1,102 @@
+// Drives SplitFile and MergeFiles without a window, in the current
+// directory, for timing against other tools:
+//   teilomat-bench split FILE [BLOCKSIZE]
+//   teilomat-bench merge NAME...
+// Nothing is asked: existing pieces and targets are overwritten.
+
+#include "blockfiles/blocksize.h"
+#include "blockfiles/merge.h"
+#include "blockfiles/piecenames.h"
+#include "blockfiles/split.h"
+#include "platform/error.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <cstdio>
+
+namespace {
+
+using namespace teilomat;
+
+// Keeps the last text; no progress is shown.
+class QuietStatusLine : public StatusLine {
+public:
+    void setText(const QString& value) override { text = value; }
+    void repaintNow() override {}
+    QString text;
+};
+
+class AlwaysYes : public QuestionBox {
+public:
+    bool askYesNo(const QString&) override { return true; }
+    bool askOkCancel(const QString&) override { return true; }
+};
+
+class BenchControls : public SplitControls {
+public:
+    explicit BenchControls(std::int32_t blockSize) : blockSize_(blockSize) {}
+    std::int32_t blockSize() override { return blockSize_; }
+    bool safetyChecksOn() override { return false; }
+
+private:
+    std::int32_t blockSize_;
+};
+
+int fail(const QString& message)
+{
+    std::fprintf(stderr, "teilomat-bench: %s\n", message.toLocal8Bit().constData());
+    return 1;
+}
+
+int usage()
+{
+    return fail(QStringLiteral("usage: teilomat-bench split FILE [BLOCKSIZE] | teilomat-bench merge NAME..."));
+}
+
+int split(const QStringList& arguments)
+{
+    if (arguments.size() < 1 || arguments.size() > 2)
+        return usage();
+    const std::int32_t blockSize = arguments.size() == 2 ? ParseIntegerText(arguments[1]) : FloppyBlockSize;
+    BenchControls controls(blockSize);
+    QuietStatusLine status;
+    AlwaysYes questions;
+    if (SplitFile(arguments[0], controls, status, questions) != SplitResult::Complete)
+        return fail(status.text);
+    return 0;
+}
+
+int merge(const QStringList& names)
+{
+    if (names.isEmpty())
+        return usage();
+    QuietStatusLine status;
+    AlwaysYes questions;
+    const MergeOutcome outcome = MergeFiles(names, status, questions);
+    if (outcome.result != MergeResult::Completed)
+        return fail(status.text);
+    if (outcome.writeFellShort)
+        return fail(QStringLiteral("%1 ist unvollständig").arg(MergeTargetName(names.first())));
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication application(argc, argv);
+    QStringList arguments = QCoreApplication::arguments().mid(1);
+    if (arguments.isEmpty())
+        return usage();
+    const QString command = arguments.takeFirst();
+    try {
+        if (command == u"split")
+            return split(arguments);
+        if (command == u"merge")
+            return merge(arguments);
+        return usage();
+    } catch (const Error& error) {
+        return fail(error.message());
+    }
+}

@@ -1,0 +1,97 @@
+#include "split.h"
+
+#include "piecenames.h"
+#include "platform/error.h"
+#include "platform/file.h"
+#include "platform/filesystem.h"
+
+#include <algorithm>
+
+namespace teilomat {
+namespace {
+
+// Block sizes up to this are refused: the fill limit would be 0 or less.
+constexpr std::int32_t ReadBlock = 1024;
+
+// Copies exactly `bytes` from the source's position into the piece. A
+// source that ends before is an error: the piece would be shorter than the
+// split has promised for it.
+void copyPiece(File& source, File& piece, std::int64_t bytes)
+{
+    std::int64_t filled = 0;
+    while (filled < bytes) {
+        const CopyResult step = source.copyTo(piece, bytes - filled);
+        if (step.targetFellShort)
+            throw IoError(ioerror::DiskFull);
+        if (step.copied == 0)
+            throw IoError(ioerror::ReadBeyondEnd);
+        filled += step.copied;
+    }
+}
+
+QString overwriteQuestion(const QString& pieceName)
+{
+    return QStringLiteral("Datei ") + pieceName + QStringLiteral(" existiert. Überschreiben?");
+}
+
+} // namespace
+
+std::int64_t PieceSize(std::int32_t blockSize)
+{
+    const std::int64_t fillLimit = std::int64_t(blockSize) - ReadBlock;
+    return ReadBlock * ((fillLimit + ReadBlock - 1) / ReadBlock);
+}
+
+SplitResult SplitFile(const QString& name, SplitControls& controls, StatusLine& status, QuestionBox& questions,
+                      Durability durability)
+{
+    const std::int32_t blockSize = controls.blockSize();
+    if (blockSize <= ReadBlock) {
+        status.setText(QStringLiteral("Blockgröße zu klein (<1024 Bytes) - Ende"));
+        return SplitResult::StoppedEarly;
+    }
+
+    File source = File::openExisting(name);
+    const std::int64_t sourceSize = source.size();
+    if (sourceSize < blockSize) {
+        status.setText(QStringLiteral("Datei kleiner als Blockgröße - Ende"));
+        source.close();
+        return SplitResult::StoppedEarly;
+    }
+
+    const int counterWidth = PieceCounterWidth(sourceSize, blockSize);
+    const std::int64_t pieceSize = PieceSize(blockSize);
+    std::int64_t copied = 0;
+    QString pieceName;
+    for (std::int64_t counter = 0; copied < sourceSize; ++counter) {
+        pieceName = PieceName(name, counter, counterWidth);
+        status.setText(QStringLiteral("Splitte ") + name + QStringLiteral(" -> ") + pieceName);
+        status.repaintNow();
+        if (controls.safetyChecksOn() && fileExists(pieceName) && !questions.askYesNo(overwriteQuestion(pieceName))) {
+            source.close();
+            return SplitResult::StoppedEarly;
+        }
+        File piece = File::create(pieceName);
+        const std::int64_t bytes = std::min(pieceSize, sourceSize - copied);
+        piece.reserve(bytes);
+        copyPiece(source, piece, bytes);
+        if (durability == Durability::FlushToDisk)
+            piece.flushToDisk();
+        piece.close();
+        copied += bytes;
+    }
+
+    // The pieces hold the size taken at the start; a source that grew
+    // meanwhile has more, and its pieces are not the whole file.
+    const bool sizeChanged = source.size() != sourceSize;
+    source.close();
+    if (sizeChanged) {
+        status.setText(QStringLiteral("Datei ") + name + QStringLiteral(" hat sich beim Splitten geändert - Ende"));
+        return SplitResult::StoppedEarly;
+    }
+    if (durability == Durability::FlushToDisk)
+        flushDirectoryOf(pieceName);
+    return SplitResult::Complete;
+}
+
+} // namespace teilomat

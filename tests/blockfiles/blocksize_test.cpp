@@ -1,0 +1,98 @@
+#include "blockfiles/blocksize.h"
+
+#include "fakes.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace teilomat {
+namespace {
+
+std::optional<std::int32_t> parsed(const QString& text)
+{
+    try {
+        return ParseIntegerText(text);
+    } catch (const ConversionError&) {
+        return std::nullopt;
+    }
+}
+
+TEST(ParseIntegerTextTest, AcceptsDecimalAndHexadecimalForms)
+{
+    const struct {
+        const char* text;
+        std::int32_t value;
+    } cases[] = {
+        {"  42", 42},         {"+7", 7},           {"007", 7},          {"-0", 0},
+        {"0", 0},             {"2147483647", INT32_MAX}, {"-2147483648", INT32_MIN},
+        {"$FF", 255},         {"x1f", 31},         {"X1F", 31},         {"0x10", 16},
+        {"0X10", 16},         {"$FFFFFFFF", -1},   {"$80000000", INT32_MIN}, {"$000000001", 1},
+        {"$7fffffff", INT32_MAX}, {"  $ff", 255},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(parsed(QString::fromUtf8(c.text)), c.value) << c.text;
+}
+
+TEST(ParseIntegerTextTest, RejectsEverythingElse)
+{
+    const char* const cases[] = {
+        "",    "   ",  "+",   "-",   "$",     "0x",     "x",    "2147483648", "-2147483649", "$100000000",
+        "12 ", "1.5",  "1e3", "1,44", "\t5",  "-$10",   "-0x10", "+0x10",     "00x5",        "$FG",
+        "0x-1", "--1", " - 1", "٣",
+    };
+    for (const char* text : cases)
+        EXPECT_EQ(parsed(QString::fromUtf8(text)), std::nullopt) << '"' << text << '"';
+}
+
+TEST(ParseIntegerTextTest, ErrorMessageQuotesTheWholeTextUnchanged)
+{
+    try {
+        ParseIntegerText(QStringLiteral(" 1,44 "));
+        FAIL() << "no conversion error";
+    } catch (const ConversionError& error) {
+        EXPECT_EQ(error.message(), QStringLiteral("' 1,44 ' ist kein gültiger Integerwert"));
+    }
+}
+
+TEST(NormalizeBlockSizeTextTest, GivesPlainDecimalOrPassesTheErrorOn)
+{
+    EXPECT_EQ(NormalizeBlockSizeText(QStringLiteral(" 0042")), QStringLiteral("42"));
+    EXPECT_EQ(NormalizeBlockSizeText(QStringLiteral("+1500000")), QStringLiteral("1500000"));
+    EXPECT_EQ(NormalizeBlockSizeText(QStringLiteral("$10000")), QStringLiteral("65536"));
+    EXPECT_EQ(NormalizeBlockSizeText(QStringLiteral("-5")), QStringLiteral("-5"));
+    EXPECT_EQ(NormalizeBlockSizeText(QStringLiteral("$FFFFFFFF")), QStringLiteral("-1"));
+    try {
+        NormalizeBlockSizeText(QString());
+        FAIL() << "no conversion error";
+    } catch (const ConversionError& error) {
+        EXPECT_EQ(error.message(), QStringLiteral("'' ist kein gültiger Integerwert"));
+    }
+}
+
+TEST(GetBlockSizeTest, FloppyUnlessCustomChosen)
+{
+    const struct {
+        bool custom;
+        const char* text;
+        std::int32_t size;
+        const char* status; // nullptr: the status line is left alone
+    } cases[] = {
+        {false, "100000", 1457644, nullptr}, {false, "abc", 1457644, nullptr},
+        {true, "100000", 100000, nullptr},   {true, "-1", -1, nullptr},
+        {true, "$FFFFFFFF", -1, nullptr},    {true, "0", 0, nullptr},
+        {true, "abc", 0, "Falsche Blockgröße"}, {true, "", 0, "Falsche Blockgröße"},
+    };
+    for (const auto& c : cases) {
+        testing::FakeStatusLine status;
+        EXPECT_EQ(GetBlockSize(c.custom, QString::fromUtf8(c.text), status), c.size) << c.text;
+        if (c.status)
+            EXPECT_EQ(status.texts, QStringList{QString::fromUtf8(c.status)}) << c.text;
+        else
+            EXPECT_TRUE(status.texts.isEmpty()) << c.text;
+    }
+    EXPECT_EQ(FloppyBlockSize, 0x163DEC);
+}
+
+} // namespace
+} // namespace teilomat

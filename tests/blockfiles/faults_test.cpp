@@ -1,0 +1,136 @@
+#include "blockfiles/merge.h"
+#include "blockfiles/split.h"
+#include "platform/error.h"
+#include "platform/faultinjection.h"
+#include "platform/filesystem.h"
+
+#include "fakes.h"
+#include "testsupport.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+namespace teilomat {
+namespace {
+
+using testing::FakeStatusLine;
+using testing::FixedControls;
+using testing::openDescriptorCount;
+using testing::randomBytes;
+using testing::readFile;
+using testing::ScriptedQuestions;
+using testing::writeFile;
+
+void removeAllBut(const QStringList& keep)
+{
+    for (const QString& name : QDir().entryList(QDir::Files | QDir::Hidden)) {
+        if (!keep.contains(name)) {
+            ASSERT_TRUE(deleteFile(name)) << name.toStdString();
+        }
+    }
+}
+
+// The file layer fails its n-th operation, for every n over a whole run:
+// each failure must reach the caller with its code, close every file and
+// leave the sources as they were. Runs with and without flushing to disk.
+class FaultTest : public testing::TempDirTest, public ::testing::WithParamInterface<Durability> {
+protected:
+    void TearDown() override
+    {
+        faultinjection::disarm();
+        TempDirTest::TearDown();
+    }
+    Durability durability() const { return GetParam(); }
+
+    // Runs the operation with the n-th step failing for n = 1, 2, ... until
+    // a run gets through; returns the number of failing runs.
+    template <typename Operation, typename Check>
+    long failEveryStep(const QStringList& sources, Operation operation, Check checkCompleted)
+    {
+        QList<QByteArray> contents;
+        for (const QString& name : sources)
+            contents.append(readFile(name));
+        for (long step = 1;; ++step) {
+            SCOPED_TRACE(::testing::Message() << "failing step " << step);
+            removeAllBut(sources);
+            const int descriptors = openDescriptorCount();
+            faultinjection::arm(step, ENOSPC);
+            bool failed = false;
+            try {
+                operation();
+            } catch (const IoError& error) {
+                failed = true;
+                EXPECT_EQ(error.code(), ioerror::DiskFull);
+                EXPECT_EQ(error.message(), QStringLiteral("Zu wenig Speicherplatz"));
+            }
+            const long stepsRun = faultinjection::stepsCounted();
+            faultinjection::disarm();
+            EXPECT_EQ(openDescriptorCount(), descriptors);
+            for (int i = 0; i < sources.size(); ++i)
+                EXPECT_EQ(readFile(sources[i]), contents[i]) << sources[i].toStdString();
+            if (!failed) {
+                EXPECT_LT(stepsRun, step); // the armed step was never reached
+                checkCompleted();
+                return step - 1;
+            }
+            if (step > 100'000) {
+                ADD_FAILURE() << "the run never got through";
+                return step;
+            }
+        }
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Durability, FaultTest, ::testing::Values(Durability::Normal, Durability::FlushToDisk),
+                         [](const auto& info) { return info.param == Durability::FlushToDisk ? "Flushed" : "Normal"; });
+
+TEST_P(FaultTest, SplitNeverLooksCompleteAfterAFailure)
+{
+    const QByteArray source = randomBytes(4000);
+    writeFile("quelle.bin", source);
+    const long failures = failEveryStep(
+        {"quelle.bin"},
+        [&] {
+            FakeStatusLine status;
+            ScriptedQuestions questions;
+            FixedControls controls(2048, false);
+            // Reached only when no step failed.
+            EXPECT_EQ(SplitFile("quelle.bin", controls, status, questions, durability()), SplitResult::Complete);
+        },
+        [&] {
+            QByteArray joined;
+            for (const char* piece : {"quelle-bin.s0", "quelle-bin.s1", "quelle-bin.s2", "quelle-bin.s3"})
+                joined += readFile(piece);
+            EXPECT_EQ(joined, source);
+        });
+    // Open, size, four pieces of create, copy and close, the final size, close.
+    EXPECT_GE(failures, 16);
+}
+
+TEST_P(FaultTest, MergeStopsAtEveryFailure)
+{
+    const QByteArray first = randomBytes(2048, 1);
+    const QByteArray last = randomBytes(3000, 2);
+    writeFile("teil-bin.s0", first);
+    writeFile("teil-bin.s1", "");
+    writeFile("teil-bin.s2", last);
+    const QStringList sources{"teil-bin.s0", "teil-bin.s1", "teil-bin.s2"};
+    const long failures = failEveryStep(
+        sources,
+        [&] {
+            FakeStatusLine status;
+            ScriptedQuestions questions;
+            const MergeOutcome outcome = MergeFiles(sources, status, questions, durability());
+            EXPECT_EQ(outcome.result, MergeResult::Completed);
+            EXPECT_FALSE(outcome.writeFellShort);
+        },
+        [&] { EXPECT_EQ(readFile("teil.bin"), first + last); });
+    // Create; per source open, copy to the end, close; close.
+    EXPECT_GE(failures, 11);
+}
+
+} // namespace
+} // namespace teilomat

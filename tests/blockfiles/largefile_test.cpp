@@ -1,0 +1,118 @@
+#include "blockfiles/piecenames.h"
+#include "blockfiles/split.h"
+#include "platform/filesystem.h"
+
+#include "fakes.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <optional>
+
+namespace teilomat {
+namespace {
+
+using testing::FakeStatusLine;
+using testing::FixedControls;
+using testing::ScriptedQuestions;
+
+constexpr std::int64_t GiB = std::int64_t(1) << 30;
+
+QByteArray readAt(const QString& name, std::int64_t offset, std::int64_t bytes)
+{
+    QFile file(name);
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(offset))
+        return {};
+    return file.read(bytes);
+}
+
+// Works in memory (/dev/shm) where there is one: the pieces are written in
+// full, and memory takes 4 GiB of them several times faster than a disk.
+class LargeFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const QString base = QFileInfo(QStringLiteral("/dev/shm")).isWritable() ? QStringLiteral("/dev/shm")
+                                                                                : QDir::tempPath();
+        dir_.emplace(base + QStringLiteral("/teilomat-large-XXXXXX"));
+        ASSERT_TRUE(dir_->isValid());
+        previous_ = QDir::currentPath();
+        ASSERT_TRUE(QDir::setCurrent(dir_->path()));
+    }
+    void TearDown() override { QDir::setCurrent(previous_); }
+
+private:
+    std::optional<QTemporaryDir> dir_;
+    QString previous_;
+};
+
+// A sparse source beyond 4 GiB, whose size in 32 bits would be a few MiB:
+// every piece must have its full size and the bytes of its range. Each piece
+// is checked and deleted as soon as the next one is announced, so the disk
+// holds one piece at a time.
+TEST_F(LargeFileTest, SourceBeyond4GiBIsSplitCompletely)
+{
+    const std::int64_t size = 4 * GiB + 3 * 1024 * 1024 + 5;
+    const std::int32_t blockSize = 256 * 1024 * 1024 + 1024;
+    const std::int64_t pieceSize = PieceSize(blockSize);
+    ASSERT_EQ(pieceSize, 256 * 1024 * 1024);
+
+    // Marked bytes around the 2 GiB and 4 GiB marks and at both ends.
+    std::map<std::int64_t, QByteArray> marks;
+    for (const std::int64_t offset : {std::int64_t(0), 2 * GiB - 8, 4 * GiB - 8, size - 16})
+        marks[offset] = testing::randomBytes(16, static_cast<unsigned>(offset));
+    {
+        QFile source("gross.iso");
+        ASSERT_TRUE(source.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(source.resize(size));
+        for (const auto& [offset, bytes] : marks)
+            ASSERT_TRUE(source.seek(offset) && source.write(bytes) == bytes.size());
+    }
+
+    const int width = PieceCounterWidth(size, blockSize);
+    const std::int64_t pieceCount = (size + pieceSize - 1) / pieceSize;
+    ASSERT_EQ(pieceCount, 17);
+    std::int64_t checked = 0;
+    auto checkAndDelete = [&](std::int64_t counter) {
+        const QString piece = PieceName("gross.iso", counter, width);
+        const std::int64_t start = counter * pieceSize;
+        const std::int64_t expectedSize = std::min(pieceSize, size - start);
+        EXPECT_EQ(QFile(piece).size(), expectedSize) << counter;
+        for (const auto& [offset, bytes] : marks) {
+            for (std::int64_t i = 0; i < bytes.size(); ++i) {
+                const std::int64_t at = offset + i;
+                if (at >= start && at < start + expectedSize) {
+                    EXPECT_EQ(readAt(piece, at - start, 1), bytes.mid(i, 1)) << "offset " << at;
+                }
+            }
+        }
+        EXPECT_EQ(readAt(piece, expectedSize / 2, 4), QByteArray(4, '\0'));
+        EXPECT_TRUE(deleteFile(piece));
+        ++checked;
+    };
+
+    FakeStatusLine status;
+    std::int64_t announced = 0;
+    status.onRepaint = [&](const QString&) {
+        if (announced > 0)
+            checkAndDelete(announced - 1);
+        ++announced;
+    };
+    ScriptedQuestions questions;
+    FixedControls controls(blockSize, false);
+    EXPECT_EQ(SplitFile("gross.iso", controls, status, questions), SplitResult::Complete);
+    EXPECT_EQ(announced, pieceCount);
+    EXPECT_EQ(status.text, QStringLiteral("Splitte gross.iso -> gross-iso.s16"));
+    checkAndDelete(pieceCount - 1);
+    EXPECT_EQ(checked, pieceCount);
+    EXPECT_FALSE(fileExists(PieceName("gross.iso", pieceCount, width)));
+}
+
+} // namespace
+} // namespace teilomat

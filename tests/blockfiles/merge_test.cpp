@@ -1,0 +1,198 @@
+#include "blockfiles/merge.h"
+#include "platform/error.h"
+#include "platform/filesystem.h"
+
+#include "fakes.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+#include <sys/resource.h>
+
+namespace teilomat {
+namespace {
+
+using testing::FakeStatusLine;
+using testing::openDescriptorCount;
+using testing::randomBytes;
+using testing::readFile;
+using testing::ScriptedQuestions;
+using testing::setReadOnly;
+using testing::writeFile;
+
+QStringList filesInCurrentDirectory() { return QDir().entryList(QDir::Files | QDir::Hidden, QDir::Name); }
+
+int ioCodeOf(const std::function<void()>& operation)
+{
+    try {
+        operation();
+    } catch (const IoError& error) {
+        return error.code();
+    }
+    return 0;
+}
+
+class MergeTest : public testing::TempDirTest {
+protected:
+    MergeOutcome merge(const QStringList& names) { return MergeFiles(names, status, questions); }
+
+    FakeStatusLine status;
+    ScriptedQuestions questions;
+};
+
+TEST_F(MergeTest, EmptyListCreatesNothing)
+{
+    const MergeOutcome outcome = merge({});
+    EXPECT_EQ(outcome.result, MergeResult::Completed);
+    EXPECT_FALSE(outcome.writeFellShort);
+    EXPECT_TRUE(filesInCurrentDirectory().isEmpty());
+    EXPECT_TRUE(questions.asked.isEmpty());
+}
+
+TEST_F(MergeTest, JoinsTheSourcesInListOrderIntoTheTargetName)
+{
+    const QByteArray blocks = randomBytes(3 * 1024, 1); // a multiple of 1024
+    const QByteArray empty;
+    const QByteArray large = randomBytes(5'000'001, 3); // beyond one buffer
+    const struct {
+        std::vector<std::pair<QString, QByteArray>> sources;
+        QString target;
+    } cases[] = {
+        {{{"einzeln.bin", large}}, "einzeln_M.bin"},
+        {{{"bild-jpg.s0", blocks}, {"bild-jpg.s1", large}}, "bild.jpg"},
+        {{{"teil.mpg", large}, {"rest.mpg", blocks}}, "teil_M.mpg"},
+        {{{"a.s0", empty}, {"b.s1", blocks}, {"c.s2", empty}, {"d.s3", blocks}}, "a"},
+    };
+    for (const auto& c : cases) {
+        QStringList names;
+        QByteArray joined;
+        for (const auto& [name, content] : c.sources) {
+            writeFile(name, content);
+            names.append(name);
+            joined += content;
+        }
+        const MergeOutcome outcome = merge(names);
+        EXPECT_EQ(outcome.result, MergeResult::Completed) << c.target.toStdString();
+        EXPECT_FALSE(outcome.writeFellShort);
+        EXPECT_EQ(readFile(c.target), joined) << c.target.toStdString();
+        for (const auto& [name, content] : c.sources)
+            EXPECT_EQ(readFile(name), content);
+    }
+    EXPECT_TRUE(questions.asked.isEmpty());
+    EXPECT_TRUE(status.texts.isEmpty());
+}
+
+TEST_F(MergeTest, ExistingTargetIsAskedForAndNoKeepsIt)
+{
+    writeFile("bild-jpg.s0", "neu");
+    writeFile("bild.jpg", "alter Inhalt");
+    questions = ScriptedQuestions({false});
+    EXPECT_EQ(merge({"bild-jpg.s0"}).result, MergeResult::Declined);
+    EXPECT_EQ(questions.asked, QStringList{QStringLiteral("Datei bild.jpg existiert. Überschreiben?")});
+    EXPECT_EQ(readFile("bild.jpg"), QByteArray("alter Inhalt"));
+}
+
+TEST_F(MergeTest, YesReplacesALongerOldTargetExactly)
+{
+    writeFile("bild-jpg.s0", "kurz");
+    writeFile("bild-jpg.s1", "!");
+    writeFile("bild.jpg", randomBytes(100'000));
+    questions = ScriptedQuestions({true});
+    EXPECT_EQ(merge({"bild-jpg.s0", "bild-jpg.s1"}).result, MergeResult::Completed);
+    EXPECT_EQ(readFile("bild.jpg"), QByteArray("kurz!"));
+}
+
+TEST_F(MergeTest, DirectoryOfTheTargetNameIsNoExistingFileButCannotBeWritten)
+{
+    writeFile("teil.mpg", "x");
+    ASSERT_TRUE(QDir().mkdir("teil_M.mpg"));
+    EXPECT_EQ(ioCodeOf([&] { merge({"teil.mpg"}); }), ioerror::AccessDenied);
+    EXPECT_TRUE(questions.asked.isEmpty());
+}
+
+TEST_F(MergeTest, ReadOnlySourceInTheMiddleStopsWithTheEarlierSourcesInTheTarget)
+{
+    writeFile("d-bin.s0", "erste ");
+    writeFile("d-bin.s1", "zweite ");
+    writeFile("d-bin.s2", "gesperrt");
+    writeFile("d-bin.s3", "vierte");
+    setReadOnly("d-bin.s2");
+    const int descriptors = openDescriptorCount();
+    EXPECT_EQ(ioCodeOf([&] { merge({"d-bin.s0", "d-bin.s1", "d-bin.s2", "d-bin.s3"}); }), ioerror::AccessDenied);
+    EXPECT_EQ(openDescriptorCount(), descriptors);
+    EXPECT_EQ(readFile("d.bin"), QByteArray("erste zweite "));
+    EXPECT_EQ(ioCodeOf([&] { merge({"fehlt.bin"}); }), ioerror::FileNotFound);
+}
+
+TEST_F(MergeTest, TargetAmongTheSourcesIsRefusedBeforeAnythingHappens)
+{
+    writeFile("a-b.s0", "Teil");
+    writeFile("a.b", "Ziel");
+    ASSERT_EQ(::link("a.b", "harter-link"), 0);
+    ASSERT_EQ(::symlink("a.b", "weicher-link"), 0);
+    const QStringList lists[] = {{"a-b.s0", "a.b"}, {"a-b.s0", "harter-link"}, {"a-b.s0", "weicher-link"}};
+    for (const QStringList& names : lists) {
+        EXPECT_EQ(merge(names).result, MergeResult::Refused) << names.join(',').toStdString();
+        EXPECT_EQ(status.text, QStringLiteral("Zieldatei a.b ist unter den Quelldateien - Ende"));
+    }
+    EXPECT_EQ(readFile("a.b"), QByteArray("Ziel"));
+    // Also when the target does not exist yet.
+    ASSERT_TRUE(deleteFile("a.b"));
+    ASSERT_TRUE(deleteFile("harter-link"));
+    ASSERT_TRUE(deleteFile("weicher-link"));
+    EXPECT_EQ(merge({"a-b.s0", "a.b"}).result, MergeResult::Refused);
+    EXPECT_FALSE(fileExists("a.b"));
+    EXPECT_TRUE(questions.asked.isEmpty());
+    EXPECT_EQ(readFile("a-b.s0"), QByteArray("Teil"));
+}
+
+// A file size limit makes the target take fewer bytes than it is given,
+// the way a full device does.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &previous_);
+        rlimit limit = previous_;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &previous_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+
+private:
+    rlimit previous_{};
+    void (*previousHandler_)(int) = nullptr;
+};
+
+TEST_F(MergeTest, TargetThatTakesTooFewBytesIsNeverACleanMerge)
+{
+    const QByteArray big = randomBytes(300'000);
+    writeFile("voll.bin", big);
+    writeFile("leer.bin", "");
+    bool fellShort = false;
+    int code = 0;
+    {
+        FileSizeLimit limit(100'000);
+        code = ioCodeOf([&] { fellShort = merge({"voll.bin", "leer.bin"}).writeFellShort; });
+    }
+    // The short write ends that source; the merge goes on with the next.
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(fellShort);
+    EXPECT_EQ(readFile("voll_M.bin"), big.left(100'000));
+    EXPECT_EQ(readFile("voll.bin"), big);
+}
+
+} // namespace
+} // namespace teilomat

@@ -1,0 +1,283 @@
+#include "blockfiles/blocksize.h"
+#include "blockfiles/merge.h"
+#include "blockfiles/piecenames.h"
+#include "blockfiles/split.h"
+#include "platform/error.h"
+#include "platform/filesystem.h"
+
+#include "fakes.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace teilomat {
+namespace {
+
+using testing::FakeStatusLine;
+using testing::FixedControls;
+using testing::openDescriptorCount;
+using testing::randomBytes;
+using testing::readFile;
+using testing::ScriptedQuestions;
+using testing::setReadOnly;
+using testing::writeFile;
+
+QStringList filesInCurrentDirectory() { return QDir().entryList(QDir::Files | QDir::Hidden, QDir::Name); }
+
+int ioCodeOf(const std::function<void()>& operation)
+{
+    try {
+        operation();
+    } catch (const IoError& error) {
+        return error.code();
+    }
+    return 0;
+}
+
+class SplitTest : public testing::TempDirTest {
+protected:
+    SplitResult split(const QString& name, std::int32_t blockSize, bool safetyChecks = true)
+    {
+        FixedControls controls(blockSize, safetyChecks);
+        return SplitFile(name, controls, status, questions);
+    }
+
+    FakeStatusLine status;
+    ScriptedQuestions questions;
+};
+
+TEST_F(SplitTest, PiecesAreConsecutiveRangesAndJoinBackExactly)
+{
+    const std::int32_t blockSizes[] = {1025, 2048, 100000, FloppyBlockSize};
+    for (const std::int32_t blockSize : blockSizes) {
+        const std::int64_t pieceSize = PieceSize(blockSize);
+        const std::int64_t sizes[] = {blockSize, blockSize + 1, 2 * pieceSize, 3 * pieceSize, 3 * pieceSize + 1,
+                                      3 * 1024 * 1024 + 17};
+        for (const std::int64_t size : sizes) {
+            SCOPED_TRACE(::testing::Message() << "block size " << blockSize << ", size " << size);
+            const QByteArray source = randomBytes(size, static_cast<unsigned>(size));
+            writeFile("Quelle.dat", source);
+
+            ASSERT_EQ(split("Quelle.dat", blockSize), SplitResult::Complete);
+            EXPECT_EQ(readFile("Quelle.dat"), source);
+
+            const std::int64_t pieceCount = (size + pieceSize - 1) / pieceSize;
+            const int width = PieceCounterWidth(size, blockSize);
+            QStringList pieces;
+            for (std::int64_t k = 0; k < pieceCount; ++k) {
+                pieces.append(PieceName("Quelle.dat", k, width));
+                ASSERT_EQ(readFile(pieces.last()), source.mid(k * pieceSize, pieceSize)) << k;
+            }
+            QStringList expectedFiles = pieces;
+            expectedFiles.append("Quelle.dat");
+            EXPECT_EQ(filesInCurrentDirectory(), expectedFiles);
+            EXPECT_TRUE(questions.asked.isEmpty());
+
+            ASSERT_TRUE(deleteFile("Quelle.dat"));
+            EXPECT_EQ(MergeFiles(pieces, status, questions).result, MergeResult::Completed);
+            EXPECT_EQ(readFile("Quelle.dat"), source);
+            for (const QString& piece : pieces)
+                ASSERT_TRUE(deleteFile(piece));
+        }
+    }
+}
+
+TEST_F(SplitTest, SourceBelowTheBlockSizeIsLeftAloneAndClosed)
+{
+    for (const std::int64_t size : {0, 1, 100000 - 1}) {
+        const QByteArray source = randomBytes(size);
+        writeFile("klein.bin", source);
+        const int descriptors = openDescriptorCount();
+        EXPECT_EQ(split("klein.bin", 100000), SplitResult::StoppedEarly) << size;
+        EXPECT_EQ(status.text, QStringLiteral("Datei kleiner als Blockgröße - Ende"));
+        EXPECT_EQ(openDescriptorCount(), descriptors);
+        EXPECT_EQ(filesInCurrentDirectory(), QStringList{"klein.bin"});
+        EXPECT_EQ(readFile("klein.bin"), source);
+        EXPECT_TRUE(status.repainted.isEmpty());
+    }
+}
+
+TEST_F(SplitTest, BlockSizeOf1024OrLessIsRefusedBeforeTheSourceIsOpened)
+{
+    for (const std::int32_t blockSize : {1024, 1000, 0, -1, INT32_MIN}) {
+        EXPECT_EQ(split("gibt-es-nicht.bin", blockSize), SplitResult::StoppedEarly) << blockSize;
+        EXPECT_EQ(status.text, QStringLiteral("Blockgröße zu klein (<1024 Bytes) - Ende"));
+    }
+    EXPECT_TRUE(filesInCurrentDirectory().isEmpty());
+}
+
+TEST_F(SplitTest, TextThatIsNoNumberEndsWithTheBlockSizeMessage)
+{
+    // The window's block size: custom text "abc" gives 0 and its own message.
+    class TextControls : public SplitControls {
+    public:
+        explicit TextControls(StatusLine& status) : status_(status) {}
+        std::int32_t blockSize() override { return GetBlockSize(true, QStringLiteral("abc"), status_); }
+        bool safetyChecksOn() override { return true; }
+
+    private:
+        StatusLine& status_;
+    } controls(status);
+    writeFile("a.bin", randomBytes(5000));
+    EXPECT_EQ(SplitFile("a.bin", controls, status, questions), SplitResult::StoppedEarly);
+    EXPECT_EQ(status.texts, (QStringList{QStringLiteral("Falsche Blockgröße"),
+                                         QStringLiteral("Blockgröße zu klein (<1024 Bytes) - Ende")}));
+    EXPECT_EQ(filesInCurrentDirectory(), QStringList{"a.bin"});
+}
+
+TEST_F(SplitTest, AnnouncesEachPieceBeforeWritingIt)
+{
+    const QByteArray source = randomBytes(5'000'000);
+    writeFile("Video.mpg", source);
+    QStringList existingWhenShown;
+    status.onRepaint = [&](const QString&) { existingWhenShown.append(filesInCurrentDirectory().join(',')); };
+    FixedControls controls(FloppyBlockSize);
+
+    EXPECT_EQ(SplitFile("Video.mpg", controls, status, questions), SplitResult::Complete);
+    EXPECT_EQ(status.repainted, (QStringList{"Splitte Video.mpg -> Video-mpg.s0", "Splitte Video.mpg -> Video-mpg.s1",
+                                             "Splitte Video.mpg -> Video-mpg.s2", "Splitte Video.mpg -> Video-mpg.s3"}));
+    EXPECT_EQ(status.texts, status.repainted); // no closing message
+    EXPECT_EQ(existingWhenShown, (QStringList{"Video.mpg", "Video-mpg.s0,Video.mpg", "Video-mpg.s0,Video-mpg.s1,Video.mpg",
+                                              "Video-mpg.s0,Video-mpg.s1,Video-mpg.s2,Video.mpg"}));
+    EXPECT_EQ(controls.safetyReads, 4);
+    for (const auto& [piece, size] : {std::pair{"Video-mpg.s0", 1'457'152}, {"Video-mpg.s1", 1'457'152},
+                                      {"Video-mpg.s2", 1'457'152}, {"Video-mpg.s3", 628'544}})
+        EXPECT_EQ(QFile(piece).size(), size) << piece;
+}
+
+TEST_F(SplitTest, FloppyEdgeSizes)
+{
+    // Exactly the block size: two pieces, 492 bytes in the second. An exact
+    // multiple of the piece size: no empty third piece.
+    writeFile("genau.bin", randomBytes(FloppyBlockSize));
+    EXPECT_EQ(split("genau.bin", FloppyBlockSize), SplitResult::Complete);
+    EXPECT_EQ(QFile("genau-bin.s0").size(), 1'457'152);
+    EXPECT_EQ(QFile("genau-bin.s1").size(), 492);
+
+    writeFile("doppelt.bin", randomBytes(2'914'304));
+    EXPECT_EQ(split("doppelt.bin", FloppyBlockSize), SplitResult::Complete);
+    EXPECT_EQ(QFile("doppelt-bin.s0").size(), 1'457'152);
+    EXPECT_EQ(QFile("doppelt-bin.s1").size(), 1'457'152);
+    EXPECT_FALSE(fileExists("doppelt-bin.s2"));
+}
+
+class ExistingPiecesTest : public SplitTest {
+protected:
+    void SetUp() override
+    {
+        SplitTest::SetUp();
+        writeFile("Video.mpg", source);
+        for (const char* piece : pieces)
+            writeFile(piece, QByteArray("alt ") + piece);
+    }
+
+    const QByteArray source = randomBytes(5'000'000, 7);
+    const char* const pieces[4] = {"Video-mpg.s0", "Video-mpg.s1", "Video-mpg.s2", "Video-mpg.s3"};
+};
+
+TEST_F(ExistingPiecesTest, YesYesNoKeepsTheRefusedPieceAndLaterOnesAsTheyWere)
+{
+    questions = ScriptedQuestions({true, true, false});
+    QStringList contentWhenAsked;
+    questions.onAsk = [&](const QString&) { contentWhenAsked.append(QString::fromLatin1(readFile("Video-mpg.s0").left(16))); };
+
+    EXPECT_EQ(split("Video.mpg", FloppyBlockSize), SplitResult::StoppedEarly);
+    EXPECT_EQ(questions.asked, (QStringList{QStringLiteral("Datei Video-mpg.s0 existiert. Überschreiben?"),
+                                            QStringLiteral("Datei Video-mpg.s1 existiert. Überschreiben?"),
+                                            QStringLiteral("Datei Video-mpg.s2 existiert. Überschreiben?")}));
+    EXPECT_EQ(contentWhenAsked.first(), QStringLiteral("alt Video-mpg.s0")); // asked before anything was written
+    EXPECT_EQ(readFile("Video-mpg.s0"), source.mid(0, 1'457'152));
+    EXPECT_EQ(readFile("Video-mpg.s1"), source.mid(1'457'152, 1'457'152));
+    EXPECT_EQ(readFile("Video-mpg.s2"), QByteArray("alt Video-mpg.s2"));
+    EXPECT_EQ(readFile("Video-mpg.s3"), QByteArray("alt Video-mpg.s3"));
+    EXPECT_EQ(status.text, QStringLiteral("Splitte Video.mpg -> Video-mpg.s2"));
+    EXPECT_EQ(readFile("Video.mpg"), source);
+}
+
+TEST_F(ExistingPiecesTest, SafetyChecksOffOverwriteWithoutAQuestion)
+{
+    EXPECT_EQ(split("Video.mpg", FloppyBlockSize, false), SplitResult::Complete);
+    EXPECT_TRUE(questions.asked.isEmpty());
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(readFile(pieces[k]), source.mid(k * 1'457'152, 1'457'152)) << k;
+}
+
+TEST_F(ExistingPiecesTest, ReadOnlyPieceStopsTheSplitWithAccessDenied)
+{
+    setReadOnly("Video-mpg.s1");
+    EXPECT_EQ(ioCodeOf([&] { split("Video.mpg", FloppyBlockSize, false); }), ioerror::AccessDenied);
+    EXPECT_EQ(readFile("Video-mpg.s0"), source.mid(0, 1'457'152));
+    EXPECT_EQ(readFile("Video-mpg.s1"), QByteArray("alt Video-mpg.s1"));
+    EXPECT_EQ(readFile("Video-mpg.s2"), QByteArray("alt Video-mpg.s2"));
+}
+
+TEST_F(ExistingPiecesTest, OtherCounterWidthLeavesEarlierPiecesInPlace)
+{
+    EXPECT_EQ(split("Video.mpg", 100000, false), SplitResult::Complete);
+    EXPECT_EQ(QFile("Video-mpg.s00").size(), 99'328);
+    EXPECT_EQ(readFile("Video-mpg.s50"), source.mid(50 * 99'328));
+    for (const char* piece : pieces)
+        EXPECT_EQ(readFile(piece), QByteArray("alt ") + piece);
+}
+
+TEST_F(SplitTest, UnreadableSourcesWriteNothing)
+{
+    writeFile("gesperrt.bin", randomBytes(5000));
+    setReadOnly("gesperrt.bin");
+    const int descriptors = openDescriptorCount();
+    EXPECT_EQ(ioCodeOf([&] { split("gesperrt.bin", 2048); }), ioerror::AccessDenied);
+    EXPECT_EQ(ioCodeOf([&] { split("fehlt.bin", 2048); }), ioerror::FileNotFound);
+    EXPECT_EQ(openDescriptorCount(), descriptors);
+    EXPECT_EQ(filesInCurrentDirectory(), QStringList{"gesperrt.bin"});
+}
+
+TEST_F(SplitTest, SourceThatShrinksMeanwhileEndsWithReadBeyondEnd)
+{
+    const QByteArray source = randomBytes(10'000);
+    writeFile("schrumpft.bin", source);
+    status.onRepaint = [](const QString& text) {
+        if (text.endsWith(u"s02"))
+            QFile::resize("schrumpft.bin", 2500);
+    };
+    const int descriptors = openDescriptorCount();
+    EXPECT_EQ(ioCodeOf([&] { split("schrumpft.bin", 2048); }), ioerror::ReadBeyondEnd);
+    EXPECT_EQ(openDescriptorCount(), descriptors);
+    EXPECT_EQ(readFile("schrumpft-bin.s01"), source.mid(1024, 1024));
+    EXPECT_EQ(readFile("schrumpft-bin.s02"), source.mid(2048, 452)); // what the source still had
+    EXPECT_FALSE(fileExists("schrumpft-bin.s03"));
+}
+
+TEST_F(SplitTest, SourceThatGrowsMeanwhileIsNotReportedComplete)
+{
+    const QByteArray source = randomBytes(10'000);
+    writeFile("waechst.bin", source);
+    status.onRepaint = [](const QString& text) {
+        if (text.endsWith(u"s05")) {
+            QFile file("waechst.bin");
+            ASSERT_TRUE(file.open(QIODevice::Append));
+            file.write(QByteArray(3000, 'x'));
+        }
+    };
+    EXPECT_EQ(split("waechst.bin", 2048), SplitResult::StoppedEarly);
+    EXPECT_EQ(status.text, QStringLiteral("Datei waechst.bin hat sich beim Splitten geändert - Ende"));
+    EXPECT_EQ(readFile("waechst-bin.s09"), source.mid(9 * 1024)); // the size taken at the start
+    EXPECT_FALSE(fileExists("waechst-bin.s10"));
+}
+
+TEST_F(SplitTest, FlushToDiskGivesTheSamePieces)
+{
+    const QByteArray source = randomBytes(5000);
+    writeFile("sicher.bin", source);
+    FixedControls controls(2048);
+    EXPECT_EQ(SplitFile("sicher.bin", controls, status, questions, Durability::FlushToDisk), SplitResult::Complete);
+    QByteArray joined;
+    for (int k = 0; k < 5; ++k)
+        joined += readFile(PieceName("sicher.bin", k, 1));
+    EXPECT_EQ(joined, source);
+}
+
+} // namespace
+} // namespace teilomat

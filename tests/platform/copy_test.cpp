@@ -1,0 +1,182 @@
+#include "platform/error.h"
+#include "platform/faultinjection.h"
+#include "platform/file.h"
+#include "platform/filesystem.h"
+
+#include "testsupport.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace teilomat {
+namespace {
+
+using testing::randomBytes;
+using testing::readFile;
+using testing::writeFile;
+
+class CopyTest : public testing::TempDirTest {
+protected:
+    void TearDown() override
+    {
+        faultinjection::disarm();
+        TempDirTest::TearDown();
+    }
+};
+
+// Copies in calls of at most `chunk` bytes until the source's end.
+std::int64_t copyAll(File& source, File& target, std::int64_t chunk)
+{
+    std::int64_t total = 0;
+    for (;;) {
+        const CopyResult step = source.copyTo(target, chunk);
+        EXPECT_FALSE(step.targetFellShort);
+        EXPECT_LE(step.copied, chunk);
+        if (step.copied == 0)
+            return total;
+        total += step.copied;
+    }
+}
+
+TEST_F(CopyTest, CopiesFromPositionToPositionAndStopsAtTheEnd)
+{
+    const QByteArray data = randomBytes(3 * 1024 * 1024 + 7);
+    writeFile("quelle", data);
+    File source = File::openExisting("quelle");
+    File target = File::create("ziel");
+    ASSERT_EQ(target.write("kopf", 4), 4);
+
+    // A limited range first: both positions move on by what was copied.
+    std::int64_t first = 0;
+    while (first < 1000) {
+        const CopyResult step = source.copyTo(target, 1000 - first);
+        ASSERT_GT(step.copied, 0);
+        first += step.copied;
+    }
+    EXPECT_EQ(first, 1000);
+    EXPECT_EQ(source.position(), 1000);
+    EXPECT_EQ(target.position(), 1004);
+
+    EXPECT_EQ(copyAll(source, target, 1 << 30), data.size() - 1000);
+    EXPECT_EQ(source.copyTo(target, 1 << 20).copied, 0);
+    EXPECT_EQ(source.copyTo(target, 0).copied, 0);
+    target.close();
+    EXPECT_EQ(readFile("ziel"), QByteArray("kopf") + data);
+}
+
+TEST_F(CopyTest, EachCallIsOneFileOperation)
+{
+    writeFile("quelle", randomBytes(5000));
+    File source = File::openExisting("quelle");
+    File target = File::create("ziel");
+    faultinjection::arm(2, ENOSPC);
+    EXPECT_EQ(source.copyTo(target, 100).copied, 100); // step 1
+    try {
+        source.copyTo(target, 100); // step 2
+        ADD_FAILURE() << "the injected failure did not come";
+    } catch (const IoError& error) {
+        EXPECT_EQ(error.code(), ioerror::DiskFull);
+    }
+    EXPECT_EQ(faultinjection::stepsCounted(), 2);
+    EXPECT_EQ(source.copyTo(target, 100).copied, 100);
+    EXPECT_EQ(faultinjection::stepsCounted(), 3);
+}
+
+// Memory and the temp directory are other file systems here.
+TEST_F(CopyTest, CopiesAcrossFileSystems)
+{
+    if (!QFileInfo(QStringLiteral("/dev/shm")).isWritable())
+        GTEST_SKIP() << "no /dev/shm";
+    QTemporaryDir memory(QStringLiteral("/dev/shm/teilomat-copy-XXXXXX"));
+    ASSERT_TRUE(memory.isValid());
+    const QByteArray data = randomBytes(2 * 1024 * 1024 + 3);
+    writeFile(memory.filePath("quelle"), data);
+    File source = File::openExisting(memory.filePath("quelle"));
+    File target = File::create("ziel");
+    EXPECT_EQ(copyAll(source, target, 700'000), data.size());
+    target.close();
+    EXPECT_EQ(readFile("ziel"), data);
+}
+
+TEST_F(CopyTest, TargetThatTakesFewerBytesThanReadIsReported)
+{
+    writeFile("quelle", randomBytes(5000));
+    File source = File::openExisting("quelle");
+    File target = File::create("ziel");
+    // A file size limit cuts writes short the way a full device does.
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit previous{};
+    ::getrlimit(RLIMIT_FSIZE, &previous);
+    rlimit limit = previous;
+    limit.rlim_cur = 1000;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    const CopyResult first = source.copyTo(target, 5000);
+    int nextCode = 0;
+    try {
+        target.write("x", 1);
+    } catch (const IoError& error) {
+        nextCode = error.code();
+    }
+    ::setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_EQ(first.copied, 1000);
+    EXPECT_TRUE(first.targetFellShort);
+    EXPECT_EQ(target.size(), 1000);
+    EXPECT_EQ(source.position(), 5000); // the bytes not stored are gone
+    EXPECT_EQ(nextCode, ioerror::DiskFull); // a write that stores nothing fails
+}
+
+// Files of /proc report the size 0 and still have content: they are read
+// to the end the system reports, not to their size.
+TEST_F(CopyTest, SizelessFilesAreCopiedToTheirEnd)
+{
+    const QByteArray expected = readFile(QStringLiteral("/proc/self/comm"));
+    ASSERT_FALSE(expected.isEmpty());
+    File source = File::openExisting(QStringLiteral("/proc/self/comm"));
+    File target = File::create("ziel");
+    EXPECT_EQ(copyAll(source, target, 1 << 20), expected.size());
+    target.close();
+    EXPECT_EQ(readFile("ziel"), expected);
+}
+
+class ReserveTest : public testing::TempDirTest {};
+
+TEST_F(ReserveTest, ReservingRoomKeepsTheSize)
+{
+    File file = File::create("platz");
+    ASSERT_EQ(file.write("abc", 3), 3);
+    file.reserve(10 * 1024 * 1024);
+    EXPECT_EQ(file.size(), 3);
+    EXPECT_EQ(file.write("de", 2), 2);
+    file.close();
+    EXPECT_EQ(readFile("platz"), QByteArray("abcde"));
+}
+
+class FileIdentityTest : public testing::TempDirTest {};
+
+TEST_F(FileIdentityTest, IsOneDeviceAndInodeUnderEveryName)
+{
+    writeFile("a", "1");
+    writeFile("b", "1");
+    ASSERT_EQ(::link("a", "hart"), 0);
+    ASSERT_EQ(::symlink("a", "weich"), 0);
+    const std::optional<FileIdentity> a = fileIdentity("a");
+    ASSERT_TRUE(a);
+    EXPECT_EQ(fileIdentity("hart"), a);
+    EXPECT_EQ(fileIdentity("weich"), a);
+    EXPECT_EQ(fileIdentity("./a"), a);
+    EXPECT_NE(fileIdentity("b"), a);
+    EXPECT_EQ(fileIdentity("fehlt"), std::nullopt);
+    ASSERT_EQ(::unlink("weich"), 0);
+}
+
+} // namespace
+} // namespace teilomat
