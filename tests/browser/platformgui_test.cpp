@@ -61,6 +61,7 @@ protected:
         QMessageBox::StandardButtons buttons;
         bool owned = false;
         Qt::TextFormat format = Qt::AutoText;
+        QStringList captions;
     };
 
     // Runs the call that shows a box, inspects the box and presses one of
@@ -76,7 +77,10 @@ protected:
                 return;
             poll.stop();
             seen = {box->windowTitle(), box->text(),           box->icon(),
-                    box->standardButtons(), box->parent() != nullptr, box->textFormat()};
+                    box->standardButtons(), box->parent() != nullptr, box->textFormat(), {}};
+            for (QAbstractButton* button : box->buttons())
+                seen.captions.append(button->text());
+            seen.captions.sort();
             box->button(press)->click();
         });
         poll.start();
@@ -96,12 +100,14 @@ TEST_F(MessageBoxTest, QuestionBoxIsFrageWithoutIcon)
     EXPECT_EQ(seen.title, QStringLiteral("FRAGE"));
     EXPECT_EQ(seen.icon, QMessageBox::NoIcon);
     EXPECT_EQ(seen.buttons, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(seen.captions, QStringList({"&Ja", "&Nein"}));
     EXPECT_EQ(seen.text, QStringLiteral("Datei a wirklich löschen?"));
     EXPECT_TRUE(seen.owned);
 
     seen = showAndPress([&] { answer = dialogs.askOkCancel(QStringLiteral("Wirklich \r\n\"/a\"?")); }, QMessageBox::Ok);
     EXPECT_TRUE(answer);
     EXPECT_EQ(seen.buttons, QMessageBox::Ok | QMessageBox::Cancel);
+    EXPECT_EQ(seen.captions, QStringList({"Abbrechen", "OK"}));
     EXPECT_EQ(seen.text, QStringLiteral("Wirklich \n\"/a\"?"));
 }
 

@@ -1,5 +1,6 @@
 #include "dialogs.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -22,6 +23,13 @@ QMessageBox::StandardButton runBox(QWidget* owner, QMessageBox::Icon icon, const
     // File names must show as they are, never as markup.
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(defaultButton);
+    // The German desktop's captions, whatever translations are installed.
+    const std::pair<QMessageBox::StandardButton, const char*> captions[] = {
+        {QMessageBox::Yes, "&Ja"}, {QMessageBox::No, "&Nein"}, {QMessageBox::Ok, "OK"}, {QMessageBox::Cancel, "Abbrechen"}};
+    for (const auto& [button, caption] : captions) {
+        if (QAbstractButton* shown = box.button(button))
+            shown->setText(QString::fromUtf8(caption));
+    }
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
