@@ -1,12 +1,33 @@
+#include "browser/hauptu.h"
+#include "browser/infodialog.h"
+#include "platform/gui/desktopshell.h"
+#include "platform/gui/dialogs.h"
+#include "platform/gui/fonts.h"
+
 #include <QApplication>
-#include <QWidget>
+#include <QRect>
+#include <QScreen>
 
 int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
-    QWidget window;
-    window.setWindowTitle(QStringLiteral("Norwel Teilomat (Version 1.2)"));
-    window.resize(438, 348);
+    teilomat::installFontSubstitutes();
+
+    teilomat::MessageBoxDialogs dialogs(teilomat::applicationTitle(QApplication::applicationFilePath()));
+    teilomat::DesktopShell shell;
+    teilomat::ThauptfServices services;
+    services.executablePath = QApplication::applicationFilePath();
+    services.dialogs = &dialogs;
+    services.shell = &shell;
+    services.showInfoDialog = teilomat::infoDialogShower(shell, dialogs);
+
+    teilomat::Thauptf window(services);
+    dialogs.setOwner(&window);
+
+    // Centred on the desktop, frame included (446 x 375 outside).
+    QRect frame(0, 0, 446, 375);
+    frame.moveCenter(window.screen()->availableGeometry().center());
+    window.move(frame.topLeft());
     window.show();
     return application.exec();
 }

@@ -1,0 +1,116 @@
+#include "filelistwidgets.h"
+
+#include "browser/filelist/filelist.h"
+#include "platform/error.h"
+#include "platform/filesystem.h"
+
+#include <QMouseEvent>
+#include <QStyledItemDelegate>
+
+namespace teilomat {
+
+FileListing::FileListing(QWidget* parent) : QListWidget(parent)
+{
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void FileListing::reread()
+{
+    if (!created_)
+        return;
+    setCurrentDirectory(directory_);
+    names_ = listPlainFiles(directory_);
+    clear();
+    addItems(names_);
+    emit changed();
+}
+
+void FileListing::showEvent(QShowEvent* event)
+{
+    QListWidget::showEvent(event);
+    if (created_)
+        return;
+    created_ = true;
+    // No exception may leave an event handler: the owner reports it.
+    try {
+        reread();
+    } catch (const Error& error) {
+        emit readFailed(error.message());
+    } catch (const std::exception& error) {
+        emit readFailed(QString::fromUtf8(error.what()));
+    }
+}
+
+namespace {
+
+class FixedLineHeight : public QStyledItemDelegate {
+public:
+    FixedLineHeight(int pixels, QObject* parent) : QStyledItemDelegate(parent), pixels_(pixels) {}
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        return QSize(QStyledItemDelegate::sizeHint(option, index).width(), pixels_);
+    }
+
+private:
+    int pixels_;
+};
+
+} // namespace
+
+SelectionList::SelectionList(QWidget* parent) : QListWidget(parent)
+{
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    connect(this, &QListWidget::itemSelectionChanged, this, [this] {
+        if (userActing_)
+            emit userChangedSelection();
+    });
+}
+
+void SelectionList::setLineHeight(int pixels)
+{
+    setUniformItemSizes(true);
+    setItemDelegate(new FixedLineHeight(pixels, this));
+}
+
+QStringList SelectionList::selectedNames() const
+{
+    QStringList names;
+    for (int row = 0; row < count(); ++row) {
+        if (item(row)->isSelected())
+            names.append(item(row)->text());
+    }
+    return names;
+}
+
+template <typename Handler>
+void SelectionList::asUser(Handler&& handler)
+{
+    const bool outer = userActing_;
+    userActing_ = true;
+    handler();
+    userActing_ = outer;
+}
+
+void SelectionList::mousePressEvent(QMouseEvent* event)
+{
+    asUser([&] { QListWidget::mousePressEvent(event); });
+}
+
+void SelectionList::mouseMoveEvent(QMouseEvent* event)
+{
+    asUser([&] { QListWidget::mouseMoveEvent(event); });
+}
+
+void SelectionList::mouseReleaseEvent(QMouseEvent* event)
+{
+    asUser([&] { QListWidget::mouseReleaseEvent(event); });
+    emit mouseReleased();
+}
+
+void SelectionList::keyPressEvent(QKeyEvent* event)
+{
+    asUser([&] { QListWidget::keyPressEvent(event); });
+}
+
+} // namespace teilomat

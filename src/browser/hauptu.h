@@ -1,0 +1,166 @@
+#pragma once
+
+#include "blockfiles/split.h"
+#include "browser/filelist/filelist.h"
+#include "platform/interaction.h"
+#include "settings/settings.h"
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+
+class QCheckBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace teilomat {
+
+class Dialogs;
+class DirectoryTree;
+class DriveBox;
+class FileListing;
+class SelectionList;
+
+// What the main window needs from outside: where the executable lives (its
+// directory holds the settings file), the modal boxes, the desktop shell
+// and the info dialog.
+struct ThauptfServices {
+    QString executablePath;
+    Dialogs* dialogs = nullptr;
+    Shell* shell = nullptr;
+    // Shows the info dialog modally over the owner; empty: Info does nothing.
+    std::function<void(QWidget* owner)> showInfoDialog;
+};
+
+// The main window: the small file browser, the options, and the buttons of
+// the file actions. The controls hold the program's state; the settings
+// are copied between them and the settings file at start and at closing.
+class Thauptf : public QWidget, public SettingsControls, public SplitControls, public StatusLine {
+    Q_OBJECT
+public:
+    static constexpr int ClientWidth = 438;
+    static constexpr int ClientHeight = 348;
+    static constexpr int BottomPanelHeight = 41;
+
+    explicit Thauptf(ThauptfServices services, QWidget* parent = nullptr);
+    ~Thauptf() override;
+
+    QString exeDir() const { return FExeDir; }
+    QString settingsFile() const;
+    QString renameSource() const { return FRenameSource; }
+
+    // SettingsControls
+    QString directory() const override;
+    void setDirectory(const QString& directory) override;
+    bool safetyChecks() const override;
+    void setSafetyChecks(bool on) override;
+    bool deleteSources() const override;
+    void setDeleteSources(bool on) override;
+    bool floppyChosen() const override;
+    void setFloppyChosen(bool on) override;
+    bool customChosen() const override;
+    void setCustomChosen(bool on) override;
+    QString blockSizeText() const override;
+    void setBlockSizeText(const QString& text) override;
+    FilterMode filterMode() const override;
+    void setFilterMode(FilterMode mode) override;
+
+    // SplitControls
+    std::int32_t blockSize() override;
+    bool safetyChecksOn() override;
+
+    // StatusLine
+    void setText(const QString& text) override;
+    void repaintNow() override;
+
+    // Event handlers.
+    void FormCreate();
+    void udbClick();
+    void dirlbChange();
+    void flbChange();
+    void filelbClick();
+    void filelbMouseUp();
+    void dallerbClick();
+    void fbrbClick();
+    void diskrbClick();
+    void blocksizeeExit();
+    void infobClick();
+    void endebClick();
+    void FormKeyDown(int key);
+    void SplittbClick();
+    void mergebClick();
+    void killbClick();
+    void rnbClick();
+    void Button1Click();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void createLayout();
+    void createBottomPanel();
+    void createUpperPanel();
+    void createOptionsGroup();
+    void setTabOrder();
+    void connectHandlers();
+
+    // Runs a handler body; every error that leaves it goes to the error
+    // report, so no exception crosses a Qt signal or event.
+    template <typename Body>
+    void guarded(Body&& body);
+    void report(const QString& message);
+
+    // Changes to a directory chosen in the drive box or the tree; one that
+    // cannot be entered is reported and the previous one stays.
+    void enterDirectory(const QString& directory);
+    // Turns a radio button on as a user's choice (its group's others turn
+    // off and its reaction runs) or off without any reaction.
+    static void setRadioButton(QRadioButton* button, bool on);
+    void setSelectionButtonsEnabled(bool enabled);
+    std::int32_t effectiveBlockSize();
+    Durability durability() const;
+    void deleteAskingFirst(const QString& name);
+    QString pathInDirectory(const QString& name) const;
+
+    ThauptfServices services_;
+    QString FRenameSource;
+    QString FExeDir;
+
+    QFrame* Panel1 = nullptr;
+    QFrame* Panel2 = nullptr;
+    QPushButton* udb = nullptr;
+    QPushButton* killb = nullptr;
+    QPushButton* Splittb = nullptr;
+    QPushButton* mergeb = nullptr;
+    QPushButton* infob = nullptr;
+    QPushButton* endeb = nullptr;
+    DriveBox* dcb = nullptr;
+    DirectoryTree* dirlb = nullptr;
+    FileListing* flb = nullptr;
+    SelectionList* filelb = nullptr;
+    QLabel* Label1 = nullptr;
+    QRadioButton* dallerb = nullptr;
+    QRadioButton* dsplittrb = nullptr;
+    QRadioButton* dmergerb = nullptr;
+    QPushButton* Button1 = nullptr;
+    QPushButton* rnb = nullptr;
+    QLineEdit* rne = nullptr;
+    QGroupBox* GroupBox1 = nullptr;
+    QLabel* Statusl = nullptr;
+    QCheckBox* securchb = nullptr;
+    QCheckBox* killquellchb = nullptr;
+    QRadioButton* diskrb = nullptr;
+    QRadioButton* fbrb = nullptr;
+    QLineEdit* blocksizee = nullptr;
+    QLabel* Label2 = nullptr;
+};
+
+} // namespace teilomat

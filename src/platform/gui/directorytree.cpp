@@ -1,0 +1,99 @@
+#include "directorytree.h"
+
+#include "platform/filesystem.h"
+
+#include <QDir>
+#include <QKeyEvent>
+#include <QStyle>
+
+namespace teilomat {
+
+namespace {
+
+constexpr int IndentPerLevel = 3; // blanks before a line per level of depth
+
+QString childPath(const QString& parent, const QString& name)
+{
+    return parent == QLatin1String("/") ? parent + name : parent + QLatin1Char('/') + name;
+}
+
+} // namespace
+
+QString directoryText(const QString& path)
+{
+    return QDir::cleanPath(QDir::current().absoluteFilePath(path));
+}
+
+DirectoryTree::DirectoryTree(QWidget* parent) : QListWidget(parent)
+{
+    setUniformItemSizes(true);
+    setIconSize(QSize(13, 13));
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    connect(this, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
+        emit lineEntered(item->data(Qt::UserRole).toString());
+    });
+}
+
+bool DirectoryTree::setDirectory(const QString& path)
+{
+    const QString target = directoryText(path);
+    if (target == directory_)
+        return false;
+    setCurrentDirectory(target);
+    showDirectory(target);
+    emit directoryChanged(directory_);
+    return true;
+}
+
+void DirectoryTree::showDirectory(const QString& path)
+{
+    directory_ = directoryText(path);
+    rebuildLines();
+}
+
+QStringList DirectoryTree::lineDirectories() const
+{
+    QStringList directories;
+    for (int row = 0; row < count(); ++row)
+        directories.append(item(row)->data(Qt::UserRole).toString());
+    return directories;
+}
+
+void DirectoryTree::keyPressEvent(QKeyEvent* event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentItem()) {
+        emit lineEntered(currentItem()->data(Qt::UserRole).toString());
+        return;
+    }
+    QListWidget::keyPressEvent(event);
+}
+
+void DirectoryTree::rebuildLines()
+{
+    clear();
+    const QStringList parts = directory_.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QString path = QStringLiteral("/");
+    addLine(path, path, 0, true);
+    int depth = 0;
+    for (const QString& part : parts) {
+        path = childPath(path, part);
+        addLine(path, part, ++depth, true);
+    }
+    setCurrentRow(count() - 1);
+
+    // Hidden (dot) directories stay out, as QDir leaves them out by default.
+    const QStringList children
+        = QDir(directory_).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+    for (const QString& child : children)
+        addLine(childPath(directory_, child), child, depth + 1, false);
+}
+
+void DirectoryTree::addLine(const QString& directory, const QString& caption, int depth, bool open)
+{
+    auto* line = new QListWidgetItem(QString(depth * IndentPerLevel, QLatin1Char(' ')) + caption, this);
+    line->setData(Qt::UserRole, directory);
+    line->setIcon(style()->standardIcon(open ? QStyle::SP_DirOpenIcon : QStyle::SP_DirClosedIcon));
+    line->setSizeHint(QSize(0, LineHeight));
+}
+
+} // namespace teilomat

@@ -1,0 +1,281 @@
+// The file browser: directory changes, the refresh, the list click, the
+// selection summary, the filter and the block-size choice.
+#include "windowfixture.h"
+
+#include "platform/gui/directorytree.h"
+#include "platform/gui/drivebox.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+namespace teilomat::testing {
+namespace {
+
+class BrowsingTest : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        for (const char* name : {"a.txt", "b.txt", "c.txt", "d.txt", "e.txt", "f.txt"})
+            writeFile(path(name), name);
+    }
+
+    DirectoryTree* tree() const { return control<DirectoryTree>("dirlb"); }
+
+    void doubleClickTreeLine(const QString& directory)
+    {
+        const int row = int(tree()->lineDirectories().indexOf(directory));
+        ASSERT_GE(row, 0) << directory.toStdString();
+        const QPoint centre = tree()->visualItemRect(tree()->item(row)).center();
+        ASSERT_TRUE(tree()->viewport()->rect().contains(centre));
+        // As from the desktop: a click, then the second press as a double click.
+        QTest::mouseClick(tree()->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+        QTest::mouseDClick(tree()->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+    }
+};
+
+TEST_F(BrowsingTest, PositionsTwoAndFiveFillTheRenameFieldWithFive)
+{
+    writeSettingsHere();
+    start();
+    for (const QList<int>& order : {QList<int>{1, 4}, QList<int>{4, 1}}) {
+        selectRows(order);
+        EXPECT_EQ(renameText(), QStringLiteral("e.txt"));
+        EXPECT_EQ(window_->renameSource(), QStringLiteral("e.txt"));
+        EXPECT_TRUE(selectionButtonsEnabled());
+    }
+}
+
+TEST_F(BrowsingTest, CtrlClickLeavingNothingSelectedChangesNothing)
+{
+    writeSettingsHere();
+    start();
+    clickButton("udb");
+    clickRow(2);
+    ASSERT_EQ(renameText(), QStringLiteral("c.txt"));
+    control<QLineEdit>("rne")->setText(QStringLiteral("typed"));
+    clickRow(2, Qt::ControlModifier);
+    EXPECT_TRUE(fileList()->selectedItems().isEmpty());
+    EXPECT_EQ(renameText(), QStringLiteral("typed"));
+    EXPECT_TRUE(selectionButtonsEnabled());
+}
+
+TEST_F(BrowsingTest, OnlyTheUsersSelectionChangesFillTheRenameField)
+{
+    writeSettingsHere();
+    start();
+    clickButton("udb");
+    fileList()->item(3)->setSelected(true);
+    EXPECT_EQ(renameText(), QString());
+    EXPECT_FALSE(selectionButtonsEnabled());
+
+    fileList()->setFocus();
+    fileList()->setCurrentRow(0);
+    QTest::keyClick(fileList(), Qt::Key_Down);
+    EXPECT_EQ(renameText(), QStringLiteral("b.txt"));
+    EXPECT_TRUE(selectionButtonsEnabled());
+    // Keyboard selection writes no summary.
+    EXPECT_EQ(status(), QString());
+}
+
+TEST_F(BrowsingTest, MouseReleaseWritesTheSelectionSummary)
+{
+    writeFile(path("big.bin"), QByteArray(1457645, 'x'));
+    writeSettingsHere();
+    start();
+    const int big = int(visibleNames().indexOf("big.bin"));
+    clickRow(big);
+    EXPECT_EQ(status(), QStringLiteral(" Dateigrösse 1457645 Bytes ==> 2 Teile"));
+    clickRow(0, Qt::ControlModifier);
+    EXPECT_EQ(status(), QStringLiteral(" Dateigrössen gesamt 1457650 Bytes"));
+    // Any button released over the list writes it, also the right one.
+    window_->setText(QStringLiteral("other"));
+    clickRow(big, Qt::NoModifier, Qt::RightButton);
+    EXPECT_TRUE(status().startsWith(QStringLiteral(" Dateigr")));
+}
+
+TEST_F(BrowsingTest, SummaryOfAVanishedFileIsReportedAndTheStatusStays)
+{
+    writeSettingsHere();
+    start();
+    clickRow(0);
+    ASSERT_EQ(status(), QStringLiteral(" Dateigrösse 5 Bytes ==> 1 Teile"));
+    QFile::remove(path("b.txt"));
+    clickRow(1);
+    EXPECT_EQ(dialogs_.texts("report"), QStringList({"Datei nicht gefunden"}));
+    EXPECT_EQ(status(), QStringLiteral(" Dateigrösse 5 Bytes ==> 1 Teile"));
+}
+
+TEST_F(BrowsingTest, UpdateResetsFieldButtonsAndStatusAlsoInTheSameDirectory)
+{
+    writeSettingsHere();
+    start();
+    clickRow(0);
+    ASSERT_FALSE(status().isEmpty());
+    writeFile(path("new.txt"), "n");
+    clickButton("udb");
+    EXPECT_EQ(renameText(), QString());
+    EXPECT_FALSE(selectionButtonsEnabled());
+    EXPECT_EQ(status(), QString());
+    EXPECT_TRUE(visibleNames().contains("new.txt"));
+    EXPECT_EQ(window_->renameSource(), QStringLiteral("a.txt"));
+    EXPECT_TRUE(control<QPushButton>("Button1")->isEnabled());
+}
+
+TEST_F(BrowsingTest, RefreshOfAVanishedDirectoryStopsAtOnce)
+{
+    ASSERT_TRUE(QDir(dirPath()).mkdir("sub"));
+    writeFile(path("sub/x.txt"), "x");
+    writeSettingsHere({{"dir", path("sub")}});
+    start();
+    clickRow(0);
+    const QString summary = status();
+    ASSERT_TRUE(QDir(path("sub")).removeRecursively());
+    clickButton("udb");
+    EXPECT_EQ(dialogs_.texts("report"), QStringList({"Datei nicht gefunden"}));
+    EXPECT_EQ(visibleNames(), QStringList({"x.txt"}));
+    EXPECT_EQ(renameText(), QStringLiteral("x.txt"));
+    EXPECT_TRUE(selectionButtonsEnabled());
+    EXPECT_EQ(status(), summary);
+}
+
+TEST_F(BrowsingTest, TreeShowsThePathThenTheSortedSubdirectories)
+{
+    for (const char* name : {"zeta", "Alpha", "beta", ".hidden"})
+        ASSERT_TRUE(QDir(dirPath()).mkdir(name));
+    writeSettingsHere();
+    start();
+    QStringList expected{"/"};
+    QString walked;
+    for (const QString& part : dirPath().split('/', Qt::SkipEmptyParts)) {
+        walked += '/' + part;
+        expected.append(walked);
+    }
+    expected += {path("Alpha"), path("beta"), path("zeta")};
+    EXPECT_EQ(tree()->lineDirectories(), expected);
+}
+
+TEST_F(BrowsingTest, DoubleClickInTheTreeEntersAndRefreshes)
+{
+    ASSERT_TRUE(QDir(dirPath()).mkdir("sub"));
+    writeFile(path("sub/inner.txt"), "i");
+    writeSettingsHere();
+    start();
+    clickRow(0);
+    // A single click only marks the line.
+    const int row = int(tree()->lineDirectories().indexOf(path("sub")));
+    QTest::mouseClick(tree()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      tree()->visualItemRect(tree()->item(row)).center());
+    EXPECT_EQ(window_->directory(), dirPath());
+    EXPECT_EQ(tree()->currentRow(), row);
+
+    doubleClickTreeLine(path("sub"));
+    EXPECT_EQ(window_->directory(), path("sub"));
+    EXPECT_EQ(QDir::currentPath(), path("sub"));
+    EXPECT_EQ(visibleNames(), QStringList({"inner.txt"}));
+    EXPECT_EQ(renameText(), QString());
+    EXPECT_FALSE(selectionButtonsEnabled());
+
+    // Enter on a marked line enters it as well: back up to the parent.
+    tree()->setFocus();
+    tree()->setCurrentRow(int(tree()->lineDirectories().indexOf(dirPath())));
+    QTest::keyClick(tree(), Qt::Key_Return);
+    EXPECT_EQ(window_->directory(), dirPath());
+    EXPECT_EQ(visibleNames().size(), 6);
+}
+
+TEST_F(BrowsingTest, DirectoryThatCannotBeEnteredKeepsThePreviousOne)
+{
+    ASSERT_TRUE(QDir(dirPath()).mkdir("sub"));
+    writeSettingsHere();
+    start();
+    clickRow(0);
+    ASSERT_TRUE(QDir(dirPath()).rmdir("sub"));
+    doubleClickTreeLine(path("sub"));
+    EXPECT_EQ(dialogs_.texts("report"), QStringList({"Datei nicht gefunden"}));
+    EXPECT_EQ(window_->directory(), dirPath());
+    EXPECT_EQ(QDir::currentPath(), dirPath());
+    EXPECT_EQ(renameText(), QStringLiteral("a.txt"));
+    EXPECT_EQ(visibleNames().size(), 6);
+}
+
+TEST_F(BrowsingTest, ChoosingTheRootDriveEntersTheRoot)
+{
+    writeSettingsHere();
+    start();
+    auto* drives = control<DriveBox>("dcb");
+    ASSERT_GT(drives->count(), 0);
+    ASSERT_EQ(drives->mountPaths().front(), QStringLiteral("/"));
+    emit drives->activated(0);
+    EXPECT_EQ(window_->directory(), QStringLiteral("/"));
+    EXPECT_EQ(QDir::currentPath(), QStringLiteral("/"));
+}
+
+TEST_F(BrowsingTest, FilterButtonsRefreshOnlyWhenTurnedOn)
+{
+    writeFile(path("film-mpg.s0"), "0");
+    writeFile(path("big.bin"), QByteArray(1457645, 'x'));
+    writeSettingsHere();
+    start();
+    clickRow(0);
+    const QString summary = status();
+    control<QRadioButton>("dallerb")->click();
+    EXPECT_EQ(status(), summary);
+    EXPECT_EQ(fileList()->selectedItems().size(), 1);
+
+    control<QRadioButton>("dmergerb")->click();
+    EXPECT_EQ(visibleNames(), QStringList({"film-mpg.s0"}));
+    EXPECT_EQ(status(), QString());
+    control<QRadioButton>("dsplittrb")->click();
+    EXPECT_EQ(visibleNames(), QStringList({"big.bin"}));
+    EXPECT_FALSE(control<QRadioButton>("dmergerb")->isChecked());
+}
+
+TEST_F(BrowsingTest, BlockSizeChoiceTogglesTheFieldButKeepsTheList)
+{
+    writeFile(path("big.bin"), QByteArray(1457645, 'x'));
+    writeSettingsHere({{"filemode", "1"}, {"blocksize", "2"}});
+    start();
+    ASSERT_EQ(visibleNames(), QStringList({"big.bin"}));
+    control<QRadioButton>("fbrb")->click();
+    EXPECT_TRUE(control<QLineEdit>("blocksizee")->isEnabled());
+    EXPECT_FALSE(control<QRadioButton>("diskrb")->isChecked());
+    EXPECT_EQ(visibleNames(), QStringList({"big.bin"}));
+    clickButton("udb");
+    EXPECT_EQ(visibleNames().size(), 7);
+    control<QRadioButton>("diskrb")->click();
+    EXPECT_FALSE(control<QLineEdit>("blocksizee")->isEnabled());
+    EXPECT_EQ(control<QLineEdit>("blocksizee")->text(), QStringLiteral("2"));
+}
+
+TEST_F(BrowsingTest, LeavingTheBlockSizeFieldNormalisesItsText)
+{
+    writeSettingsHere({{"freierblock", "1"}});
+    start();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+    auto* field = control<QLineEdit>("blocksizee");
+    const struct {
+        const char* typed;
+        const char* kept;
+        bool reported;
+    } cases[] = {{"007", "7", false}, {"$10", "16", false}, {"abc", "abc", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        dialogs_.shown.clear();
+        field->setFocus();
+        field->setText(QLatin1String(c.typed));
+        QTest::keyClick(field, Qt::Key_Tab);
+        EXPECT_NE(QApplication::focusWidget(), field);
+        EXPECT_EQ(field->text(), QLatin1String(c.kept));
+        EXPECT_EQ(dialogs_.texts("report"),
+                  c.reported ? QStringList({"'abc' ist kein gültiger Integerwert"}) : QStringList());
+    }
+}
+
+} // namespace
+} // namespace teilomat::testing

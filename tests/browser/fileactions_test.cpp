@@ -1,0 +1,418 @@
+// The file actions: split, merge, delete, rename and open, driven through
+// the window's buttons with scripted answers to the question boxes.
+#include "windowfixture.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace teilomat::testing {
+namespace {
+
+// With the block size 2048 every piece but the last holds 1024 bytes.
+const SettingsLines SmallPieces{{"freierblock", "1"}, {"blocksize", "2048"}};
+
+SettingsLines withOptions(bool secur, bool killquell)
+{
+    SettingsLines keys = SmallPieces;
+    keys.append(qMakePair(QStringLiteral("secur"), QString::number(int(secur))));
+    keys.append(qMakePair(QStringLiteral("killquell"), QString::number(int(killquell))));
+    return keys;
+}
+
+class FileActionsTest : public WindowTest {
+protected:
+    void selectNames(const QStringList& names)
+    {
+        QList<int> rows;
+        for (const QString& name : names) {
+            const int row = int(visibleNames().indexOf(name));
+            ASSERT_GE(row, 0) << name.toStdString();
+            rows.append(row);
+        }
+        selectRows(rows);
+    }
+
+    bool exists(const QString& name) const { return QFile::exists(path(name)); }
+};
+
+TEST_F(FileActionsTest, SplitDeletesTheSourceAfterItsCompleteSplit)
+{
+    const QByteArray original = randomBytes(3000);
+    writeFile(path("film.bin"), original);
+    writeSettingsHere(withOptions(false, true));
+    start();
+    selectNames({"film.bin"});
+    clickButton("Splittb");
+    EXPECT_FALSE(exists("film.bin"));
+    EXPECT_EQ(readFile(path("film-bin.s0")) + readFile(path("film-bin.s1")) + readFile(path("film-bin.s2")), original);
+    EXPECT_EQ(visibleNames(), QStringList({"film-bin.s0", "film-bin.s1", "film-bin.s2"}));
+    EXPECT_EQ(status(), QString());
+    EXPECT_FALSE(selectionButtonsEnabled());
+    EXPECT_TRUE(dialogs_.shown.empty());
+}
+
+// Records the text of a label each time it is painted.
+class PaintedTexts : public QObject {
+public:
+    explicit PaintedTexts(QLabel* label) : label_(label) { label->installEventFilter(this); }
+    QStringList texts;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == label_ && event->type() == QEvent::Paint)
+            texts.append(label_->text());
+        return false;
+    }
+
+private:
+    QLabel* label_;
+};
+
+TEST_F(FileActionsTest, SplitPaintsEachPieceOnTheStatusLineWhileItRuns)
+{
+    writeFile(path("film.bin"), randomBytes(3000));
+    writeSettingsHere(withOptions(false, false));
+    start();
+    selectNames({"film.bin"});
+    QApplication::processEvents(); // paints the summary of the click
+    PaintedTexts painted(control<QLabel>("Statusl"));
+    clickButton("Splittb");
+    EXPECT_EQ(painted.texts, QStringList({"Splitte film.bin -> film-bin.s0", "Splitte film.bin -> film-bin.s1",
+                                          "Splitte film.bin -> film-bin.s2"}));
+}
+
+TEST_F(FileActionsTest, SplitKeepsTheSourceUnlessTheSplitIsCompleteAndConfirmed)
+{
+    struct Case {
+        const char* what;
+        qint64 size;
+        bool pieceExists;        // film-bin.s0 is there before
+        std::deque<bool> answers; // overwrite question, then delete question
+        bool sourceStays;
+    };
+    const Case cases[] = {
+        {"smaller than the block size", 2047, false, {}, true},
+        {"declined overwrite", 3000, true, {false}, true},
+        {"delete confirmed", 3000, false, {true}, false},
+        {"delete refused", 3000, false, {false}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString& name : QDir(dirPath()).entryList(QDir::Files))
+            QFile::remove(path(name));
+        writeFile(path("film.bin"), randomBytes(c.size));
+        if (c.pieceExists)
+            writeFile(path("film-bin.s0"), "old");
+        dialogs_ = ScriptedDialogs();
+        dialogs_.answers = c.answers;
+        writeSettingsHere(withOptions(true, true));
+        start();
+        selectNames({"film.bin"});
+        clickButton("Splittb");
+        EXPECT_EQ(exists("film.bin"), c.sourceStays);
+        EXPECT_TRUE(dialogs_.answers.empty());
+        // The split's questions show under the hourglass.
+        for (const auto& box : dialogs_.shown)
+            EXPECT_EQ(box.cursor, Qt::WaitCursor) << box.text.toStdString();
+        if (c.pieceExists) {
+            EXPECT_EQ(readFile(path("film-bin.s0")), QByteArray("old"));
+        } else if (c.size < 2048) {
+            EXPECT_FALSE(exists("film-bin.s0"));
+        }
+        EXPECT_EQ(status(), QString());
+        window_.reset();
+    }
+}
+
+TEST_F(FileActionsTest, DeleteQuestionAfterSplitNamesTheFile)
+{
+    writeFile(path("film.bin"), randomBytes(3000));
+    dialogs_.answers = {true};
+    writeSettingsHere(withOptions(true, true));
+    start();
+    selectNames({"film.bin"});
+    clickButton("Splittb");
+    EXPECT_EQ(dialogs_.texts("question"), QStringList({"Datei film.bin wirklich löschen?"}));
+}
+
+TEST_F(FileActionsTest, IoErrorStopsAMultiFileSplitAndDeletesNothingMore)
+{
+    writeFile(path("a.bin"), randomBytes(3000, 1));
+    writeFile(path("b.bin"), randomBytes(3000, 2));
+    writeFile(path("c.bin"), randomBytes(3000, 3));
+    // The second piece of b.bin cannot be written.
+    writeFile(path("b-bin.s1"), "locked");
+    setReadOnly(path("b-bin.s1"));
+    writeSettingsHere(withOptions(false, true));
+    start();
+    selectNames({"a.bin", "b.bin", "c.bin"});
+    const QStringList listed = visibleNames();
+    clickButton("Splittb");
+
+    EXPECT_EQ(dialogs_.texts("report"), QStringList({"Dateizugriff verweigert"}));
+    // The report comes after the hourglass has gone.
+    EXPECT_EQ(dialogs_.shown.back().cursor, Qt::ArrowCursor);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    // a.bin was split in full before, and went as asked; b.bin, in work,
+    // and c.bin, not reached, stay.
+    EXPECT_FALSE(exists("a.bin"));
+    EXPECT_TRUE(exists("b.bin"));
+    EXPECT_TRUE(exists("c.bin"));
+    EXPECT_FALSE(exists("c-bin.s0"));
+    // No refresh: the list and the status line show the state of the stop.
+    EXPECT_EQ(visibleNames(), listed);
+    EXPECT_EQ(status(), QStringLiteral("Splitte b.bin -> b-bin.s1"));
+}
+
+TEST_F(FileActionsTest, NothingSelectedSplitDeleteAndMergeOnlyRefresh)
+{
+    writeFile(path("a.txt"), "a");
+    writeSettingsHere(withOptions(true, true));
+    for (const char* button : {"Splittb", "killb", "mergeb"}) {
+        SCOPED_TRACE(button);
+        start();
+        ASSERT_TRUE(selectionButtonsEnabled());
+        window_->setText(QStringLiteral("before"));
+        clickButton(button);
+        EXPECT_EQ(status(), QString());
+        EXPECT_FALSE(selectionButtonsEnabled());
+        EXPECT_EQ(QDir(dirPath()).entryList(QDir::Files), QStringList({"a.txt"}));
+        EXPECT_TRUE(dialogs_.shown.empty());
+        window_.reset();
+    }
+}
+
+TEST_F(FileActionsTest, OpenWithNothingSelectedDoesNothing)
+{
+    writeSettingsHere();
+    start();
+    window_->setText(QStringLiteral("before"));
+    clickButton("Button1");
+    EXPECT_TRUE(shell_.calls.empty());
+    EXPECT_EQ(status(), QStringLiteral("before"));
+}
+
+TEST_F(FileActionsTest, MergeDeclinedAtTheOverwriteQuestionKeepsEverything)
+{
+    writeFile(path("x-bin.s0"), "first");
+    writeFile(path("x-bin.s1"), "second");
+    writeFile(path("x.bin"), "existing");
+    dialogs_.answers = {false};
+    writeSettingsHere(withOptions(true, true));
+    start();
+    selectNames({"x-bin.s0", "x-bin.s1"});
+    const QString summary = status();
+    clickButton("mergeb");
+    EXPECT_EQ(dialogs_.texts("question"), QStringList({"Datei x.bin existiert. Überschreiben?"}));
+    // The merge's own question shows under the hourglass.
+    EXPECT_EQ(dialogs_.shown.front().cursor, Qt::WaitCursor);
+    EXPECT_EQ(readFile(path("x.bin")), QByteArray("existing"));
+    EXPECT_TRUE(exists("x-bin.s0"));
+    EXPECT_TRUE(exists("x-bin.s1"));
+    EXPECT_EQ(fileList()->selectedItems().size(), 2);
+    EXPECT_EQ(renameText(), QStringLiteral("x-bin.s1"));
+    EXPECT_TRUE(selectionButtonsEnabled());
+    EXPECT_EQ(status(), summary);
+
+    // So the user can click Merge again and allow it.
+    dialogs_.answers = {true, true, true};
+    clickButton("mergeb");
+    EXPECT_EQ(readFile(path("x.bin")), QByteArray("firstsecond"));
+    EXPECT_FALSE(exists("x-bin.s0"));
+    EXPECT_FALSE(exists("x-bin.s1"));
+}
+
+TEST_F(FileActionsTest, MergeRefusedForATargetAmongTheSourcesKeepsEverything)
+{
+    writeFile(path("x-bin.s0"), "first");
+    writeFile(path("x.bin"), "existing");
+    // Whether the overwrite question comes first is the merge's business.
+    dialogs_.answers = {true};
+    writeSettingsHere(withOptions(false, true));
+    start();
+    selectNames({"x-bin.s0", "x.bin"});
+    clickButton("mergeb");
+    EXPECT_EQ(readFile(path("x.bin")), QByteArray("existing"));
+    EXPECT_EQ(readFile(path("x-bin.s0")), QByteArray("first"));
+    EXPECT_EQ(fileList()->selectedItems().size(), 2);
+    EXPECT_TRUE(selectionButtonsEnabled());
+    EXPECT_FALSE(status().isEmpty());
+}
+
+TEST_F(FileActionsTest, MergeThenDeleteAsksPerSourceUnderTheDefaultCursor)
+{
+    writeFile(path("x-bin.s0"), "first");
+    writeFile(path("x-bin.s1"), "second");
+    dialogs_.answers = {true, false};
+    writeSettingsHere(withOptions(true, true));
+    start();
+    selectNames({"x-bin.s0", "x-bin.s1"});
+    clickButton("mergeb");
+    EXPECT_EQ(readFile(path("x.bin")), QByteArray("firstsecond"));
+    EXPECT_EQ(dialogs_.texts("question"),
+              QStringList({"Datei x-bin.s0 wirklich löschen?", "Datei x-bin.s1 wirklich löschen?"}));
+    for (const auto& box : dialogs_.shown)
+        EXPECT_EQ(box.cursor, Qt::ArrowCursor);
+    EXPECT_FALSE(exists("x-bin.s0"));
+    EXPECT_TRUE(exists("x-bin.s1"));
+    EXPECT_EQ(visibleNames(), QStringList({"x-bin.s1", "x.bin"}));
+}
+
+TEST_F(FileActionsTest, MergeWithoutDeletingKeepsTheSourcesAndListsTheTarget)
+{
+    writeFile(path("teil.mpg"), "teil");
+    writeFile(path("rest.mpg"), "rest");
+    writeSettingsHere(withOptions(true, false));
+    start();
+    selectNames({"rest.mpg", "teil.mpg"});
+    clickButton("mergeb");
+    EXPECT_EQ(readFile(path("rest_M.mpg")), QByteArray("restteil"));
+    EXPECT_EQ(visibleNames(), QStringList({"rest.mpg", "rest_M.mpg", "teil.mpg"}));
+    EXPECT_TRUE(dialogs_.shown.empty());
+}
+
+TEST_F(FileActionsTest, DeleteAsksEachFileAndSkipsOnNo)
+{
+    for (const char* name : {"a.txt", "b.txt", "c.txt"})
+        writeFile(path(name), name);
+    writeFile(path("locked.txt"), "l");
+    dialogs_.answers = {true, false, true};
+    writeSettingsHere(withOptions(true, false));
+    start();
+    selectNames({"a.txt", "b.txt", "c.txt"});
+    clickButton("killb");
+    EXPECT_EQ(dialogs_.texts("question"), QStringList({"Datei a.txt wirklich löschen?", "Datei b.txt wirklich löschen?",
+                                                       "Datei c.txt wirklich löschen?"}));
+    for (const auto& box : dialogs_.shown)
+        EXPECT_EQ(box.cursor, Qt::ArrowCursor);
+    EXPECT_EQ(visibleNames(), QStringList({"b.txt", "locked.txt"}));
+}
+
+TEST_F(FileActionsTest, DeleteWithoutSafetyChecksAsksNothing)
+{
+    writeFile(path("a.txt"), "a");
+    writeFile(path("b.txt"), "b");
+    writeSettingsHere(withOptions(false, false));
+    start();
+    selectNames({"b.txt"});
+    clickButton("killb");
+    EXPECT_TRUE(dialogs_.shown.empty());
+    EXPECT_EQ(visibleNames(), QStringList({"a.txt"}));
+}
+
+TEST_F(FileActionsTest, RenameAsksWithBothPathsAndMoves)
+{
+    writeFile(path("old.txt"), "content");
+    dialogs_.answers = {true};
+    writeSettingsHere();
+    start();
+    selectNames({"old.txt"});
+    control<QLineEdit>("rne")->setText(QStringLiteral("new.txt"));
+    clickButton("rnb");
+    EXPECT_EQ(dialogs_.texts("okcancel"), QStringList({"Wirklich \r\n\"" + path("old.txt") + "\"\r\numbenennen in \r\n\""
+                                                       + path("new.txt") + "\"?"}));
+    EXPECT_EQ(readFile(path("new.txt")), QByteArray("content"));
+    EXPECT_FALSE(exists("old.txt"));
+    EXPECT_EQ(visibleNames(), QStringList({"new.txt"}));
+    EXPECT_EQ(renameText(), QString());
+}
+
+TEST_F(FileActionsTest, RenameCancelledChangesNothing)
+{
+    writeFile(path("old.txt"), "content");
+    dialogs_.answers = {false};
+    writeSettingsHere();
+    start();
+    selectNames({"old.txt"});
+    control<QLineEdit>("rne")->setText(QStringLiteral("new.txt"));
+    clickButton("rnb");
+    EXPECT_TRUE(exists("old.txt"));
+    EXPECT_FALSE(exists("new.txt"));
+    EXPECT_EQ(renameText(), QStringLiteral("new.txt"));
+    EXPECT_TRUE(selectionButtonsEnabled());
+    EXPECT_EQ(fileList()->selectedItems().size(), 1);
+}
+
+TEST_F(FileActionsTest, FailedRenameBeepsShowsTheErrorBoxAndRefreshes)
+{
+    const struct {
+        const char* what;
+        const char* newName;
+    } cases[] = {{"onto an existing file", "taken.txt"}, {"emptied field", ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(path("old.txt"), "old");
+        writeFile(path("taken.txt"), "taken");
+        dialogs_ = ScriptedDialogs();
+        dialogs_.answers = {true};
+        writeSettingsHere();
+        start();
+        selectNames({"old.txt"});
+        control<QLineEdit>("rne")->setText(QLatin1String(c.newName));
+        clickButton("rnb");
+        EXPECT_EQ(dialogs_.kinds(), QStringList({"okcancel", "beep", "error box"}));
+        EXPECT_EQ(dialogs_.texts("error box"), QStringList({"Datei schreibgeschützt oder existiert schon"}));
+        EXPECT_EQ(readFile(path("old.txt")), QByteArray("old"));
+        EXPECT_EQ(readFile(path("taken.txt")), QByteArray("taken"));
+        EXPECT_EQ(renameText(), QString());
+        EXPECT_FALSE(selectionButtonsEnabled());
+        window_.reset();
+    }
+}
+
+TEST_F(FileActionsTest, RenameBeforeAnyClickNeverMovesTheDirectory)
+{
+    dialogs_.answers = {true};
+    writeSettingsHere();
+    start();
+    // No refresh ran yet, so Rename is enabled with no entry clicked: the
+    // old path is the browsed directory itself.
+    ASSERT_TRUE(selectionButtonsEnabled());
+    const QString moved = dirPath() + QStringLiteral("-moved");
+    control<QLineEdit>("rne")->setText(QStringLiteral("../") + QFileInfo(moved).fileName());
+    clickButton("rnb");
+    EXPECT_TRUE(QFileInfo(dirPath()).isDir());
+    EXPECT_FALSE(QFileInfo::exists(moved));
+    EXPECT_EQ(dialogs_.kinds(), QStringList({"okcancel", "beep", "error box"}));
+}
+
+TEST_F(FileActionsTest, OpenHandsEachSelectedFileToTheShell)
+{
+    for (const char* name : {"a.txt", "b.txt", "c.txt"})
+        writeFile(path(name), name);
+    writeSettingsHere();
+    start();
+    selectNames({"a.txt", "b.txt", "c.txt"});
+    shell_.results = {42, 31, 42};
+    clickButton("Button1");
+    ASSERT_EQ(shell_.calls.size(), 3u);
+    EXPECT_EQ(shell_.calls[1].target, path("b.txt"));
+    EXPECT_EQ(shell_.calls[1].workingDirectory, dirPath() + '/');
+    EXPECT_EQ(status(), "\"" + path("c.txt") + "\" aufgerufen");
+    EXPECT_TRUE(selectionButtonsEnabled());
+    EXPECT_EQ(fileList()->selectedItems().size(), 3);
+}
+
+TEST_F(FileActionsTest, OpenFailureShowsTheShellsNumber)
+{
+    writeFile(path("a.xyz"), "a");
+    writeSettingsHere();
+    start();
+    selectNames({"a.xyz"});
+    for (const int result : {31, 2, 32}) {
+        shell_.results = {result};
+        clickButton("Button1");
+        EXPECT_EQ(status(), "ShellAPI-Fehler (#" + QString::number(result) + ") bei Aufruf von \"" + path("a.xyz") + "\"");
+    }
+    shell_.results = {33};
+    clickButton("Button1");
+    EXPECT_EQ(status(), "\"" + path("a.xyz") + "\" aufgerufen");
+}
+
+} // namespace
+} // namespace teilomat::testing

@@ -1,0 +1,241 @@
+// The main window's layout: every control where a user expects it, with its
+// name, caption, hint, font and tab order.
+#include "windowfixture.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTest>
+
+namespace teilomat::testing {
+namespace {
+
+struct Placed {
+    const char* name;
+    const char* parent;
+    QRect geometry; // left, top, width, height within the parent
+    QString caption;
+    QString hint;
+};
+
+const Placed Controls[] = {
+    {"udb", "Panel1", {8, 8, 53, 25}, "Update", "Update Dateiverzeichnis"},
+    {"killb", "Panel1", {64, 8, 53, 25}, "Lösche", "Lösche markierte Dateien"},
+    {"Splittb", "Panel1", {120, 8, 53, 25}, "Splitte", "Splitte markierte Dateien"},
+    {"mergeb", "Panel1", {176, 8, 49, 25}, "Merge", "Merge markierte Dateiblöcke zu einer Datei"},
+    {"infob", "Panel1", {336, 8, 49, 25}, "Info", "Info zu Teilomat"},
+    {"endeb", "Panel1", {388, 8, 45, 25}, "Ende", "Beende Teilomat"},
+    {"dcb", "Panel2", {4, 4, 185, 19}, "", ""},
+    {"dirlb", "Panel2", {4, 28, 185, 148}, "", ""},
+    {"flb", "Panel2", {204, 28, 97, 101}, "", ""},
+    {"filelb", "Panel2", {196, 4, 237, 172}, "", ""},
+    {"Label1", "Panel2", {196, 184, 70, 13}, "Zeige Dateien:", ""},
+    {"dallerb", "Panel2", {196, 200, 41, 17}, "Alle", ""},
+    {"dsplittrb", "Panel2", {196, 216, 65, 17}, "nur Splitt", ""},
+    {"dmergerb", "Panel2", {196, 232, 69, 17}, "nur Merge", ""},
+    {"Button1", "Panel2", {272, 180, 159, 21}, "Ausführen", ""},
+    {"rnb", "Panel2", {192, 252, 75, 21}, "Umbennen in", ""},
+    {"rne", "Panel2", {272, 252, 161, 21}, "", ""},
+    {"GroupBox1", "Panel2", {4, 180, 185, 93}, "Optionen", ""},
+    {"Statusl", "Panel2", {4, 280, 429, 21}, "", ""},
+    {"securchb", "GroupBox1", {4, 16, 137, 17}, "Sicherheits-Checks aktiv", ""},
+    {"killquellchb", "GroupBox1", {4, 36, 169, 17}, "Lösche Quelldateien bei Aktion", ""},
+    {"diskrb", "GroupBox1", {4, 52, 113, 17}, "Diskette (1,44 MB)", ""},
+    {"fbrb", "GroupBox1", {4, 68, 113, 17}, "Blockgröße:", ""},
+    {"blocksizee", "GroupBox1", {84, 68, 53, 21}, "", ""},
+    {"Label2", "GroupBox1", {140, 72, 26, 13}, "Bytes", ""},
+};
+
+QString captionOf(const QWidget* control)
+{
+    if (auto* button = qobject_cast<const QAbstractButton*>(control))
+        return button->text();
+    if (auto* label = qobject_cast<const QLabel*>(control))
+        return label->text();
+    if (auto* group = qobject_cast<const QGroupBox*>(control))
+        return group->title();
+    return QString();
+}
+
+// The control, or one of its inner parts (a list's viewport, ...).
+bool isOrInside(const QWidget* hit, const QWidget* control)
+{
+    return hit && (hit == control || control->isAncestorOf(hit));
+}
+
+class LayoutTest : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        writeSettingsHere();
+        start();
+    }
+};
+
+TEST_F(LayoutTest, WindowHasItsCaptionClientSizeAndPanels)
+{
+    EXPECT_EQ(window_->windowTitle(), QStringLiteral("Norwel Teilomat (Version 1.2)"));
+    EXPECT_EQ(window_->size(), QSize(438, 348));
+    EXPECT_EQ(control<QFrame>("Panel1")->geometry(), QRect(0, 307, 438, 41));
+    EXPECT_EQ(control<QFrame>("Panel2")->geometry(), QRect(0, 0, 438, 307));
+}
+
+TEST_F(LayoutTest, EveryControlHasItsPlaceCaptionAndHint)
+{
+    for (const Placed& placed : Controls) {
+        SCOPED_TRACE(placed.name);
+        const QWidget* widget = control<QWidget>(placed.name);
+        ASSERT_NE(widget, nullptr);
+        EXPECT_EQ(widget->parentWidget()->objectName(), QLatin1String(placed.parent));
+        if (qobject_cast<const QLabel*>(widget) && widget->objectName() != QLatin1String("Statusl")) {
+            // Caption labels may grow to their text's width, never shrink.
+            EXPECT_EQ(widget->pos(), placed.geometry.topLeft());
+            EXPECT_EQ(widget->height(), placed.geometry.height());
+            EXPECT_GE(widget->width(), placed.geometry.width());
+            EXPECT_LE(widget->width(), placed.geometry.width() + 4);
+        } else {
+            EXPECT_EQ(widget->geometry(), placed.geometry);
+        }
+        EXPECT_EQ(captionOf(widget), placed.caption);
+        EXPECT_EQ(widget->toolTip(), placed.hint);
+    }
+}
+
+TEST_F(LayoutTest, ClickingAtAControlsPlaceHitsThatControl)
+{
+    for (const Placed& placed : Controls) {
+        if (QLatin1String(placed.name) == QLatin1String("flb"))
+            continue;
+        SCOPED_TRACE(placed.name);
+        const QWidget* widget = control<QWidget>(placed.name);
+        const QRect inClient(widget->parentWidget()->mapTo(window_.get(), placed.geometry.topLeft()),
+                             placed.geometry.size());
+        // Not the bottom right corner: the block-size field overlaps the
+        // right end of its radio button, as laid out.
+        for (const QPoint& point : {inClient.center(), inClient.topLeft() + QPoint(2, 2)})
+            EXPECT_TRUE(isOrInside(window_->childAt(point), widget)) << point.x() << "," << point.y();
+    }
+}
+
+TEST_F(LayoutTest, TheListingLiesWhollyBehindTheVisibleList)
+{
+    const QWidget* listing = control<QWidget>("flb");
+    const QWidget* visible = control<QWidget>("filelb");
+    EXPECT_TRUE(visible->geometry().contains(listing->geometry()));
+    EXPECT_TRUE(isOrInside(window_->childAt(listing->geometry().center()), visible));
+    EXPECT_EQ(listing->focusPolicy(), Qt::NoFocus);
+}
+
+TEST_F(LayoutTest, ResizingStretchesOnlyThePanels)
+{
+    window_->resize(600, 500);
+    EXPECT_EQ(control<QFrame>("Panel1")->geometry(), QRect(0, 459, 600, 41));
+    EXPECT_EQ(control<QFrame>("Panel2")->geometry(), QRect(0, 0, 600, 459));
+    EXPECT_EQ(control<QWidget>("filelb")->geometry(), QRect(196, 4, 237, 172));
+    EXPECT_EQ(control<QWidget>("endeb")->geometry(), QRect(388, 8, 45, 25));
+}
+
+TEST_F(LayoutTest, TabOrderRunsThroughTheUpperPanelFirst)
+{
+    const char* const order[] = {"dcb",     "dirlb",     "securchb", "killquellchb", "diskrb", "fbrb",
+                                 "dallerb", "dsplittrb", "dmergerb", "filelb",       "rne",    "rnb",
+                                 "Button1", "udb",       "killb",    "Splittb",      "mergeb", "infob",
+                                 "endeb"};
+    // The disabled block-size field is skipped by the chain.
+    QWidget* current = control<QWidget>(order[0]);
+    for (std::size_t i = 1; i < std::size(order); ++i) {
+        QWidget* next = current->nextInFocusChain();
+        while (next && !(next->focusPolicy() & Qt::TabFocus && next->isEnabled() && next->isVisible()))
+            next = next->nextInFocusChain();
+        ASSERT_NE(next, nullptr);
+        EXPECT_EQ(next->objectName(), QLatin1String(order[i])) << "after " << current->objectName().toStdString();
+        current = next;
+    }
+}
+
+TEST_F(LayoutTest, OnlyTheRadioButtonThatIsOnTakesTheTab)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+    QWidget* alle = control<QWidget>("dallerb");
+    alle->setFocus();
+    QTest::keyClick(alle, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), control<QWidget>("filelb"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), alle);
+}
+
+TEST_F(LayoutTest, FontsAreTheDesignedOnesOrTheirSubstitutes)
+{
+    const QFontInfo body(control<QWidget>("udb")->font());
+    const QFontInfo list(control<QWidget>("filelb")->font());
+    const QFontInfo statusLine(control<QWidget>("Statusl")->font());
+    EXPECT_EQ(body.family(), QStringLiteral("Liberation Sans"));
+    EXPECT_EQ(body.pixelSize(), 11);
+    EXPECT_EQ(list.family(), QStringLiteral("Liberation Mono"));
+    EXPECT_EQ(list.pixelSize(), 11);
+    EXPECT_EQ(statusLine.family(), QStringLiteral("Liberation Sans"));
+    EXPECT_EQ(statusLine.pixelSize(), 13);
+}
+
+TEST_F(LayoutTest, EveryCaptionFitsItsControl)
+{
+    for (const Placed& placed : Controls) {
+        if (placed.caption.isEmpty())
+            continue;
+        SCOPED_TRACE(placed.name);
+        const QWidget* widget = control<QWidget>(placed.name);
+        const QFontMetrics metrics = widget->fontMetrics();
+        const int textWidth = metrics.horizontalAdvance(placed.caption);
+        EXPECT_LE(metrics.height(), placed.geometry.height());
+        if (qobject_cast<const QPushButton*>(widget)) {
+            // A button's caption is centred; it needs room for its bevel.
+            EXPECT_LE(textWidth + 6, placed.geometry.width());
+        } else if (auto* button = qobject_cast<const QAbstractButton*>(widget)) {
+            // Check boxes and radio buttons: the room right of the indicator.
+            QStyleOptionButton option;
+            option.initFrom(button);
+            option.text = button->text();
+            const bool isCheckBox = qobject_cast<const QCheckBox*>(widget) != nullptr;
+            const QRect room = button->style()->subElementRect(
+                isCheckBox ? QStyle::SE_CheckBoxContents : QStyle::SE_RadioButtonContents, &option, button);
+            EXPECT_LE(textWidth, room.width());
+        } else {
+            // Labels and the group title: the ink of the text.
+            EXPECT_LE(metrics.tightBoundingRect(placed.caption).right() + 1, widget->width());
+        }
+    }
+}
+
+TEST_F(LayoutTest, LinesHaveTheirFixedHeights)
+{
+    writeFile(path("a.txt"), "a");
+    clickButton("udb");
+    auto* list = fileList();
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_EQ(list->visualItemRect(list->item(0)).height(), 14);
+    auto* tree = control<QListWidget>("dirlb");
+    ASSERT_GT(tree->count(), 0);
+    EXPECT_EQ(tree->visualItemRect(tree->item(0)).height(), 16);
+}
+
+TEST_F(LayoutTest, StatusLineIsWhiteOnGreyAndShowsPlainText)
+{
+    auto* statusLine = control<QLabel>("Statusl");
+    EXPECT_EQ(statusLine->palette().color(QPalette::WindowText), QColor(Qt::white));
+    EXPECT_EQ(statusLine->palette().color(QPalette::Window), QColor(0x80, 0x80, 0x80));
+    EXPECT_EQ(statusLine->textFormat(), Qt::PlainText);
+    EXPECT_FALSE(statusLine->wordWrap());
+}
+
+} // namespace
+} // namespace teilomat::testing

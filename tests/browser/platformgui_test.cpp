@@ -1,0 +1,229 @@
+// The desktop pieces under the window: title, message boxes, error report,
+// shell, drive box and directory tree.
+#include "windowfixture.h"
+
+#include "platform/error.h"
+#include "platform/gui/desktopshell.h"
+#include "platform/gui/dialogs.h"
+#include "platform/gui/directorytree.h"
+#include "platform/gui/drivebox.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QMessageBox>
+#include <QSignalSpy>
+#include <QTimer>
+
+#include <functional>
+
+namespace teilomat::testing {
+namespace {
+
+TEST(ApplicationTitle, IsTheFileNameUpToItsFirstDotCapitalised)
+{
+    const struct {
+        const char* path;
+        const char* title;
+    } cases[] = {{"/opt/x/teilomat", "Teilomat"},
+                 {"/opt/x/TEILOMAT.EXE", "Teilomat"},
+                 {"build/teilo.mat.bin", "Teilo"},
+                 {"/opt/x/.hidden", ""},
+                 {"", ""}};
+    for (const auto& c : cases)
+        EXPECT_EQ(applicationTitle(QLatin1String(c.path)), QLatin1String(c.title)) << c.path;
+}
+
+TEST(ErrorReportText, AddsADotAfterCharactersThatSortAfterIt)
+{
+    const struct {
+        const char* message;
+        const char* shown;
+    } cases[] = {{"Datei nicht gefunden", "Datei nicht gefunden."},
+                 {"E/A-Fehler 1234", "E/A-Fehler 1234."},
+                 {"Wirklich?", "Wirklich?."},
+                 {"Schon da.", "Schon da."},
+                 {"Strich -", "Strich -"},
+                 {"(Klammer)", "(Klammer)"},
+                 {"Halt!", "Halt!"},
+                 {"", ""}};
+    for (const auto& c : cases)
+        EXPECT_EQ(errorReportText(QString::fromUtf8(c.message)), QString::fromUtf8(c.shown)) << c.message;
+    EXPECT_EQ(errorReportText(QStringLiteral("Größe ü")), QStringLiteral("Größe ü."));
+}
+
+class MessageBoxTest : public ::testing::Test {
+protected:
+    void SetUp() override { ensureApplication(); }
+
+    struct Seen {
+        QString title, text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QMessageBox::StandardButtons buttons;
+        bool owned = false;
+        Qt::TextFormat format = Qt::AutoText;
+        QStringList captions;
+    };
+
+    // Runs the call that shows a box, inspects the box and presses one of
+    // its buttons.
+    Seen showAndPress(const std::function<void()>& call, QMessageBox::StandardButton press)
+    {
+        Seen seen;
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            poll.stop();
+            seen = {box->windowTitle(), box->text(),           box->icon(),
+                    box->standardButtons(), box->parent() != nullptr, box->textFormat(), {}};
+            for (QAbstractButton* button : box->buttons())
+                seen.captions.append(button->text());
+            seen.captions.sort();
+            box->button(press)->click();
+        });
+        poll.start();
+        call();
+        return seen;
+    }
+};
+
+TEST_F(MessageBoxTest, QuestionBoxIsFrageWithoutIcon)
+{
+    QWidget owner;
+    MessageBoxDialogs dialogs(QStringLiteral("Teilomat"), &owner);
+    bool answer = true;
+    Seen seen = showAndPress([&] { answer = dialogs.askYesNo(QStringLiteral("Datei a wirklich löschen?")); },
+                             QMessageBox::No);
+    EXPECT_FALSE(answer);
+    EXPECT_EQ(seen.title, QStringLiteral("FRAGE"));
+    EXPECT_EQ(seen.icon, QMessageBox::NoIcon);
+    EXPECT_EQ(seen.buttons, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(seen.captions, QStringList({"&Ja", "&Nein"}));
+    EXPECT_EQ(seen.text, QStringLiteral("Datei a wirklich löschen?"));
+    EXPECT_TRUE(seen.owned);
+
+    seen = showAndPress([&] { answer = dialogs.askOkCancel(QStringLiteral("Wirklich \r\n\"/a\"?")); }, QMessageBox::Ok);
+    EXPECT_TRUE(answer);
+    EXPECT_EQ(seen.buttons, QMessageBox::Ok | QMessageBox::Cancel);
+    EXPECT_EQ(seen.captions, QStringList({"Abbrechen", "OK"}));
+    EXPECT_EQ(seen.text, QStringLiteral("Wirklich \n\"/a\"?"));
+}
+
+TEST_F(MessageBoxTest, ErrorBoxIsFehlerWithOk)
+{
+    MessageBoxDialogs dialogs(QStringLiteral("Teilomat"));
+    const Seen seen = showAndPress([&] { dialogs.showErrorBox(QStringLiteral("Datei schreibgeschützt oder existiert schon")); },
+                                   QMessageBox::Ok);
+    EXPECT_EQ(seen.title, QStringLiteral("FEHLER"));
+    EXPECT_EQ(seen.icon, QMessageBox::NoIcon);
+    EXPECT_EQ(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    EXPECT_EQ(seen.text, QStringLiteral("Datei schreibgeschützt oder existiert schon"));
+}
+
+TEST_F(MessageBoxTest, ErrorReportBelongsToTheApplicationAndShowsTheStopIcon)
+{
+    QWidget owner;
+    MessageBoxDialogs dialogs(QStringLiteral("Teilomat"), &owner);
+    const Seen seen = showAndPress([&] { dialogs.show(QStringLiteral("Dateizugriff verweigert")); }, QMessageBox::Ok);
+    EXPECT_EQ(seen.title, QStringLiteral("Teilomat"));
+    EXPECT_EQ(seen.icon, QMessageBox::Critical);
+    EXPECT_EQ(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    EXPECT_EQ(seen.text, QStringLiteral("Dateizugriff verweigert."));
+    EXPECT_FALSE(seen.owned);
+}
+
+TEST_F(MessageBoxTest, FileNamesShowAsTheyAreNotAsMarkup)
+{
+    MessageBoxDialogs dialogs(QStringLiteral("Teilomat"));
+    const Seen seen = showAndPress([&] { dialogs.askYesNo(QStringLiteral("Datei <b>fett</b>.txt wirklich löschen?")); },
+                                   QMessageBox::Yes);
+    EXPECT_EQ(seen.format, Qt::PlainText);
+    EXPECT_EQ(seen.text, QStringLiteral("Datei <b>fett</b>.txt wirklich löschen?"));
+}
+
+TEST(DesktopShell, MissingFileIsFileNotFound)
+{
+    ensureApplication();
+    DesktopShell shell;
+    const QString missing = QDir::tempPath() + QStringLiteral("/teilomat-surely-missing-file.txt");
+    EXPECT_EQ(shell.open(missing, QDir::tempPath() + '/', Shell::ShowState::Normal), 2);
+}
+
+TEST(DriveBox, PseudoFileSystemsStayOut)
+{
+    for (const char* type : {"proc", "sysfs", "cgroup", "cgroup2", "devpts", "mqueue", "debugfs"})
+        EXPECT_TRUE(isPseudoFileSystem(type)) << type;
+    for (const char* type : {"ext4", "xfs", "btrfs", "vfat", "overlay", "nfs", "tmpfs"})
+        EXPECT_FALSE(isPseudoFileSystem(type)) << type;
+}
+
+TEST(DriveBox, ListsTheRootFirstWithItsDevice)
+{
+    ensureApplication();
+    DriveBox drives;
+    ASSERT_GT(drives.count(), 0);
+    EXPECT_EQ(drives.mountPaths().front(), QStringLiteral("/"));
+    EXPECT_TRUE(drives.itemText(0).startsWith(QStringLiteral("/ [")));
+    EXPECT_TRUE(drives.itemText(0).endsWith(QLatin1Char(']')));
+    EXPECT_EQ(drives.mountPaths().count(QStringLiteral("/")), 1);
+    drives.showDriveOf(QStringLiteral("/"));
+    EXPECT_EQ(drives.currentIndex(), 0);
+}
+
+class DirectoryTreeTest : public TempDirTest {
+protected:
+    void SetUp() override
+    {
+        TempDirTest::SetUp();
+        ensureApplication();
+    }
+};
+
+TEST_F(DirectoryTreeTest, SettingItsOwnDirectoryDoesNothing)
+{
+    DirectoryTree tree;
+    tree.showDirectory(dirPath());
+    QSignalSpy changes(&tree, &DirectoryTree::directoryChanged);
+    EXPECT_FALSE(tree.setDirectory(dirPath() + QStringLiteral("/")));
+    EXPECT_FALSE(tree.setDirectory(dirPath() + QStringLiteral("/./")));
+    EXPECT_EQ(changes.count(), 0);
+}
+
+TEST_F(DirectoryTreeTest, ChangeEntersTheDirectoryAndTellsOnce)
+{
+    ASSERT_TRUE(QDir(dirPath()).mkdir("sub"));
+    DirectoryTree tree;
+    tree.showDirectory(dirPath());
+    QSignalSpy changes(&tree, &DirectoryTree::directoryChanged);
+    EXPECT_TRUE(tree.setDirectory(path("sub")));
+    EXPECT_EQ(changes.count(), 1);
+    EXPECT_EQ(tree.directory(), path("sub"));
+    EXPECT_EQ(QDir::currentPath(), path("sub"));
+    EXPECT_EQ(tree.lineDirectories().back(), path("sub"));
+}
+
+TEST_F(DirectoryTreeTest, DirectoryThatCannotBeEnteredRaisesAndKeepsTheTree)
+{
+    DirectoryTree tree;
+    tree.showDirectory(dirPath());
+    const QStringList lines = tree.lineDirectories();
+    QSignalSpy changes(&tree, &DirectoryTree::directoryChanged);
+    EXPECT_THROW(tree.setDirectory(path("missing")), IoError);
+    EXPECT_EQ(tree.directory(), dirPath());
+    EXPECT_EQ(tree.lineDirectories(), lines);
+    EXPECT_EQ(changes.count(), 0);
+}
+
+TEST_F(DirectoryTreeTest, RootTextIsASingleSlash)
+{
+    DirectoryTree tree;
+    tree.showDirectory(QStringLiteral("/"));
+    EXPECT_EQ(tree.directory(), QStringLiteral("/"));
+    EXPECT_EQ(tree.lineDirectories().front(), QStringLiteral("/"));
+    EXPECT_EQ(directoryText(QStringLiteral("//tmp//")), QStringLiteral("/tmp"));
+}
+
+} // namespace
+} // namespace teilomat::testing

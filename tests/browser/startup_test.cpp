@@ -1,0 +1,219 @@
+// Start-up with and without a settings file, closing, and the Escape key.
+#include "windowfixture.h"
+
+#include "browser/infodialog.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QPointer>
+#include <QTimer>
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+namespace teilomat::testing {
+namespace {
+
+class StartupTest : public WindowTest {};
+
+TEST_F(StartupTest, WithoutSettingsFileOpensOnTheRootWithDefaults)
+{
+    start();
+    EXPECT_EQ(window_->directory(), QStringLiteral("/"));
+    EXPECT_EQ(QDir::currentPath(), QStringLiteral("/"));
+    EXPECT_TRUE(control<QCheckBox>("securchb")->isChecked());
+    EXPECT_TRUE(control<QCheckBox>("killquellchb")->isChecked());
+    EXPECT_TRUE(control<QRadioButton>("diskrb")->isChecked());
+    EXPECT_FALSE(control<QRadioButton>("fbrb")->isChecked());
+    EXPECT_TRUE(control<QRadioButton>("dallerb")->isChecked());
+    EXPECT_EQ(control<QLineEdit>("blocksizee")->text(), QStringLiteral("1024"));
+    EXPECT_FALSE(control<QLineEdit>("blocksizee")->isEnabled());
+    EXPECT_EQ(status(), QString());
+    EXPECT_TRUE(dialogs_.shown.empty());
+
+    window_->close();
+    EXPECT_EQ(settingsFileLines(),
+              QStringList({"[param]", "dir=/", "secur=1", "killquell=1", "disksize=1", "freierblock=0",
+                           "blocksize=1024", "filemode=0"}));
+}
+
+TEST_F(StartupTest, ExecutableDirectoryEndsWithSlashAndHoldsTheSettings)
+{
+    start();
+    EXPECT_EQ(window_->exeDir(), QFileInfo(exePath()).path() + QLatin1Char('/'));
+    EXPECT_EQ(window_->settingsFile(), settingsPath());
+}
+
+TEST_F(StartupTest, StoredStartDirectoryWithAlleRunsNoRefresh)
+{
+    writeFile(path("b.txt"), "b");
+    writeFile(path("a.txt"), "a");
+    writeSettingsHere();
+    start();
+    // The first listing comes when the window shows; no refresh ran, so the
+    // buttons are still enabled as laid out, with nothing selected.
+    EXPECT_EQ(visibleNames(), QStringList({"a.txt", "b.txt"}));
+    EXPECT_TRUE(selectionButtonsEnabled());
+    EXPECT_TRUE(fileList()->selectedItems().isEmpty());
+}
+
+TEST_F(StartupTest, StoredDirectoryAndFilterAreAppliedBeforeTheFirstListing)
+{
+    ASSERT_TRUE(QDir(dirPath()).mkdir("pieces"));
+    writeFile(path("pieces/film-mpg.s0"), "0");
+    writeFile(path("pieces/film-mpg.s1"), "1");
+    writeFile(path("pieces/notes.txt"), "n");
+    writeSettingsHere({{"dir", path("pieces")}, {"filemode", "2"}});
+    start();
+    EXPECT_EQ(window_->directory(), path("pieces"));
+    EXPECT_EQ(QDir::currentPath(), path("pieces"));
+    EXPECT_TRUE(control<QRadioButton>("dmergerb")->isChecked());
+    EXPECT_FALSE(control<QRadioButton>("dallerb")->isChecked());
+    EXPECT_EQ(visibleNames(), QStringList({"film-mpg.s0", "film-mpg.s1"}));
+    EXPECT_FALSE(selectionButtonsEnabled());
+}
+
+TEST_F(StartupTest, UnreachableStoredDirectoryIsReportedAndLayoutStatesStay)
+{
+    writeSettingsHere({{"dir", path("gone")}, {"secur", "1"}, {"freierblock", "1"}});
+    writeFile(path("here.txt"), "h");
+    start();
+    EXPECT_EQ(dialogs_.texts("report"), QStringList({"Datei nicht gefunden"}));
+    EXPECT_EQ(window_->directory(), dirPath());
+    EXPECT_EQ(visibleNames(), QStringList({"here.txt"}));
+    // The keys after "dir" were not read.
+    EXPECT_FALSE(control<QCheckBox>("securchb")->isChecked());
+    EXPECT_FALSE(control<QCheckBox>("killquellchb")->isChecked());
+    EXPECT_TRUE(control<QRadioButton>("diskrb")->isChecked());
+    EXPECT_FALSE(control<QRadioButton>("fbrb")->isChecked());
+    EXPECT_EQ(control<QLineEdit>("blocksizee")->text(), QStringLiteral("0"));
+    EXPECT_FALSE(control<QLineEdit>("blocksizee")->isEnabled());
+    EXPECT_EQ(status(), QString());
+}
+
+TEST_F(StartupTest, BlockSizeChoicesFromTheSettings)
+{
+    struct Case {
+        const char* disksize;
+        const char* freierblock;
+        bool floppyOn, customOn, fieldEnabled;
+        const char* saved[2];
+    };
+    const Case cases[] = {
+        {"1", "0", true, false, false, {"disksize=1", "freierblock=0"}},
+        {"1", "1", false, true, true, {"disksize=0", "freierblock=1"}},
+        {"0", "1", false, true, true, {"disksize=0", "freierblock=1"}},
+        {"0", "0", false, false, false, {"disksize=0", "freierblock=0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.disksize) + "/" + c.freierblock);
+        writeSettingsHere({{"disksize", c.disksize}, {"freierblock", c.freierblock}, {"blocksize", "abc"}});
+        start();
+        EXPECT_EQ(control<QRadioButton>("diskrb")->isChecked(), c.floppyOn);
+        EXPECT_EQ(control<QRadioButton>("fbrb")->isChecked(), c.customOn);
+        EXPECT_EQ(control<QLineEdit>("blocksizee")->isEnabled(), c.fieldEnabled);
+        EXPECT_EQ(control<QLineEdit>("blocksizee")->text(), QStringLiteral("abc"));
+        window_->close();
+        const QStringList lines = settingsFileLines();
+        EXPECT_TRUE(lines.contains(QLatin1String(c.saved[0])));
+        EXPECT_TRUE(lines.contains(QLatin1String(c.saved[1])));
+        EXPECT_TRUE(lines.contains(QStringLiteral("blocksize=abc")));
+        window_.reset();
+    }
+}
+
+TEST_F(StartupTest, ClosingSavesTheStateOfTheControls)
+{
+    ASSERT_TRUE(QDir(dirPath()).mkdir("sub"));
+    writeSettingsHere();
+    start();
+    control<QCheckBox>("securchb")->click();
+    control<QRadioButton>("fbrb")->click();
+    control<QLineEdit>("blocksizee")->setText(QStringLiteral("4096"));
+    control<QRadioButton>("dsplittrb")->click();
+    window_->setDirectory(path("sub"));
+    clickButton("endeb");
+    EXPECT_FALSE(window_->isVisible());
+    EXPECT_EQ(settingsFileLines(),
+              QStringList({"[param]", "dir=" + path("sub"), "secur=1", "killquell=0", "disksize=0", "freierblock=1",
+                           "blocksize=4096", "filemode=1"}));
+}
+
+TEST_F(StartupTest, EscapeInAnEditFieldClosesAndSaves)
+{
+    // With or without modifier keys.
+    const std::pair<const char*, Qt::KeyboardModifiers> cases[] = {{"rne", Qt::NoModifier},
+                                                                    {"blocksizee", Qt::ShiftModifier}};
+    for (const auto& [field, modifiers] : cases) {
+        SCOPED_TRACE(field);
+        writeSettingsHere({{"freierblock", "1"}});
+        start();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+        auto* edit = control<QLineEdit>(field);
+        edit->setFocus();
+        edit->setText(QStringLiteral("123"));
+        ASSERT_EQ(QApplication::focusWidget(), edit);
+        QFile::remove(settingsPath());
+        QTest::keyClick(edit, Qt::Key_Escape, modifiers);
+        EXPECT_FALSE(window_->isVisible());
+        EXPECT_TRUE(QFile::exists(settingsPath()));
+        EXPECT_TRUE(dialogs_.shown.empty());
+        window_.reset();
+    }
+}
+
+TEST_F(StartupTest, FailedSaveKeepsTheWindowOpenAndIsTriedAgain)
+{
+    start();
+    // A directory in the place of the settings file cannot be written.
+    ASSERT_TRUE(QDir().mkpath(settingsPath()));
+    window_->close();
+    EXPECT_TRUE(window_->isVisible());
+    ASSERT_EQ(dialogs_.texts("report").size(), 1);
+    EXPECT_TRUE(dialogs_.texts("report")[0].contains(settingsPath()));
+
+    ASSERT_TRUE(QDir().rmdir(settingsPath()));
+    // Keys go to the focused control, or to the window when none has focus.
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus ? focus : window_.get(), Qt::Key_Escape);
+    EXPECT_FALSE(window_->isVisible());
+    EXPECT_TRUE(QFile::exists(settingsPath()));
+}
+
+TEST_F(StartupTest, InfoButtonShowsTheDialogOnEveryClick)
+{
+    writeSettingsHere();
+    start();
+    clickButton("infob");
+    clickButton("infob");
+    EXPECT_EQ(infoDialogsShown_, 2);
+}
+
+TEST_F(StartupTest, InfoDialogIsModalOverTheWindowAndGoneAfterwards)
+{
+    start();
+    const auto show = infoDialogShower(shell_, dialogs_);
+    std::vector<QPointer<QDialog>> seen;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || (!seen.empty() && seen.back() == dialog))
+            return;
+        seen.emplace_back(dialog);
+        EXPECT_EQ(dialog->parentWidget(), window_.get());
+        dialog->reject();
+    });
+    poll.start();
+    show(window_.get());
+    show(window_.get());
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_TRUE(seen[0].isNull());
+    EXPECT_TRUE(seen[1].isNull());
+}
+
+} // namespace
+} // namespace teilomat::testing

@@ -1,0 +1,175 @@
+#include "windowfixture.h"
+
+#include "platform/gui/fonts.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+namespace teilomat::testing {
+
+void ensureApplication()
+{
+    if (QApplication::instance())
+        return;
+    static int argc = 1;
+    static char name[] = "teilomat_browser_tests";
+    static char* argv[] = {name, nullptr};
+    new QApplication(argc, argv);
+    installFontSubstitutes();
+}
+
+QStringList ScriptedDialogs::kinds() const
+{
+    QStringList result;
+    for (const Shown& box : shown)
+        result.append(box.kind);
+    return result;
+}
+
+QStringList ScriptedDialogs::texts(const QString& kind) const
+{
+    QStringList result;
+    for (const Shown& box : shown) {
+        if (box.kind == kind)
+            result.append(box.text);
+    }
+    return result;
+}
+
+void ScriptedDialogs::record(const QString& kind, const QString& text)
+{
+    const QCursor* cursor = QApplication::overrideCursor();
+    shown.push_back({kind, text, cursor ? cursor->shape() : Qt::ArrowCursor});
+}
+
+bool ScriptedDialogs::answer(const QString& kind, const QString& question)
+{
+    record(kind, question);
+    if (answers.empty()) {
+        ADD_FAILURE() << "unexpected question: " << question.toStdString();
+        return false;
+    }
+    const bool given = answers.front();
+    answers.pop_front();
+    return given;
+}
+
+int FakeShell::open(const QString& target, const QString& workingDirectory, ShowState)
+{
+    calls.push_back({target, workingDirectory});
+    if (results.empty())
+        return 42;
+    const int result = results.front();
+    results.pop_front();
+    return result;
+}
+
+void WindowTest::SetUp()
+{
+    TempDirTest::SetUp();
+    ensureApplication();
+    ASSERT_TRUE(exeDir_.isValid());
+}
+
+void WindowTest::TearDown()
+{
+    window_.reset();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "an action left its cursor behind";
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+    TempDirTest::TearDown();
+}
+
+void WindowTest::writeSettings(const SettingsLines& keys)
+{
+    QByteArray text = "[param]\r\n";
+    for (const auto& [key, value] : keys)
+        text += (key + QLatin1Char('=') + value).toUtf8() + "\r\n";
+    writeFile(settingsPath(), text);
+}
+
+void WindowTest::writeSettingsHere(const SettingsLines& changes)
+{
+    SettingsLines keys{{"dir", dirPath()},        {"secur", "0"},       {"killquell", "0"}, {"disksize", "1"},
+                       {"freierblock", "0"},      {"blocksize", "1024"}, {"filemode", "0"}};
+    for (const auto& [key, value] : changes) {
+        for (auto& entry : keys) {
+            if (entry.first == key)
+                entry.second = value;
+        }
+    }
+    writeSettings(keys);
+}
+
+Thauptf& WindowTest::start()
+{
+    ThauptfServices services;
+    services.executablePath = exePath();
+    services.dialogs = &dialogs_;
+    services.shell = &shell_;
+    services.showInfoDialog = [this](QWidget*) { ++infoDialogsShown_; };
+    window_ = std::make_unique<Thauptf>(services);
+    window_->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    return *window_;
+}
+
+QStringList WindowTest::settingsFileLines() const
+{
+    return QString::fromUtf8(readFile(settingsPath())).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+}
+
+QListWidget* WindowTest::fileList() const
+{
+    return control<QListWidget>("filelb");
+}
+
+QStringList WindowTest::visibleNames() const
+{
+    QStringList names;
+    for (int row = 0; row < fileList()->count(); ++row)
+        names.append(fileList()->item(row)->text());
+    return names;
+}
+
+QString WindowTest::status() const
+{
+    return control<QLabel>("Statusl")->text();
+}
+
+QString WindowTest::renameText() const
+{
+    return control<QLineEdit>("rne")->text();
+}
+
+void WindowTest::clickRow(int row, Qt::KeyboardModifiers modifiers, Qt::MouseButton button)
+{
+    QListWidget* list = fileList();
+    ASSERT_LT(row, list->count());
+    const QPoint centre = list->visualItemRect(list->item(row)).center();
+    QTest::mouseClick(list->viewport(), button, modifiers, centre);
+}
+
+void WindowTest::clickButton(const char* name)
+{
+    QTest::mouseClick(control<QPushButton>(name), Qt::LeftButton);
+}
+
+void WindowTest::selectRows(const QList<int>& rows)
+{
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        clickRow(rows[i], i == 0 ? Qt::NoModifier : Qt::ControlModifier);
+}
+
+bool WindowTest::selectionButtonsEnabled() const
+{
+    const bool rename = control<QPushButton>("rnb")->isEnabled();
+    for (const char* name : {"killb", "Splittb", "mergeb"})
+        EXPECT_EQ(control<QPushButton>(name)->isEnabled(), rename) << name;
+    return rename;
+}
+
+} // namespace teilomat::testing
