@@ -151,6 +151,16 @@ TEST(DesktopShell, MissingFileIsFileNotFound)
     EXPECT_EQ(shell.open(missing, QDir::tempPath() + '/', Shell::ShowState::Normal), 2);
 }
 
+TEST(DesktopShell, AddressesFilesAndWebLinks)
+{
+    EXPECT_EQ(DesktopShell::urlFor(QStringLiteral("www.norwel.example")), QUrl(QStringLiteral("http://www.norwel.example")));
+    EXPECT_EQ(DesktopShell::urlFor(QStringLiteral("MAILTO:info@norwel.example?subject=Bestellung Kerbotan")).scheme(),
+              QStringLiteral("mailto"));
+    EXPECT_EQ(DesktopShell::urlFor(QStringLiteral("https://norwel.example/a")), QUrl(QStringLiteral("https://norwel.example/a")));
+    EXPECT_EQ(DesktopShell::urlFor(QStringLiteral("//tmp")), QUrl::fromLocalFile(QStringLiteral("/tmp")));
+    EXPECT_TRUE(DesktopShell::urlFor(QStringLiteral("/surely/missing/www.file")).isEmpty());
+}
+
 TEST(DriveBox, PseudoFileSystemsStayOut)
 {
     for (const char* type : {"proc", "sysfs", "cgroup", "cgroup2", "devpts", "mqueue", "debugfs"})

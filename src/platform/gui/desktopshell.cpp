@@ -19,20 +19,27 @@ bool hasUrlScheme(const QString& target)
 
 } // namespace
 
+QUrl DesktopShell::urlFor(const QString& target)
+{
+    if (hasUrlScheme(target))
+        return QUrl(target, QUrl::TolerantMode);
+    if (QFileInfo::exists(target))
+        // A file in the root comes as "//name", which a URL would read as
+        // the host "name".
+        return QUrl::fromLocalFile(QDir::cleanPath(target));
+    // Like the classic shell, a bare "www." address opens in the browser.
+    if (target.startsWith(QStringLiteral("www."), Qt::CaseInsensitive))
+        return QUrl(QStringLiteral("http://") + target, QUrl::TolerantMode);
+    return {};
+}
+
 int DesktopShell::open(const QString& target, const QString& /*workingDirectory*/, ShowState /*show*/)
 {
     // The desktop starts the application in its own working directory and
     // decides the window state itself; neither can be passed on.
-    QUrl url;
-    if (hasUrlScheme(target)) {
-        url = QUrl(target, QUrl::TolerantMode);
-    } else {
-        if (!QFileInfo::exists(target))
-            return FileNotFound;
-        // A file in the root comes as "//name", which a URL would read as
-        // the host "name".
-        url = QUrl::fromLocalFile(QDir::cleanPath(target));
-    }
+    const QUrl url = urlFor(target);
+    if (url.isEmpty())
+        return FileNotFound;
     return QDesktopServices::openUrl(url) ? Opened : NoAssociation;
 }
 

@@ -2,6 +2,8 @@
 
 #include "platform/interaction.h"
 
+#include <QUrl>
+
 namespace teilomat {
 
 // Opens files and addresses with the desktop's default application. The
@@ -10,6 +12,11 @@ namespace teilomat {
 // NoAssociation when the desktop found nothing to open it with.
 class DesktopShell : public Shell {
 public:
+    // The address the desktop is asked to open: a text with a scheme as it
+    // stands, "www." text (not an existing file) as a web address, anything
+    // else as a local file. Empty when a local file is not there.
+    static QUrl urlFor(const QString& target);
+
     static constexpr int Opened = 42;
     static constexpr int NoAssociation = 31;
     static constexpr int FileNotFound = 2;
