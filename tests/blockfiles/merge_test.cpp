@@ -20,6 +20,8 @@ namespace teilomat {
 namespace {
 
 using testing::FakeStatusLine;
+using testing::filesInCurrentDirectory;
+using testing::ioErrorCodeOf;
 using testing::openDescriptorCount;
 using testing::randomBytes;
 using testing::readFile;
@@ -27,17 +29,6 @@ using testing::ScriptedQuestions;
 using testing::setReadOnly;
 using testing::writeFile;
 
-QStringList filesInCurrentDirectory() { return QDir().entryList(QDir::Files | QDir::Hidden, QDir::Name); }
-
-int ioCodeOf(const std::function<void()>& operation)
-{
-    try {
-        operation();
-    } catch (const IoError& error) {
-        return error.code();
-    }
-    return 0;
-}
 
 class MergeTest : public testing::TempDirTest {
 protected:
@@ -113,7 +104,7 @@ TEST_F(MergeTest, DirectoryOfTheTargetNameIsNoExistingFileButCannotBeWritten)
 {
     writeFile("teil.mpg", "x");
     ASSERT_TRUE(QDir().mkdir("teil_M.mpg"));
-    EXPECT_EQ(ioCodeOf([&] { merge({"teil.mpg"}); }), ioerror::AccessDenied);
+    EXPECT_EQ(ioErrorCodeOf([&] { merge({"teil.mpg"}); }), ioerror::AccessDenied);
     EXPECT_TRUE(questions.asked.isEmpty());
 }
 
@@ -125,10 +116,10 @@ TEST_F(MergeTest, ReadOnlySourceInTheMiddleStopsWithTheEarlierSourcesInTheTarget
     writeFile("d-bin.s3", "vierte");
     setReadOnly("d-bin.s2");
     const int descriptors = openDescriptorCount();
-    EXPECT_EQ(ioCodeOf([&] { merge({"d-bin.s0", "d-bin.s1", "d-bin.s2", "d-bin.s3"}); }), ioerror::AccessDenied);
+    EXPECT_EQ(ioErrorCodeOf([&] { merge({"d-bin.s0", "d-bin.s1", "d-bin.s2", "d-bin.s3"}); }), ioerror::AccessDenied);
     EXPECT_EQ(openDescriptorCount(), descriptors);
     EXPECT_EQ(readFile("d.bin"), QByteArray("erste zweite "));
-    EXPECT_EQ(ioCodeOf([&] { merge({"fehlt.bin"}); }), ioerror::FileNotFound);
+    EXPECT_EQ(ioErrorCodeOf([&] { merge({"fehlt.bin"}); }), ioerror::FileNotFound);
 }
 
 TEST_F(MergeTest, TargetAmongTheSourcesIsRefusedBeforeAnythingHappens)
@@ -185,7 +176,7 @@ TEST_F(MergeTest, TargetThatTakesTooFewBytesIsNeverACleanMerge)
     int code = 0;
     {
         FileSizeLimit limit(100'000);
-        code = ioCodeOf([&] { fellShort = merge({"voll.bin", "leer.bin"}).writeFellShort; });
+        code = ioErrorCodeOf([&] { fellShort = merge({"voll.bin", "leer.bin"}).writeFellShort; });
     }
     // The short write ends that source; the merge goes on with the next.
     EXPECT_EQ(code, 0);

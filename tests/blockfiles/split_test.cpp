@@ -17,7 +17,9 @@ namespace teilomat {
 namespace {
 
 using testing::FakeStatusLine;
+using testing::filesInCurrentDirectory;
 using testing::FixedControls;
+using testing::ioErrorCodeOf;
 using testing::openDescriptorCount;
 using testing::randomBytes;
 using testing::readFile;
@@ -25,17 +27,6 @@ using testing::ScriptedQuestions;
 using testing::setReadOnly;
 using testing::writeFile;
 
-QStringList filesInCurrentDirectory() { return QDir().entryList(QDir::Files | QDir::Hidden, QDir::Name); }
-
-int ioCodeOf(const std::function<void()>& operation)
-{
-    try {
-        operation();
-    } catch (const IoError& error) {
-        return error.code();
-    }
-    return 0;
-}
 
 class SplitTest : public testing::TempDirTest {
 protected:
@@ -208,7 +199,7 @@ TEST_F(ExistingPiecesTest, SafetyChecksOffOverwriteWithoutAQuestion)
 TEST_F(ExistingPiecesTest, ReadOnlyPieceStopsTheSplitWithAccessDenied)
 {
     setReadOnly("Video-mpg.s1");
-    EXPECT_EQ(ioCodeOf([&] { split("Video.mpg", FloppyBlockSize, false); }), ioerror::AccessDenied);
+    EXPECT_EQ(ioErrorCodeOf([&] { split("Video.mpg", FloppyBlockSize, false); }), ioerror::AccessDenied);
     EXPECT_EQ(readFile("Video-mpg.s0"), source.mid(0, 1'457'152));
     EXPECT_EQ(readFile("Video-mpg.s1"), QByteArray("alt Video-mpg.s1"));
     EXPECT_EQ(readFile("Video-mpg.s2"), QByteArray("alt Video-mpg.s2"));
@@ -228,8 +219,8 @@ TEST_F(SplitTest, UnreadableSourcesWriteNothing)
     writeFile("gesperrt.bin", randomBytes(5000));
     setReadOnly("gesperrt.bin");
     const int descriptors = openDescriptorCount();
-    EXPECT_EQ(ioCodeOf([&] { split("gesperrt.bin", 2048); }), ioerror::AccessDenied);
-    EXPECT_EQ(ioCodeOf([&] { split("fehlt.bin", 2048); }), ioerror::FileNotFound);
+    EXPECT_EQ(ioErrorCodeOf([&] { split("gesperrt.bin", 2048); }), ioerror::AccessDenied);
+    EXPECT_EQ(ioErrorCodeOf([&] { split("fehlt.bin", 2048); }), ioerror::FileNotFound);
     EXPECT_EQ(openDescriptorCount(), descriptors);
     EXPECT_EQ(filesInCurrentDirectory(), QStringList{"gesperrt.bin"});
 }
@@ -243,7 +234,7 @@ TEST_F(SplitTest, SourceThatShrinksMeanwhileEndsWithReadBeyondEnd)
             QFile::resize("schrumpft.bin", 2500);
     };
     const int descriptors = openDescriptorCount();
-    EXPECT_EQ(ioCodeOf([&] { split("schrumpft.bin", 2048); }), ioerror::ReadBeyondEnd);
+    EXPECT_EQ(ioErrorCodeOf([&] { split("schrumpft.bin", 2048); }), ioerror::ReadBeyondEnd);
     EXPECT_EQ(openDescriptorCount(), descriptors);
     EXPECT_EQ(readFile("schrumpft-bin.s01"), source.mid(1024, 1024));
     EXPECT_EQ(readFile("schrumpft-bin.s02"), source.mid(2048, 452)); // what the source still had

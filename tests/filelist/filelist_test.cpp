@@ -42,12 +42,7 @@ protected:
 
     int summaryErrorCode(const QStringList& names)
     {
-        try {
-            summary(names, FloppyBlockSize);
-        } catch (const IoError& error) {
-            return error.code();
-        }
-        return 0;
+        return testing::ioErrorCodeOf([&] { summary(names, FloppyBlockSize); });
     }
 };
 

@@ -17,12 +17,7 @@ class DirectoryListingTest : public testing::TempDirTest {};
 
 int codeOfListing(const QString& directory)
 {
-    try {
-        listPlainFiles(directory);
-    } catch (const IoError& error) {
-        return error.code();
-    }
-    return 0;
+    return testing::ioErrorCodeOf([&] { listPlainFiles(directory); });
 }
 
 TEST_F(DirectoryListingTest, ListsVisibleRegularFilesSortedWithoutRegardToCase)

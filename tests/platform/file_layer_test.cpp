@@ -12,21 +12,13 @@
 namespace teilomat {
 namespace {
 
+using testing::ioErrorCodeOf;
 using testing::readFile;
 using testing::setReadOnly;
 using testing::writeFile;
 
 class FileLayerTest : public testing::TempDirTest {};
 
-int codeOf(const std::function<void()>& operation)
-{
-    try {
-        operation();
-    } catch (const IoError& error) {
-        return error.code();
-    }
-    return 0;
-}
 
 TEST(IoErrorTest, MapsErrnoToTheTableAndItsMessages)
 {
@@ -59,18 +51,18 @@ TEST_F(FileLayerTest, ReadOnlyFileCannotBeOpenedOrCreatedOverEvenAsRoot)
 {
     writeFile("locked.bin", "keep me");
     setReadOnly("locked.bin");
-    EXPECT_EQ(codeOf([] { File::openExisting("locked.bin"); }), ioerror::AccessDenied);
-    EXPECT_EQ(codeOf([] { File::create("locked.bin"); }), ioerror::AccessDenied);
+    EXPECT_EQ(ioErrorCodeOf([] { File::openExisting("locked.bin"); }), ioerror::AccessDenied);
+    EXPECT_EQ(ioErrorCodeOf([] { File::create("locked.bin"); }), ioerror::AccessDenied);
     EXPECT_EQ(readFile("locked.bin"), QByteArray("keep me"));
 }
 
 TEST_F(FileLayerTest, OpenErrorsCarryTheirCodes)
 {
     QDir().mkdir("folder");
-    EXPECT_EQ(codeOf([] { File::openExisting("missing.bin"); }), ioerror::FileNotFound);
-    EXPECT_EQ(codeOf([] { File::openExisting("nodir/missing.bin"); }), ioerror::FileNotFound);
-    EXPECT_EQ(codeOf([] { File::create("folder"); }), ioerror::AccessDenied);
-    EXPECT_EQ(codeOf([] { File::openExisting(QString(300, 'n')); }), ioerror::InvalidFileName);
+    EXPECT_EQ(ioErrorCodeOf([] { File::openExisting("missing.bin"); }), ioerror::FileNotFound);
+    EXPECT_EQ(ioErrorCodeOf([] { File::openExisting("nodir/missing.bin"); }), ioerror::FileNotFound);
+    EXPECT_EQ(ioErrorCodeOf([] { File::create("folder"); }), ioerror::AccessDenied);
+    EXPECT_EQ(ioErrorCodeOf([] { File::openExisting(QString(300, 'n')); }), ioerror::InvalidFileName);
 }
 
 TEST_F(FileLayerTest, CreateEmptiesAndReadWriteSizePositionWork)
@@ -106,7 +98,7 @@ TEST_F(FileLayerTest, MoveNeverReplacesAnExistingFile)
 {
     writeFile("from.txt", "from");
     writeFile("to.txt", "to");
-    EXPECT_EQ(codeOf([] { moveFileNoReplace("from.txt", "to.txt"); }), EEXIST);
+    EXPECT_EQ(ioErrorCodeOf([] { moveFileNoReplace("from.txt", "to.txt"); }), EEXIST);
     EXPECT_EQ(readFile("from.txt"), QByteArray("from"));
     EXPECT_EQ(readFile("to.txt"), QByteArray("to"));
     moveFileNoReplace("from.txt", "new.txt");
@@ -119,7 +111,7 @@ TEST_F(FileLayerTest, InjectedFaultFailsTheNthOperationOnly)
     writeFile("f.bin", "12345");
     faultinjection::arm(2, ENOSPC);
     File file = File::openExisting("f.bin"); // step 1
-    EXPECT_EQ(codeOf([&] { file.size(); }), ioerror::DiskFull); // step 2
+    EXPECT_EQ(ioErrorCodeOf([&] { file.size(); }), ioerror::DiskFull); // step 2
     EXPECT_EQ(file.size(), 5);                                  // step 3 runs again
     faultinjection::disarm();
 }
@@ -130,7 +122,7 @@ TEST_F(FileLayerTest, CurrentDirectoryFollowsSetAndRejectsMissing)
     const QString inner = QDir::current().absoluteFilePath("inner");
     setCurrentDirectory(inner);
     EXPECT_EQ(currentDirectory(), inner);
-    EXPECT_EQ(codeOf([] { setCurrentDirectory("does-not-exist"); }), ioerror::FileNotFound);
+    EXPECT_EQ(ioErrorCodeOf([] { setCurrentDirectory("does-not-exist"); }), ioerror::FileNotFound);
     EXPECT_EQ(currentDirectory(), inner);
 }
 

@@ -1,5 +1,7 @@
 #include "testsupport.h"
 
+#include "platform/error.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -73,5 +75,17 @@ int openDescriptorCount()
         ++count;
     return count;
 }
+
+int ioErrorCodeOf(const std::function<void()>& operation)
+{
+    try {
+        operation();
+    } catch (const IoError& error) {
+        return error.code();
+    }
+    return 0;
+}
+
+QStringList filesInCurrentDirectory() { return QDir().entryList(QDir::Files | QDir::Hidden, QDir::Name); }
 
 } // namespace teilomat::testing

@@ -2,9 +2,12 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace teilomat::testing {
 
@@ -32,5 +35,9 @@ QByteArray randomBytes(qint64 size, unsigned seed = 1);
 void setReadOnly(const QString& path, bool readOnly = true);
 // Number of descriptors this process has open.
 int openDescriptorCount();
+// The code of the IoError that the operation raises; 0 when it raises none.
+int ioErrorCodeOf(const std::function<void()>& operation);
+// The files of the current directory, hidden ones included, sorted by name.
+QStringList filesInCurrentDirectory();
 
 } // namespace teilomat::testing
