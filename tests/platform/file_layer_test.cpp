@@ -6,8 +6,10 @@
 #include "testsupport.h"
 
 #include <QDir>
+#include <QTemporaryDir>
 
 #include <cerrno>
+#include <sys/stat.h>
 
 namespace teilomat {
 namespace {
@@ -104,6 +106,27 @@ TEST_F(FileLayerTest, MoveNeverReplacesAnExistingFile)
     moveFileNoReplace("from.txt", "new.txt");
     EXPECT_FALSE(fileExists("from.txt"));
     EXPECT_EQ(readFile("new.txt"), QByteArray("from"));
+}
+
+// A move to another file system copies, and still never replaces.
+TEST_F(FileLayerTest, MoveAcrossFileSystemsCopiesThenDeletes)
+{
+    QTemporaryDir other(QStringLiteral("/dev/shm/teilomat-move-XXXXXX"));
+    struct stat here {}, there {};
+    if (!other.isValid() || ::stat(".", &here) != 0 || ::stat(nativePath(other.path()).constData(), &there) != 0
+        || here.st_dev == there.st_dev)
+        GTEST_SKIP() << "no second file system at /dev/shm";
+
+    const QByteArray content = testing::randomBytes(3 << 20);
+    writeFile("big.bin", content);
+    writeFile(other.filePath("taken.bin"), "taken");
+    EXPECT_EQ(ioErrorCodeOf([&] { moveFileNoReplace("big.bin", other.filePath("taken.bin")); }), EEXIST);
+    EXPECT_EQ(readFile("big.bin"), content);
+    EXPECT_EQ(readFile(other.filePath("taken.bin")), QByteArray("taken"));
+
+    moveFileNoReplace("big.bin", other.filePath("moved.bin"));
+    EXPECT_FALSE(fileExists("big.bin"));
+    EXPECT_EQ(readFile(other.filePath("moved.bin")), content);
 }
 
 TEST_F(FileLayerTest, InjectedFaultFailsTheNthOperationOnly)
