@@ -93,10 +93,16 @@ TEST_F(BrowsingTest, MouseReleaseWritesTheSelectionSummary)
     EXPECT_EQ(status(), QStringLiteral(" Dateigrösse 1457645 Bytes ==> 2 Teile"));
     clickRow(0, Qt::ControlModifier);
     EXPECT_EQ(status(), QStringLiteral(" Dateigrössen gesamt 1457650 Bytes"));
-    // Any button released over the list writes it, also the right one.
+    // Any button released over the list writes it, also the right one,
+    // which selects nothing: the selection of both entries stays.
     window_->setText(QStringLiteral("other"));
-    clickRow(big, Qt::NoModifier, Qt::RightButton);
-    EXPECT_TRUE(status().startsWith(QStringLiteral(" Dateigr")));
+    control<QLineEdit>("rne")->setText(QStringLiteral("typed"));
+    for (const Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
+        clickRow(big, Qt::NoModifier, button);
+        EXPECT_EQ(status(), QStringLiteral(" Dateigrössen gesamt 1457650 Bytes"));
+        EXPECT_EQ(fileList()->selectedItems().size(), 2);
+        EXPECT_EQ(renameText(), QStringLiteral("typed"));
+    }
 }
 
 TEST_F(BrowsingTest, SummaryOfAVanishedFileIsReportedAndTheStatusStays)
