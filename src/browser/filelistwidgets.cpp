@@ -94,6 +94,13 @@ void SelectionList::asUser(Handler&& handler)
 
 void SelectionList::mousePressEvent(QMouseEvent* event)
 {
+    // Only the left button selects, as in the classic list box; the list
+    // has no context menu, so a stray right click must not throw away a
+    // selection built up entry by entry.
+    if (event->button() != Qt::LeftButton) {
+        event->accept();
+        return;
+    }
     asUser([&] { QListWidget::mousePressEvent(event); });
 }
 

@@ -43,7 +43,7 @@ private:
 
 // The visible file list. Tells changes of the selection that the user makes
 // (mouse or keyboard) apart from those the program makes, and reports every
-// mouse button released over it.
+// mouse button released over it. Only the left button selects.
 class SelectionList : public QListWidget {
     Q_OBJECT
 public:

@@ -253,7 +253,7 @@ void Thauptf::connectHandlers()
     });
     connect(flb, &FileListing::changed, this, [this] { guarded([this] { flbChange(); }); });
     connect(flb, &FileListing::readFailed, this, &Thauptf::report);
-    connect(filelb, &SelectionList::userChangedSelection, this, &Thauptf::filelbClick);
+    connect(filelb, &SelectionList::userChangedSelection, this, [this] { guarded([this] { filelbClick(); }); });
     connect(filelb, &SelectionList::mouseReleased, this, [this] { guarded([this] { filelbMouseUp(); }); });
 }
 

@@ -13,6 +13,13 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <vector>
+
 namespace teilomat::testing {
 namespace {
 
@@ -93,10 +100,16 @@ TEST_F(BrowsingTest, MouseReleaseWritesTheSelectionSummary)
     EXPECT_EQ(status(), QStringLiteral(" Dateigrösse 1457645 Bytes ==> 2 Teile"));
     clickRow(0, Qt::ControlModifier);
     EXPECT_EQ(status(), QStringLiteral(" Dateigrössen gesamt 1457650 Bytes"));
-    // Any button released over the list writes it, also the right one.
+    // Any button released over the list writes it, also the right one,
+    // which selects nothing: the selection of both entries stays.
     window_->setText(QStringLiteral("other"));
-    clickRow(big, Qt::NoModifier, Qt::RightButton);
-    EXPECT_TRUE(status().startsWith(QStringLiteral(" Dateigr")));
+    control<QLineEdit>("rne")->setText(QStringLiteral("typed"));
+    for (const Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
+        clickRow(big, Qt::NoModifier, button);
+        EXPECT_EQ(status(), QStringLiteral(" Dateigrössen gesamt 1457650 Bytes"));
+        EXPECT_EQ(fileList()->selectedItems().size(), 2);
+        EXPECT_EQ(renameText(), QStringLiteral("typed"));
+    }
 }
 
 TEST_F(BrowsingTest, SummaryOfAVanishedFileIsReportedAndTheStatusStays)
@@ -202,6 +215,57 @@ TEST_F(BrowsingTest, DirectoryThatCannotBeEnteredKeepsThePreviousOne)
     EXPECT_EQ(QDir::currentPath(), dirPath());
     EXPECT_EQ(renameText(), QStringLiteral("a.txt"));
     EXPECT_EQ(visibleNames().size(), 6);
+}
+
+// Takes every free file descriptor, as when the process has too many files
+// open: a directory can still be entered, but no longer be read.
+class DescriptorsUsedUp {
+public:
+    DescriptorsUsedUp()
+    {
+        ::getrlimit(RLIMIT_NOFILE, &previous_);
+        rlimit lower = previous_;
+        lower.rlim_cur = std::min<rlim_t>(previous_.rlim_cur, 4096);
+        ::setrlimit(RLIMIT_NOFILE, &lower);
+        for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+            taken_.push_back(fd);
+    }
+    ~DescriptorsUsedUp()
+    {
+        for (const int fd : taken_)
+            ::close(fd);
+        ::setrlimit(RLIMIT_NOFILE, &previous_);
+    }
+    DescriptorsUsedUp(const DescriptorsUsedUp&) = delete;
+    DescriptorsUsedUp& operator=(const DescriptorsUsedUp&) = delete;
+
+private:
+    rlimit previous_{};
+    std::vector<int> taken_;
+};
+
+TEST_F(BrowsingTest, DirectoryThatCannotBeReadIsNotEntered)
+{
+    ASSERT_TRUE(QDir(dirPath()).mkdir("sub"));
+    writeFile(path("sub/a.txt"), "namesake");
+    writeSettingsHere();
+    start();
+    clickRow(0);
+    ASSERT_EQ(renameText(), QStringLiteral("a.txt"));
+    {
+        DescriptorsUsedUp noneLeft;
+        doubleClickTreeLine(path("sub"));
+    }
+    EXPECT_EQ(dialogs_.texts("report"), QStringList({"Zu viele geöffnete Dateien"}));
+    EXPECT_EQ(window_->directory(), dirPath());
+    EXPECT_EQ(QDir::currentPath(), dirPath());
+    EXPECT_EQ(visibleNames().size(), 6);
+    EXPECT_TRUE(selectionButtonsEnabled());
+    // The list still shows this directory, and so the actions work here: the
+    // selected a.txt goes, not its namesake in the directory that was refused.
+    clickButton("killb");
+    EXPECT_FALSE(QFile::exists(path("a.txt")));
+    EXPECT_EQ(readFile(path("sub/a.txt")), QByteArray("namesake"));
 }
 
 TEST_F(BrowsingTest, ChoosingTheRootDriveEntersTheRoot)

@@ -9,6 +9,10 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include <sys/resource.h>
+
+#include <csignal>
+
 namespace teilomat::testing {
 namespace {
 
@@ -274,6 +278,95 @@ TEST_F(FileActionsTest, MergeWithoutDeletingKeepsTheSourcesAndListsTheTarget)
     EXPECT_EQ(readFile(path("rest_M.mpg")), QByteArray("restteil"));
     EXPECT_EQ(visibleNames(), QStringList({"rest.mpg", "rest_M.mpg", "teil.mpg"}));
     EXPECT_TRUE(dialogs_.shown.empty());
+}
+
+TEST_F(FileActionsTest, IoErrorStopsTheMergeAndDeletesNoSource)
+{
+    writeFile(path("x-bin.s0"), "first");
+    writeFile(path("x-bin.s1"), "second");
+    writeSettingsHere(withOptions(false, true));
+    start();
+    selectNames({"x-bin.s0", "x-bin.s1"});
+    // Opening a source asks for writing too, so a read-only one fails.
+    setReadOnly(path("x-bin.s1"));
+    const QStringList listed = visibleNames();
+    const int descriptors = openDescriptorCount();
+    clickButton("mergeb");
+
+    EXPECT_EQ(dialogs_.texts("report"), QStringList({"Dateizugriff verweigert"}));
+    EXPECT_EQ(dialogs_.shown.back().cursor, Qt::ArrowCursor);
+    EXPECT_EQ(readFile(path("x-bin.s0")), QByteArray("first"));
+    EXPECT_EQ(readFile(path("x-bin.s1")), QByteArray("second"));
+    // No refresh: the half-written target is not listed yet, the selection
+    // and the buttons stay.
+    EXPECT_EQ(visibleNames(), listed);
+    EXPECT_EQ(fileList()->selectedItems().size(), 2);
+    EXPECT_TRUE(selectionButtonsEnabled());
+    EXPECT_FALSE(status().isEmpty());
+    // The files of the stopped merge were closed on the way out.
+    EXPECT_EQ(openDescriptorCount(), descriptors);
+}
+
+// Lets this process write files of at most so many bytes, as a full device does.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &previous_);
+        rlimit limit = previous_;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &previous_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit previous_{};
+    void (*previousHandler_)(int) = nullptr;
+};
+
+TEST_F(FileActionsTest, MergeWithAShortWriteKeepsTheSourcesAndRefreshes)
+{
+    // The first source fills the target past the limit; the empty second
+    // one writes nothing, so the merge completes with one short write.
+    const QByteArray first = randomBytes(6000);
+    writeFile(path("x-bin.s0"), first);
+    writeFile(path("x-bin.s1"), "");
+    writeSettingsHere(withOptions(false, true));
+    start();
+    selectNames({"x-bin.s0", "x-bin.s1"});
+    {
+        FileSizeLimit limit(4096);
+        clickButton("mergeb");
+    }
+    EXPECT_EQ(readFile(path("x.bin")), first.left(4096));
+    EXPECT_TRUE(exists("x-bin.s0"));
+    EXPECT_TRUE(exists("x-bin.s1"));
+    EXPECT_TRUE(dialogs_.shown.empty());
+    EXPECT_EQ(visibleNames(), QStringList({"x-bin.s0", "x-bin.s1", "x.bin"}));
+    EXPECT_EQ(status(), QString());
+    EXPECT_FALSE(selectionButtonsEnabled());
+}
+
+TEST_F(FileActionsTest, DeleteGoesOnPastAFileThatIsAlreadyGone)
+{
+    for (const char* name : {"a.txt", "b.txt", "c.txt"})
+        writeFile(path(name), name);
+    writeSettingsHere(withOptions(false, false));
+    start();
+    selectNames({"a.txt", "b.txt", "c.txt"});
+    QFile::remove(path("a.txt"));
+    clickButton("killb");
+    EXPECT_TRUE(dialogs_.shown.empty());
+    EXPECT_FALSE(exists("b.txt"));
+    EXPECT_FALSE(exists("c.txt"));
+    EXPECT_EQ(visibleNames(), QStringList());
 }
 
 TEST_F(FileActionsTest, DeleteAsksEachFileAndSkipsOnNo)

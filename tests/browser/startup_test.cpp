@@ -76,6 +76,23 @@ TEST_F(StartupTest, StoredDirectoryAndFilterAreAppliedBeforeTheFirstListing)
     EXPECT_FALSE(selectionButtonsEnabled());
 }
 
+TEST_F(StartupTest, SettingsApplyAtCreationAndTheListingIsReadWhenShown)
+{
+    writeFile(path("notes.txt"), "n");
+    writeFile(path("film-mpg.s0"), "0");
+    writeSettingsHere({{"filemode", "2"}});
+    create();
+    // The settings are in the controls and their refresh has run, but it
+    // read nothing: the listing has no window yet.
+    EXPECT_TRUE(control<QRadioButton>("dmergerb")->isChecked());
+    EXPECT_FALSE(selectionButtonsEnabled());
+    EXPECT_EQ(visibleNames(), QStringList());
+
+    window_->show();
+    EXPECT_EQ(visibleNames(), QStringList({"film-mpg.s0"}));
+    EXPECT_TRUE(dialogs_.shown.empty());
+}
+
 TEST_F(StartupTest, UnreachableStoredDirectoryIsReportedAndLayoutStatesStay)
 {
     writeSettingsHere({{"dir", path("gone")}, {"secur", "1"}, {"freierblock", "1"}});

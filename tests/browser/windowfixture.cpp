@@ -104,7 +104,7 @@ void WindowTest::writeSettingsHere(const SettingsLines& changes)
     writeSettings(keys);
 }
 
-Thauptf& WindowTest::start()
+Thauptf& WindowTest::create()
 {
     ThauptfServices services;
     services.executablePath = exePath();
@@ -112,6 +112,12 @@ Thauptf& WindowTest::start()
     services.shell = &shell_;
     services.showInfoDialog = [this](QWidget*) { ++infoDialogsShown_; };
     window_ = std::make_unique<Thauptf>(services);
+    return *window_;
+}
+
+Thauptf& WindowTest::start()
+{
+    create();
     window_->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
     return *window_;

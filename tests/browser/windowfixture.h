@@ -81,6 +81,8 @@ protected:
     // The settings of a test in the temporary directory: safety checks and
     // deleting the sources off, the floppy size, "Alle".
     void writeSettingsHere(const SettingsLines& changes = {});
+    // Creates the window without showing it.
+    Thauptf& create();
     // Creates and shows the window.
     Thauptf& start();
 

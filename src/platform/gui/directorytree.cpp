@@ -1,10 +1,14 @@
 #include "directorytree.h"
 
+#include "platform/error.h"
 #include "platform/filesystem.h"
 
 #include <QDir>
 #include <QKeyEvent>
 #include <QStyle>
+
+#include <cerrno>
+#include <dirent.h>
 
 namespace teilomat {
 
@@ -15,6 +19,15 @@ constexpr int IndentPerLevel = 3; // blanks before a line per level of depth
 QString childPath(const QString& parent, const QString& name)
 {
     return parent == QLatin1String("/") ? parent + name : parent + QLatin1Char('/') + name;
+}
+
+// Raises the system's error when the directory's entries cannot be read.
+void ensureReadable(const QString& directory)
+{
+    DIR* stream = ::opendir(nativePath(directory).constData());
+    if (!stream)
+        throw IoError::fromErrno(errno);
+    ::closedir(stream);
 }
 
 } // namespace
@@ -39,6 +52,10 @@ bool DirectoryTree::setDirectory(const QString& path)
     const QString target = directoryText(path);
     if (target == directory_)
         return false;
+    // A directory that may be entered but not read would leave the list
+    // showing the previous directory's names while the actions work on
+    // bare names in the new one; it counts as one that cannot be entered.
+    ensureReadable(target);
     setCurrentDirectory(target);
     showDirectory(target);
     emit directoryChanged(directory_);

@@ -25,8 +25,9 @@ public:
 
     // Makes the directory the tree's and the process's current directory.
     // A directory equal to the tree's own does nothing at all and gives
-    // false. One that cannot be entered raises IoError and leaves the tree
-    // as it was. On a change, shows it and emits directoryChanged.
+    // false. One that cannot be entered or whose entries cannot be read
+    // raises IoError and leaves the tree and the current directory as they
+    // were. On a change, shows it and emits directoryChanged.
     bool setDirectory(const QString& path);
 
     // Shows the directory without entering it (the start directory, which
