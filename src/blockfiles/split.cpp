@@ -6,6 +6,7 @@
 #include "platform/filesystem.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace teilomat {
 namespace {
@@ -27,6 +28,22 @@ void copyPiece(File& source, File& piece, std::int64_t bytes)
             throw IoError(ioerror::ReadBeyondEnd);
         filled += step.copied;
     }
+}
+
+// The first piece name that is another name of the source itself (a hard
+// or symbolic link to it), or nothing. Creating such a piece would empty
+// the source, so the split must know before it creates any piece.
+std::optional<QString> pieceThatIsTheSource(const QString& name, std::int64_t pieceCount, int counterWidth)
+{
+    const std::optional<FileIdentity> sourceIdentity = fileIdentity(name);
+    if (!sourceIdentity)
+        return std::nullopt;
+    for (std::int64_t counter = 0; counter < pieceCount; ++counter) {
+        const QString pieceName = PieceName(name, counter, counterWidth);
+        if (fileIdentity(pieceName) == sourceIdentity)
+            return pieceName;
+    }
+    return std::nullopt;
 }
 
 QString overwriteQuestion(const QString& pieceName)
@@ -61,6 +78,12 @@ SplitResult SplitFile(const QString& name, SplitControls& controls, StatusLine& 
 
     const int counterWidth = PieceCounterWidth(sourceSize, blockSize);
     const std::int64_t pieceSize = PieceSize(blockSize);
+    const std::int64_t pieceCount = (sourceSize + pieceSize - 1) / pieceSize;
+    if (const std::optional<QString> alias = pieceThatIsTheSource(name, pieceCount, counterWidth)) {
+        status.setText(QStringLiteral("Datei ") + *alias + QStringLiteral(" ist die Quelldatei selbst - Ende"));
+        source.close();
+        return SplitResult::StoppedEarly;
+    }
     std::int64_t copied = 0;
     QString pieceName;
     for (std::int64_t counter = 0; copied < sourceSize; ++counter) {
