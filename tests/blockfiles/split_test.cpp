@@ -254,6 +254,22 @@ TEST_F(SplitTest, PieceNameThatIsTheSourceItselfStopsBeforeAnyPieceIsCreated)
     }
 }
 
+// Two piece names of one file: writing the later piece would overwrite the
+// earlier one, and the set would not join back.
+TEST_F(SplitTest, PieceNamesOfOneFileStopBeforeAnyPieceIsCreated)
+{
+    const QByteArray source = randomBytes(5000);
+    writeFile("Quelle.dat", source);
+    writeFile("Quelle-dat.s1", "alt");
+    ASSERT_EQ(::link("Quelle-dat.s1", "Quelle-dat.s3"), 0);
+
+    EXPECT_EQ(split("Quelle.dat", 2048, false), SplitResult::StoppedEarly);
+    EXPECT_EQ(status.text, QStringLiteral("Datei Quelle-dat.s3 ist dieselbe Datei wie Quelle-dat.s1 - Ende"));
+    EXPECT_EQ(readFile("Quelle-dat.s1"), QByteArray("alt"));
+    EXPECT_EQ(readFile("Quelle.dat"), source);
+    EXPECT_EQ(filesInCurrentDirectory(), (QStringList{"Quelle-dat.s1", "Quelle-dat.s3", "Quelle.dat"}));
+}
+
 TEST_F(SplitTest, UnreadableSourcesWriteNothing)
 {
     writeFile("gesperrt.bin", randomBytes(5000));
