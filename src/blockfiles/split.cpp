@@ -6,6 +6,9 @@
 #include "platform/filesystem.h"
 
 #include <algorithm>
+#include <map>
+#include <optional>
+#include <utility>
 
 namespace teilomat {
 namespace {
@@ -27,6 +30,30 @@ void copyPiece(File& source, File& piece, std::int64_t bytes)
             throw IoError(ioerror::ReadBeyondEnd);
         filled += step.copied;
     }
+}
+
+// Why creating the pieces would destroy data, or nothing. A piece name
+// that is another name (hard or symbolic link) of the source would empty
+// the source; two piece names of one file would leave only the later piece
+// in it, and the set would no longer join back. Checked before any piece
+// is created.
+std::optional<QString> sharedPieceFile(const QString& name, std::int64_t pieceCount, int counterWidth)
+{
+    const std::optional<FileIdentity> sourceIdentity = fileIdentity(name);
+    std::map<std::pair<std::uint64_t, std::uint64_t>, QString> existingPieces;
+    for (std::int64_t counter = 0; counter < pieceCount; ++counter) {
+        const QString pieceName = PieceName(name, counter, counterWidth);
+        const std::optional<FileIdentity> identity = fileIdentity(pieceName);
+        if (!identity)
+            continue;
+        if (identity == sourceIdentity)
+            return QStringLiteral("Datei ") + pieceName + QStringLiteral(" ist die Quelldatei selbst - Ende");
+        const auto [earlier, isNew] = existingPieces.try_emplace({identity->device, identity->inode}, pieceName);
+        if (!isNew)
+            return QStringLiteral("Datei ") + pieceName + QStringLiteral(" ist dieselbe Datei wie ") + earlier->second
+                + QStringLiteral(" - Ende");
+    }
+    return std::nullopt;
 }
 
 QString overwriteQuestion(const QString& pieceName)
@@ -61,6 +88,12 @@ SplitResult SplitFile(const QString& name, SplitControls& controls, StatusLine& 
 
     const int counterWidth = PieceCounterWidth(sourceSize, blockSize);
     const std::int64_t pieceSize = PieceSize(blockSize);
+    const std::int64_t pieceCount = (sourceSize + pieceSize - 1) / pieceSize;
+    if (const std::optional<QString> problem = sharedPieceFile(name, pieceCount, counterWidth)) {
+        status.setText(*problem);
+        source.close();
+        return SplitResult::StoppedEarly;
+    }
     std::int64_t copied = 0;
     QString pieceName;
     for (std::int64_t counter = 0; copied < sourceSize; ++counter) {

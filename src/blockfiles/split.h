@@ -23,8 +23,9 @@ enum class SplitResult { Complete, StoppedEarly };
 // by PieceName, each holding 1024 × ceil((block size − 1024) / 1024) bytes,
 // the last one the rest. Complete only when the pieces hold the whole
 // source; StoppedEarly after a refused block size or source size, a "No"
-// to an overwrite question, or a source that changed size meanwhile (the
-// status line then says why). I/O errors raise IoError; what was written
+// to an overwrite question, piece names that share a file with the source
+// or with each other (checked before any piece is created), or a source that
+// changed size meanwhile (the status line then says why). I/O errors raise IoError; what was written
 // until then stays.
 SplitResult SplitFile(const QString& name, SplitControls& controls, StatusLine& status, QuestionBox& questions,
                       Durability durability = Durability::Normal);

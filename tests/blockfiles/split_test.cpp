@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 namespace teilomat {
@@ -212,6 +214,60 @@ TEST_F(ExistingPiecesTest, OtherCounterWidthLeavesEarlierPiecesInPlace)
     EXPECT_EQ(readFile("Video-mpg.s50"), source.mid(50 * 99'328));
     for (const char* piece : pieces)
         EXPECT_EQ(readFile(piece), QByteArray("alt ") + piece);
+}
+
+// A piece name that is a hard or symbolic link to the source would empty
+// the source when the piece is created.
+TEST_F(SplitTest, PieceNameThatIsTheSourceItselfStopsBeforeAnyPieceIsCreated)
+{
+    struct Case {
+        const char* link;
+        bool symbolic;
+        bool safetyChecks;
+    };
+    const Case cases[] = {
+        {"Quelle-dat.s1", false, true},
+        {"Quelle-dat.s1", true, false},
+        {"Quelle-dat.s0", true, true},
+        {"Quelle-dat.s4", false, false}, // the last piece
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.link << (c.symbolic ? " symbolic" : " hard") << ", safety "
+                                          << c.safetyChecks);
+        const QByteArray source = randomBytes(5000);
+        writeFile("Quelle.dat", source);
+        const bool linked = c.symbolic ? QFile::link("Quelle.dat", c.link)
+                                       : ::link("Quelle.dat", c.link) == 0;
+        ASSERT_TRUE(linked);
+        const int descriptors = openDescriptorCount();
+        status = FakeStatusLine();
+
+        EXPECT_EQ(split("Quelle.dat", 2048, c.safetyChecks), SplitResult::StoppedEarly);
+        EXPECT_EQ(status.text, QStringLiteral("Datei ") + c.link + QStringLiteral(" ist die Quelldatei selbst - Ende"));
+        EXPECT_TRUE(questions.asked.isEmpty());
+        EXPECT_EQ(readFile("Quelle.dat"), source);
+        EXPECT_EQ(filesInCurrentDirectory(), (QStringList{c.link, "Quelle.dat"}));
+        EXPECT_EQ(openDescriptorCount(), descriptors);
+
+        ASSERT_TRUE(deleteFile(c.link));
+        ASSERT_TRUE(deleteFile("Quelle.dat"));
+    }
+}
+
+// Two piece names of one file: writing the later piece would overwrite the
+// earlier one, and the set would not join back.
+TEST_F(SplitTest, PieceNamesOfOneFileStopBeforeAnyPieceIsCreated)
+{
+    const QByteArray source = randomBytes(5000);
+    writeFile("Quelle.dat", source);
+    writeFile("Quelle-dat.s1", "alt");
+    ASSERT_EQ(::link("Quelle-dat.s1", "Quelle-dat.s3"), 0);
+
+    EXPECT_EQ(split("Quelle.dat", 2048, false), SplitResult::StoppedEarly);
+    EXPECT_EQ(status.text, QStringLiteral("Datei Quelle-dat.s3 ist dieselbe Datei wie Quelle-dat.s1 - Ende"));
+    EXPECT_EQ(readFile("Quelle-dat.s1"), QByteArray("alt"));
+    EXPECT_EQ(readFile("Quelle.dat"), source);
+    EXPECT_EQ(filesInCurrentDirectory(), (QStringList{"Quelle-dat.s1", "Quelle-dat.s3", "Quelle.dat"}));
 }
 
 TEST_F(SplitTest, UnreadableSourcesWriteNothing)
