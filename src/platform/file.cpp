@@ -101,6 +101,8 @@ File File::create(const QString& path)
     return file;
 }
 
+File File::createNew(const QString& path) { return File(openWritable(path, O_RDWR | O_CREAT | O_EXCL)); }
+
 File::File(File&& other) noexcept : descriptor_(other.descriptor_) { other.descriptor_ = -1; }
 
 File& File::operator=(File&& other) noexcept

@@ -25,6 +25,8 @@ public:
     // Creates a file for reading and writing, or empties an existing one.
     // An existing read-only file is refused with code 5 and left untouched.
     static File create(const QString& path);
+    // Creates a file that must not exist yet (EEXIST otherwise).
+    static File createNew(const QString& path);
 
     File(File&& other) noexcept;
     File& operator=(File&& other) noexcept;

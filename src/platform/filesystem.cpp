@@ -13,6 +13,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <limits>
 #include <vector>
 
 namespace teilomat {
@@ -39,37 +40,25 @@ void linkThenUnlink(const char* from, const char* to)
 void copyThenDelete(const QString& from, const QString& to)
 {
     File source = File::openExisting(from);
-    const int target = ::open(nativePath(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (target < 0)
-        raiseErrno();
-    bool copied = false;
-    std::vector<char> buffer(1 << 20);
-    for (;;) {
-        const std::int64_t got = source.read(buffer.data(), static_cast<std::int64_t>(buffer.size()));
-        if (got == 0) {
-            copied = ::fsync(target) == 0;
-            break;
-        }
-        std::int64_t stored = 0;
-        while (stored < got) {
-            const ssize_t put = ::write(target, buffer.data() + stored, static_cast<size_t>(got - stored));
-            if (put <= 0 && errno != EINTR)
+    File target = File::createNew(to);
+    try {
+        for (;;) {
+            const CopyResult step = source.copyTo(target, std::numeric_limits<std::int64_t>::max());
+            if (step.targetFellShort)
+                throw IoError(ioerror::DiskFull);
+            if (step.copied == 0)
                 break;
-            if (put > 0)
-                stored += put;
         }
-        if (stored < got)
-            break;
+        target.flushToDisk();
+        target.close();
+        source.close();
+        flushDirectoryOf(to);
+    } catch (...) {
+        // A failed move changes nothing: no copy stands beside the source.
+        deleteFile(to);
+        throw;
     }
-    const int copyErrno = errno;
-    copied = (::close(target) == 0) && copied;
-    if (!copied) {
-        ::unlink(nativePath(to).constData());
-        throw IoError::fromErrno(copyErrno ? copyErrno : EIO);
-    }
-    source.close();
-    flushDirectoryOf(to);
-    ::unlink(nativePath(from).constData());
+    deleteFile(from);
 }
 
 } // namespace

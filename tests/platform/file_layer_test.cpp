@@ -124,7 +124,20 @@ TEST_F(FileLayerTest, MoveAcrossFileSystemsCopiesThenDeletes)
     EXPECT_EQ(readFile("big.bin"), content);
     EXPECT_EQ(readFile(other.filePath("taken.bin")), QByteArray("taken"));
 
-    moveFileNoReplace("big.bin", other.filePath("moved.bin"));
+    // A failure at any step leaves the source whole and no partial copy.
+    const int descriptorsBefore = testing::openDescriptorCount();
+    for (long step = 1;; ++step) {
+        faultinjection::arm(step, EIO);
+        const int code = ioErrorCodeOf([&] { moveFileNoReplace("big.bin", other.filePath("moved.bin")); });
+        faultinjection::disarm();
+        if (code == 0)
+            break;
+        EXPECT_EQ(code, EIO) << step;
+        EXPECT_EQ(readFile("big.bin"), content) << step;
+        EXPECT_FALSE(fileExists(other.filePath("moved.bin"))) << step;
+        EXPECT_EQ(testing::openDescriptorCount(), descriptorsBefore) << step;
+        ASSERT_LT(step, 100) << "the move never got through";
+    }
     EXPECT_FALSE(fileExists("big.bin"));
     EXPECT_EQ(readFile(other.filePath("moved.bin")), content);
 }
