@@ -85,12 +85,6 @@ QFrame* placePanel(QWidget* parent, const char* name)
     return panel;
 }
 
-// The directory part of a path: everything up to and including its last "/".
-QString directoryPart(const QString& path)
-{
-    return path.left(path.lastIndexOf(QLatin1Char('/')) + 1);
-}
-
 } // namespace
 
 Thauptf::Thauptf(ThauptfServices services, QWidget* parent)
@@ -124,6 +118,11 @@ Thauptf::Thauptf(ThauptfServices services, QWidget* parent)
 Thauptf::~Thauptf()
 {
     qApp->removeEventFilter(this);
+}
+
+QString Thauptf::directoryPart(const QString& path)
+{
+    return path.left(path.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
 QString Thauptf::settingsFile() const

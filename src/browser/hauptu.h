@@ -129,6 +129,8 @@ private:
     Durability durability() const;
     void deleteAskingFirst(const QString& name);
     QString pathInDirectory(const QString& name) const;
+    // The directory part of a path: everything up to and including its last "/".
+    static QString directoryPart(const QString& path);
 
     ThauptfServices services_;
     QString FRenameSource;
