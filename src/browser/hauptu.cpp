@@ -287,16 +287,12 @@ void Thauptf::FormCreate()
 void Thauptf::closeEvent(QCloseEvent* event)
 {
     // FormClose: the window closes only when the settings are saved.
-    try {
+    bool saved = false;
+    guarded([&] {
         SaveSettings(settingsFile(), *this);
-        event->accept();
-    } catch (const Error& error) {
-        event->ignore();
-        report(error.message());
-    } catch (const std::exception& error) {
-        event->ignore();
-        report(QString::fromUtf8(error.what()));
-    }
+        saved = true;
+    });
+    event->setAccepted(saved);
 }
 
 void Thauptf::endebClick()
