@@ -21,6 +21,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <utility>
+
 namespace teilomat {
 
 namespace {
@@ -261,13 +263,7 @@ void Thauptf::connectHandlers()
 template <typename Body>
 void Thauptf::guarded(Body&& body)
 {
-    try {
-        body();
-    } catch (const Error& error) {
-        report(error.message());
-    } catch (const std::exception& error) {
-        report(QString::fromUtf8(error.what()));
-    }
+    reportErrorsOf(std::forward<Body>(body), [this](const QString& message) { report(message); });
 }
 
 void Thauptf::report(const QString& message)

@@ -63,13 +63,7 @@ QDialog::DialogCode showPrintDialog(QPrinter& printer, QWidget* parent)
 template <typename Handler>
 void reportingErrors(teilomat::ErrorReport& errors, Handler handler)
 {
-    try {
-        handler();
-    } catch (const teilomat::Error& error) {
-        errors.show(error.message());
-    } catch (const std::exception& error) {
-        errors.show(QString::fromUtf8(error.what()));
-    }
+    teilomat::reportErrorsOf(handler, [&errors](const QString& message) { errors.show(message); });
 }
 
 QLabel* addStaticText(QWidget* parent, const QString& name, const QString& caption, const QFont& font, QPoint at)
