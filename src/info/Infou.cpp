@@ -294,9 +294,7 @@ void Tinfof::blinztTimer()
             throw teilomat::Error(QStringLiteral("Nicht genügend Timer verfügbar"));
         }
         if (closing) {
-            if (FEyesPicture.isNull())
-                FEyesPicture = teilomat::eyes::newPicture();
-            teilomat::eyes::drawClosedEyes(FEyesPicture);
+            teilomat::eyes::drawClosedEyes(eyesCanvas());
             showEyesPicture();
         }
     });
@@ -304,10 +302,16 @@ void Tinfof::blinztTimer()
 
 void Tinfof::DrawEyes()
 {
+    teilomat::eyes::drawOpenEyes(eyesCanvas(), {FPupilDX, FPupilDY});
+    showEyesPicture();
+}
+
+QImage& Tinfof::eyesCanvas()
+{
+    // Made on first use; every later drawing paints over it.
     if (FEyesPicture.isNull())
         FEyesPicture = teilomat::eyes::newPicture();
-    teilomat::eyes::drawOpenEyes(FEyesPicture, {FPupilDX, FPupilDY});
-    showEyesPicture();
+    return FEyesPicture;
 }
 
 void Tinfof::showEyesPicture()
