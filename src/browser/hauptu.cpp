@@ -358,7 +358,7 @@ void Thauptf::udbClick()
 
 void Thauptf::flbChange()
 {
-    const std::int32_t size = effectiveBlockSize();
+    const std::int32_t size = blockSize();
     filelb->clear();
     filelb->addItems(filterFileNames(flb->names(), flb->directory(), filterMode(), size));
 }
@@ -374,7 +374,7 @@ void Thauptf::filelbClick()
 
 void Thauptf::filelbMouseUp()
 {
-    const std::int32_t size = effectiveBlockSize();
+    const std::int32_t size = blockSize();
     setText(selectionSummary(filelb->selectedNames(), flb->directory(), size));
 }
 
@@ -402,11 +402,6 @@ void Thauptf::setSelectionButtonsEnabled(bool enabled)
 {
     for (QPushButton* button : {rnb, killb, Splittb, mergeb})
         button->setEnabled(enabled);
-}
-
-std::int32_t Thauptf::effectiveBlockSize()
-{
-    return GetBlockSize(fbrb->isChecked(), blocksizee->text(), *this);
 }
 
 // ---- Settings -------------------------------------------------------------
@@ -469,7 +464,7 @@ void Thauptf::setFilterMode(FilterMode mode)
 
 // ---- Split controls and status line ---------------------------------------
 
-std::int32_t Thauptf::blockSize() { return effectiveBlockSize(); }
+std::int32_t Thauptf::blockSize() { return GetBlockSize(fbrb->isChecked(), blocksizee->text(), *this); }
 bool Thauptf::safetyChecksOn() { return securchb->isChecked(); }
 void Thauptf::setText(const QString& text) { Statusl->setText(text); }
 void Thauptf::repaintNow() { Statusl->repaint(); }
