@@ -13,6 +13,10 @@ class StatusLine;
 // The floppy block size, in effect unless the custom block size is chosen.
 constexpr std::int32_t FloppyBlockSize = 1457644;
 
+// The step in which a split fills its pieces. The fill limit of a piece is
+// the block size less one step, so block sizes up to one step are refused.
+constexpr std::int32_t ReadBlockSize = 1024;
+
 // The failure of ParseIntegerText: "'<text>' ist kein gültiger Integerwert".
 class ConversionError : public Error {
 public:

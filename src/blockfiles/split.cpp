@@ -1,5 +1,6 @@
 #include "split.h"
 
+#include "blocksize.h"
 #include "piecenames.h"
 #include "platform/error.h"
 #include "platform/file.h"
@@ -12,9 +13,6 @@
 
 namespace teilomat {
 namespace {
-
-// Block sizes up to this are refused: the fill limit would be 0 or less.
-constexpr std::int32_t ReadBlock = 1024;
 
 // Copies exactly `bytes` from the source's position into the piece. A
 // source that ends before is an error: the piece would be shorter than the
@@ -65,15 +63,15 @@ QString overwriteQuestion(const QString& pieceName)
 
 std::int64_t PieceSize(std::int32_t blockSize)
 {
-    const std::int64_t fillLimit = std::int64_t(blockSize) - ReadBlock;
-    return ReadBlock * ((fillLimit + ReadBlock - 1) / ReadBlock);
+    const std::int64_t fillLimit = std::int64_t(blockSize) - ReadBlockSize;
+    return ReadBlockSize * ((fillLimit + ReadBlockSize - 1) / ReadBlockSize);
 }
 
 SplitResult SplitFile(const QString& name, SplitControls& controls, StatusLine& status, QuestionBox& questions,
                       Durability durability)
 {
     const std::int32_t blockSize = controls.blockSize();
-    if (blockSize <= ReadBlock) {
+    if (blockSize <= ReadBlockSize) {
         status.setText(QStringLiteral("Blockgröße zu klein (<1024 Bytes) - Ende"));
         return SplitResult::StoppedEarly;
     }

@@ -121,8 +121,7 @@ void Thauptf::Button1Click()
 {
     for (const QString& name : filelb->selectedNames()) {
         const QString path = pathInDirectory(name);
-        const QString workingDirectory = path.left(path.lastIndexOf(QLatin1Char('/')) + 1);
-        const int result = services_.shell->open(path, workingDirectory, Shell::ShowState::Normal);
+        const int result = services_.shell->open(path, directoryPart(path), Shell::ShowState::Normal);
         if (result <= 32)
             setText(QStringLiteral("ShellAPI-Fehler (#") + QString::number(result) + QStringLiteral(") bei Aufruf von ")
                     + quoted(path));

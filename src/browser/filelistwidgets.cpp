@@ -32,13 +32,7 @@ void FileListing::showEvent(QShowEvent* event)
         return;
     created_ = true;
     // No exception may leave an event handler: the owner reports it.
-    try {
-        reread();
-    } catch (const Error& error) {
-        emit readFailed(error.message());
-    } catch (const std::exception& error) {
-        emit readFailed(QString::fromUtf8(error.what()));
-    }
+    reportErrorsOf([this] { reread(); }, [this](const QString& message) { emit readFailed(message); });
 }
 
 namespace {

@@ -21,6 +21,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <utility>
+
 namespace teilomat {
 
 namespace {
@@ -85,12 +87,6 @@ QFrame* placePanel(QWidget* parent, const char* name)
     return panel;
 }
 
-// The directory part of a path: everything up to and including its last "/".
-QString directoryPart(const QString& path)
-{
-    return path.left(path.lastIndexOf(QLatin1Char('/')) + 1);
-}
-
 } // namespace
 
 Thauptf::Thauptf(ThauptfServices services, QWidget* parent)
@@ -124,6 +120,11 @@ Thauptf::Thauptf(ThauptfServices services, QWidget* parent)
 Thauptf::~Thauptf()
 {
     qApp->removeEventFilter(this);
+}
+
+QString Thauptf::directoryPart(const QString& path)
+{
+    return path.left(path.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
 QString Thauptf::settingsFile() const
@@ -262,13 +263,7 @@ void Thauptf::connectHandlers()
 template <typename Body>
 void Thauptf::guarded(Body&& body)
 {
-    try {
-        body();
-    } catch (const Error& error) {
-        report(error.message());
-    } catch (const std::exception& error) {
-        report(QString::fromUtf8(error.what()));
-    }
+    reportErrorsOf(std::forward<Body>(body), [this](const QString& message) { report(message); });
 }
 
 void Thauptf::report(const QString& message)
@@ -288,16 +283,12 @@ void Thauptf::FormCreate()
 void Thauptf::closeEvent(QCloseEvent* event)
 {
     // FormClose: the window closes only when the settings are saved.
-    try {
+    bool saved = false;
+    guarded([&] {
         SaveSettings(settingsFile(), *this);
-        event->accept();
-    } catch (const Error& error) {
-        event->ignore();
-        report(error.message());
-    } catch (const std::exception& error) {
-        event->ignore();
-        report(QString::fromUtf8(error.what()));
-    }
+        saved = true;
+    });
+    event->setAccepted(saved);
 }
 
 void Thauptf::endebClick()
@@ -367,7 +358,7 @@ void Thauptf::udbClick()
 
 void Thauptf::flbChange()
 {
-    const std::int32_t size = effectiveBlockSize();
+    const std::int32_t size = blockSize();
     filelb->clear();
     filelb->addItems(filterFileNames(flb->names(), flb->directory(), filterMode(), size));
 }
@@ -383,7 +374,7 @@ void Thauptf::filelbClick()
 
 void Thauptf::filelbMouseUp()
 {
-    const std::int32_t size = effectiveBlockSize();
+    const std::int32_t size = blockSize();
     setText(selectionSummary(filelb->selectedNames(), flb->directory(), size));
 }
 
@@ -411,11 +402,6 @@ void Thauptf::setSelectionButtonsEnabled(bool enabled)
 {
     for (QPushButton* button : {rnb, killb, Splittb, mergeb})
         button->setEnabled(enabled);
-}
-
-std::int32_t Thauptf::effectiveBlockSize()
-{
-    return GetBlockSize(fbrb->isChecked(), blocksizee->text(), *this);
 }
 
 // ---- Settings -------------------------------------------------------------
@@ -478,7 +464,7 @@ void Thauptf::setFilterMode(FilterMode mode)
 
 // ---- Split controls and status line ---------------------------------------
 
-std::int32_t Thauptf::blockSize() { return effectiveBlockSize(); }
+std::int32_t Thauptf::blockSize() { return GetBlockSize(fbrb->isChecked(), blocksizee->text(), *this); }
 bool Thauptf::safetyChecksOn() { return securchb->isChecked(); }
 void Thauptf::setText(const QString& text) { Statusl->setText(text); }
 void Thauptf::repaintNow() { Statusl->repaint(); }

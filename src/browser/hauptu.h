@@ -72,6 +72,8 @@ public:
     void setFilterMode(FilterMode mode) override;
 
     // SplitControls
+    // The block size in effect (GetBlockSize); also sizes the list's
+    // candidates and the selection summary.
     std::int32_t blockSize() override;
     bool safetyChecksOn() override;
 
@@ -125,10 +127,11 @@ private:
     // off and its reaction runs) or off without any reaction.
     static void setRadioButton(QRadioButton* button, bool on);
     void setSelectionButtonsEnabled(bool enabled);
-    std::int32_t effectiveBlockSize();
     Durability durability() const;
     void deleteAskingFirst(const QString& name);
     QString pathInDirectory(const QString& name) const;
+    // The directory part of a path: everything up to and including its last "/".
+    static QString directoryPart(const QString& path);
 
     ThauptfServices services_;
     QString FRenameSource;

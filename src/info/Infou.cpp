@@ -63,13 +63,7 @@ QDialog::DialogCode showPrintDialog(QPrinter& printer, QWidget* parent)
 template <typename Handler>
 void reportingErrors(teilomat::ErrorReport& errors, Handler handler)
 {
-    try {
-        handler();
-    } catch (const teilomat::Error& error) {
-        errors.show(error.message());
-    } catch (const std::exception& error) {
-        errors.show(QString::fromUtf8(error.what()));
-    }
+    teilomat::reportErrorsOf(handler, [&errors](const QString& message) { errors.show(message); });
 }
 
 QLabel* addStaticText(QWidget* parent, const QString& name, const QString& caption, const QFont& font, QPoint at)
@@ -300,9 +294,7 @@ void Tinfof::blinztTimer()
             throw teilomat::Error(QStringLiteral("Nicht genügend Timer verfügbar"));
         }
         if (closing) {
-            if (FEyesPicture.isNull())
-                FEyesPicture = teilomat::eyes::newPicture();
-            teilomat::eyes::drawClosedEyes(FEyesPicture);
+            teilomat::eyes::drawClosedEyes(eyesCanvas());
             showEyesPicture();
         }
     });
@@ -310,10 +302,16 @@ void Tinfof::blinztTimer()
 
 void Tinfof::DrawEyes()
 {
+    teilomat::eyes::drawOpenEyes(eyesCanvas(), {FPupilDX, FPupilDY});
+    showEyesPicture();
+}
+
+QImage& Tinfof::eyesCanvas()
+{
+    // Made on first use; every later drawing paints over it.
     if (FEyesPicture.isNull())
         FEyesPicture = teilomat::eyes::newPicture();
-    teilomat::eyes::drawOpenEyes(FEyesPicture, {FPupilDX, FPupilDY});
-    showEyesPicture();
+    return FEyesPicture;
 }
 
 void Tinfof::showEyesPicture()

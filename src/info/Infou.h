@@ -63,6 +63,7 @@ private:
     void FormCreate();
     void FormKeyDown(QKeyEvent* event);
     void DrawEyes();
+    QImage& eyesCanvas();
     void showEyesPicture();
     void PrintMemo(QPlainTextEdit* memo);
     int randomBelow(int n);

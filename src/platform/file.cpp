@@ -36,6 +36,18 @@ char* copyBuffer()
     return buffer.get();
 }
 
+// One read, retried when a signal interrupts it; returns 0 at the end.
+std::int64_t readSome(int descriptor, char* buffer, std::int64_t maxBytes)
+{
+    for (;;) {
+        const ssize_t got = ::read(descriptor, buffer, static_cast<size_t>(maxBytes));
+        if (got >= 0)
+            return got;
+        if (errno != EINTR)
+            raiseErrno();
+    }
+}
+
 // Writes until every byte is stored or the system stores no more. Nothing
 // stored at all is a failure and raises; a part stored is a short write.
 std::int64_t storeAll(int descriptor, const char* data, std::int64_t bytes)
@@ -127,13 +139,7 @@ void File::closeQuietly() noexcept
 std::int64_t File::read(char* buffer, std::int64_t maxBytes)
 {
     faultinjection::countStep();
-    for (;;) {
-        const ssize_t got = ::read(descriptor_, buffer, static_cast<size_t>(maxBytes));
-        if (got >= 0)
-            return got;
-        if (errno != EINTR)
-            raiseErrno();
-    }
+    return readSome(descriptor_, buffer, maxBytes);
 }
 
 std::int64_t File::write(const char* data, std::int64_t bytes)
@@ -151,12 +157,7 @@ CopyResult File::copyTo(File& target, std::int64_t maxBytes)
     if (maxBytes <= 0)
         return {};
     char* buffer = copyBuffer();
-    std::int64_t got;
-    do
-        got = ::read(descriptor_, buffer, static_cast<size_t>(std::min(maxBytes, CopyBufferSize)));
-    while (got < 0 && errno == EINTR);
-    if (got < 0)
-        raiseErrno();
+    const std::int64_t got = readSome(descriptor_, buffer, std::min(maxBytes, CopyBufferSize));
     const std::int64_t stored = storeAll(target.descriptor_, buffer, got);
     return {stored, stored < got};
 }

@@ -10,17 +10,16 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <unistd.h>
 #include <utility>
 #include <vector>
-#include <sys/resource.h>
 
 namespace teilomat {
 namespace {
 
 using testing::FakeStatusLine;
 using testing::filesInCurrentDirectory;
+using testing::FileSizeLimit;
 using testing::ioErrorCodeOf;
 using testing::openDescriptorCount;
 using testing::randomBytes;
@@ -143,29 +142,6 @@ TEST_F(MergeTest, TargetAmongTheSourcesIsRefusedBeforeAnythingHappens)
     EXPECT_TRUE(questions.asked.isEmpty());
     EXPECT_EQ(readFile("a-b.s0"), QByteArray("Teil"));
 }
-
-// A file size limit makes the target take fewer bytes than it is given,
-// the way a full device does.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &previous_);
-        rlimit limit = previous_;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &previous_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-
-private:
-    rlimit previous_{};
-    void (*previousHandler_)(int) = nullptr;
-};
 
 TEST_F(MergeTest, TargetThatTakesTooFewBytesIsNeverACleanMerge)
 {

@@ -9,10 +9,6 @@
 #include <QListWidget>
 #include <QPushButton>
 
-#include <sys/resource.h>
-
-#include <csignal>
-
 namespace teilomat::testing {
 namespace {
 
@@ -306,30 +302,6 @@ TEST_F(FileActionsTest, IoErrorStopsTheMergeAndDeletesNoSource)
     // The files of the stopped merge were closed on the way out.
     EXPECT_EQ(openDescriptorCount(), descriptors);
 }
-
-// Lets this process write files of at most so many bytes, as a full device does.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &previous_);
-        rlimit limit = previous_;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &previous_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit previous_{};
-    void (*previousHandler_)(int) = nullptr;
-};
 
 TEST_F(FileActionsTest, MergeWithAShortWriteKeepsTheSourcesAndRefreshes)
 {

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <csignal>
 #include <filesystem>
 #include <random>
 #include <stdexcept>
@@ -87,5 +88,21 @@ int ioErrorCodeOf(const std::function<void()>& operation)
 }
 
 QStringList filesInCurrentDirectory() { return QDir().entryList(QDir::Files | QDir::Hidden, QDir::Name); }
+
+FileSizeLimit::FileSizeLimit(rlim_t bytes)
+{
+    // Past the limit a write fails short instead of killing the process.
+    previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    ::getrlimit(RLIMIT_FSIZE, &previous_);
+    rlimit limit = previous_;
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+    ::setrlimit(RLIMIT_FSIZE, &previous_);
+    std::signal(SIGXFSZ, previousHandler_);
+}
 
 } // namespace teilomat::testing

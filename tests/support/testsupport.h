@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <sys/resource.h>
 
 namespace teilomat::testing {
 
@@ -39,5 +40,19 @@ int openDescriptorCount();
 int ioErrorCodeOf(const std::function<void()>& operation);
 // The files of the current directory, hidden ones included, sorted by name.
 QStringList filesInCurrentDirectory();
+
+// Lets this process write files of at most so many bytes while it lives, so
+// a write takes fewer bytes than it is given, the way a full device does.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit previous_{};
+    void (*previousHandler_)(int) = nullptr;
+};
 
 } // namespace teilomat::testing

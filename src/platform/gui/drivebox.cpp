@@ -18,8 +18,8 @@ QString entryText(const QStorageInfo& volume)
     return volume.rootPath() + QStringLiteral(" [") + name + QLatin1Char(']');
 }
 
-// The volume path that holds the path: the longest mount path that is the
-// path itself or one of its parents.
+// True when the path lies on the volume mounted at the mount path: it is
+// that path itself or below it. Of several, the longest mount path wins.
 bool holds(const QString& mountPath, const QString& path)
 {
     if (mountPath == QLatin1String("/"))
