@@ -21,6 +21,18 @@ namespace {
 
 [[noreturn]] void raiseErrno() { throw IoError::fromErrno(errno); }
 
+// The last step of a move that made the new name first: when the old name
+// cannot go, the new one goes instead, so a failed move changes nothing
+// and a file never stands under both names after a reported success.
+void removeOldNameOrUndo(const char* from, const char* to)
+{
+    if (::unlink(from) == 0)
+        return;
+    const int unlinkErrno = errno;
+    ::unlink(to);
+    throw IoError::fromErrno(unlinkErrno);
+}
+
 int renameNoReplace(const char* from, const char* to)
 {
     return static_cast<int>(::syscall(SYS_renameat2, AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE));
@@ -32,7 +44,7 @@ void linkThenUnlink(const char* from, const char* to)
 {
     if (::link(from, to) != 0)
         raiseErrno();
-    ::unlink(from);
+    removeOldNameOrUndo(from, to);
 }
 
 // Across file systems: copy into a file that must not exist yet, make it
@@ -58,7 +70,7 @@ void copyThenDelete(const QString& from, const QString& to)
         deleteFile(to);
         throw;
     }
-    deleteFile(from);
+    removeOldNameOrUndo(nativePath(from).constData(), nativePath(to).constData());
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include <cerrno>
+#include <cstdlib>
 #include <sys/stat.h>
 
 namespace teilomat {
@@ -140,6 +141,28 @@ TEST_F(FileLayerTest, MoveAcrossFileSystemsCopiesThenDeletes)
     }
     EXPECT_FALSE(fileExists("big.bin"));
     EXPECT_EQ(readFile(other.filePath("moved.bin")), content);
+}
+
+// The old name that cannot be removed (an append-only directory, which
+// holds also for root) makes the whole move fail, with the new name gone.
+TEST_F(FileLayerTest, MoveAcrossFileSystemsThatCannotRemoveTheOldNameChangesNothing)
+{
+    QTemporaryDir other(QStringLiteral("/dev/shm/teilomat-move-XXXXXX"));
+    struct stat here {}, there {};
+    if (!other.isValid() || ::stat(".", &here) != 0 || ::stat(nativePath(other.path()).constData(), &there) != 0
+        || here.st_dev == there.st_dev)
+        GTEST_SKIP() << "no second file system at /dev/shm";
+    QDir().mkdir("locked");
+    writeFile("locked/file.bin", "content");
+    const QByteArray lock = "chattr +a locked 2>/dev/null";
+    if (std::system(lock.constData()) != 0)
+        GTEST_SKIP() << "no append-only attribute here";
+
+    const int code = ioErrorCodeOf([&] { moveFileNoReplace("locked/file.bin", other.filePath("moved.bin")); });
+    std::system("chattr -a locked");
+    EXPECT_EQ(code, ioerror::AccessDenied);
+    EXPECT_EQ(readFile("locked/file.bin"), QByteArray("content"));
+    EXPECT_FALSE(fileExists(other.filePath("moved.bin")));
 }
 
 TEST_F(FileLayerTest, InjectedFaultFailsTheNthOperationOnly)
