@@ -109,13 +109,18 @@ TEST_F(FileLayerTest, MoveNeverReplacesAnExistingFile)
     EXPECT_EQ(readFile("new.txt"), QByteArray("from"));
 }
 
+bool onAnotherFileSystem(const QTemporaryDir& other)
+{
+    struct stat here {}, there {};
+    return other.isValid() && ::stat(".", &here) == 0 && ::stat(nativePath(other.path()).constData(), &there) == 0
+        && here.st_dev != there.st_dev;
+}
+
 // A move to another file system copies, and still never replaces.
 TEST_F(FileLayerTest, MoveAcrossFileSystemsCopiesThenDeletes)
 {
     QTemporaryDir other(QStringLiteral("/dev/shm/teilomat-move-XXXXXX"));
-    struct stat here {}, there {};
-    if (!other.isValid() || ::stat(".", &here) != 0 || ::stat(nativePath(other.path()).constData(), &there) != 0
-        || here.st_dev == there.st_dev)
+    if (!onAnotherFileSystem(other))
         GTEST_SKIP() << "no second file system at /dev/shm";
 
     const QByteArray content = testing::randomBytes(3 << 20);
@@ -148,9 +153,7 @@ TEST_F(FileLayerTest, MoveAcrossFileSystemsCopiesThenDeletes)
 TEST_F(FileLayerTest, MoveAcrossFileSystemsThatCannotRemoveTheOldNameChangesNothing)
 {
     QTemporaryDir other(QStringLiteral("/dev/shm/teilomat-move-XXXXXX"));
-    struct stat here {}, there {};
-    if (!other.isValid() || ::stat(".", &here) != 0 || ::stat(nativePath(other.path()).constData(), &there) != 0
-        || here.st_dev == there.st_dev)
+    if (!onAnotherFileSystem(other))
         GTEST_SKIP() << "no second file system at /dev/shm";
     QDir().mkdir("locked");
     writeFile("locked/file.bin", "content");
