@@ -9,6 +9,7 @@
 #include "filenames.h"
 #include "platform/file.h"
 #include "platform/filesystem.h"
+#include "readonlyfile.h"
 #include "sidecar.h"
 #include "sizetext.h"
 #include "usageerror.h"
@@ -16,6 +17,7 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <algorithm>
 #include <optional>
 
 namespace teilomat {
@@ -40,22 +42,6 @@ QList<std::optional<std::int64_t>> sizesOf(const QStringList& names)
     for (const QString& name : names)
         sizes.append(sizeIfPresent(name));
     return sizes;
-}
-
-QByteArray readWholeFile(const QString& name)
-{
-    File file = File::openExisting(name);
-    QByteArray bytes(file.size(), Qt::Uninitialized);
-    qsizetype filled = 0;
-    while (filled < bytes.size()) {
-        const std::int64_t got = file.read(bytes.data() + filled, bytes.size() - filled);
-        if (got == 0)
-            break;
-        filled += got;
-    }
-    bytes.truncate(filled);
-    file.close();
-    return bytes;
 }
 
 void writeWholeFile(const QString& name, const QByteArray& bytes, bool overwrite)
@@ -90,7 +76,7 @@ SidecarExpectation expectationOf(const PieceSet& set, const QString& sidecarName
     SidecarExpectation expectation;
     QList<ChecksumLine> wholeLines;
     QStringList listedPieces;
-    for (const ChecksumLine& line : ParseChecksumLines(readWholeFile(sidecarName), sidecarName)) {
+    for (const ChecksumLine& line : ParseChecksumLines(ReadWholeFile(sidecarName), sidecarName)) {
         const std::optional<PieceNameParts> parts = ParsePieceName(line.name);
         if (parts && parts->stem == set.stem && parts->counterWidth == set.counterWidth) {
             expectation.pieceDigests.insert(line.name, line.digest);

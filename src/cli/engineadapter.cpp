@@ -5,12 +5,9 @@
 #include "blockfiles/split.h"
 #include "filenames.h"
 #include "platform/error.h"
+#include "readonlyfile.h"
 
-#include <cerrno>
-#include <fcntl.h>
 #include <memory>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace teilomat {
 namespace {
@@ -61,42 +58,7 @@ QString refusalMessage(const QString& question)
     return question + QStringLiteral(" Nein");
 }
 
-// A file opened for reading only, closed on every way out.
-class ReadOnlyFile {
-public:
-    explicit ReadOnlyFile(const QString& name) : descriptor_(::open(FileNameBytes(name).constData(), O_RDONLY | O_CLOEXEC))
-    {
-        if (descriptor_ < 0)
-            throw IoError::fromErrno(errno);
-    }
-    ~ReadOnlyFile() { ::close(descriptor_); }
-    ReadOnlyFile(const ReadOnlyFile&) = delete;
-    ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
-
-    std::int64_t read(char* buffer, std::int64_t maxBytes)
-    {
-        for (;;) {
-            const ssize_t got = ::read(descriptor_, buffer, static_cast<size_t>(maxBytes));
-            if (got >= 0)
-                return got;
-            if (errno != EINTR)
-                throw IoError::fromErrno(errno);
-        }
-    }
-
-private:
-    int descriptor_;
-};
-
 } // namespace
-
-std::int64_t SizeOfFile(const QString& name)
-{
-    struct stat info {};
-    if (::stat(FileNameBytes(name).constData(), &info) != 0)
-        throw IoError::fromErrno(errno);
-    return info.st_size;
-}
 
 QString OverwriteRefusal(const QString& name)
 {

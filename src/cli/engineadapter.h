@@ -14,9 +14,6 @@ namespace teilomat {
 // directory, with no questions: an existing file is overwritten only when
 // the caller allows it, and the engine's status text becomes the message.
 
-// The size of the file; raises IoError.
-std::int64_t SizeOfFile(const QString& name);
-
 // "Datei <name> existiert. Überschreiben nur mit --force"
 QString OverwriteRefusal(const QString& name);
 

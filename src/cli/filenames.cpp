@@ -66,9 +66,9 @@ WorkingDirectory::WorkingDirectory(const QString& directory) : previous_(::open(
         throw IoError::fromErrno(errno);
     try {
         setCurrentDirectory(directory);
-    } catch (...) {
+    } catch (const IoError& error) {
         ::close(previous_);
-        throw;
+        throw Error(QStringLiteral("Verzeichnis ") + directory + QStringLiteral(": ") + error.message());
     }
 }
 

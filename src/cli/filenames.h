@@ -28,8 +28,8 @@ struct PathParts {
 PathParts SplitPath(const QString& path);
 
 // Makes the directory the current one while it lives and goes back to the
-// previous one afterwards. Raises IoError when the directory cannot be
-// entered.
+// previous one afterwards. Raises Error, naming the directory, when it
+// cannot be entered.
 class WorkingDirectory {
 public:
     explicit WorkingDirectory(const QString& directory);

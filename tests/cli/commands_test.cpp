@@ -152,7 +152,8 @@ TEST_F(CommandsTest, SplitReportsTheEnginesRefusals)
         {{"split", "fehlt.bin"}, exitstatus::Failed, "teilomat-cli: Splitten von fehlt.bin: Datei nicht gefunden\n"},
         {{"split", "klein.bin", "1K"}, exitstatus::Usage,
          "teilomat-cli: Blockgröße 1K zu klein: mindestens 1025 Bytes\nHilfe: teilomat-cli --help\n"},
-        {{"split", "nirgends/klein.bin"}, exitstatus::Failed, "teilomat-cli: Datei nicht gefunden\n"},
+        {{"split", "nirgends/klein.bin"}, exitstatus::Failed,
+         "teilomat-cli: Verzeichnis nirgends: Datei nicht gefunden\n"},
     };
     for (const auto& c : cases) {
         const Result result = run(c.arguments);
@@ -310,6 +311,15 @@ TEST_F(CommandsTest, VerifyHoldsOnlyForAWholeSetWithMatchingChecksums)
     EXPECT_EQ(notAPiece.status, exitstatus::Usage);
 }
 
+TEST_F(CommandsTest, VerifyReadsReadOnlyPieces)
+{
+    splitSource();
+    for (const QString& name : Pieces + QStringList{"v-bin.sha256"})
+        testing::setReadOnly(name);
+    const Result result = run({"verify", "v-bin.s0"});
+    EXPECT_EQ(result.status, exitstatus::Success) << result.err.toStdString();
+}
+
 // The program itself: its exit statuses and where its texts go.
 TEST(CommandLineProgramTest, ExitStatusesAndStreams)
 {
@@ -321,7 +331,7 @@ TEST(CommandLineProgramTest, ExitStatusesAndStreams)
     } cases[] = {
         {{"--help"}, 0, "Exit-Status:", ""},
         {{"split"}, 2, "", "teilomat-cli: split: Datei fehlt\nHilfe: teilomat-cli --help\n"},
-        {{"verify", "/nonexistent/x.s0"}, 1, "", "teilomat-cli: Datei nicht gefunden\n"},
+        {{"verify", "/nonexistent/x.s0"}, 1, "", "teilomat-cli: Verzeichnis /nonexistent: Datei nicht gefunden\n"},
     };
     for (const auto& c : cases) {
         QProcess process;
