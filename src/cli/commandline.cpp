@@ -16,7 +16,8 @@ struct OptionRule {
 
     bool takenBy(Invocation::Command command) const
     {
-        return (command == Invocation::Command::Split && forSplit) || (command == Invocation::Command::Merge && forMerge);
+        return (command == Invocation::Command::Split && forSplit)
+            || (command == Invocation::Command::Merge && forMerge);
     }
 };
 

@@ -94,10 +94,12 @@ SidecarExpectation expectationOf(const PieceSet& set, const QString& sidecarName
             expectation.problems.append(QStringLiteral("Teil ") + listed + QStringLiteral(" fehlt"));
     for (const QString& piece : present)
         if (!expectation.pieceDigests.contains(piece))
-            expectation.problems.append(QStringLiteral("Teil ") + piece + QStringLiteral(" steht nicht in ") + sidecarName);
-    if (wholeLines.size() != 1)
-        expectation.problems.append(sidecarName + (wholeLines.isEmpty() ? QStringLiteral(" nennt keine ganze Datei")
-                                                                         : QStringLiteral(" nennt mehr als eine ganze Datei")));
+            expectation.problems.append(QStringLiteral("Teil ") + piece + QStringLiteral(" steht nicht in ")
+                                        + sidecarName);
+    if (wholeLines.isEmpty())
+        expectation.problems.append(sidecarName + QStringLiteral(" nennt keine ganze Datei"));
+    else if (wholeLines.size() > 1)
+        expectation.problems.append(sidecarName + QStringLiteral(" nennt mehr als eine ganze Datei"));
     else
         expectation.whole = wholeLines.first();
     return expectation;
@@ -122,40 +124,59 @@ QStringList checkAgainstSidecar(const PieceSet& set, const QString& sidecarName)
     return problems;
 }
 
+// A command that stops: its messages, one line each, and the exit status.
+class Refusal : public Error {
+public:
+    explicit Refusal(const QString& message, int status = exitstatus::Failed)
+        : Refusal(QStringList{message}, status)
+    {
+    }
+    Refusal(const QStringList& messages, int status)
+        : Error(messages.join(u'\n')), messages_(messages), status_(status)
+    {
+    }
+    const QStringList& messages() const { return messages_; }
+    int status() const { return status_; }
+
+private:
+    QStringList messages_;
+    int status_;
+};
+
+// The bare name of the path, which must name a file.
+PathParts fileOf(const QString& path)
+{
+    const PathParts parts = SplitPath(path);
+    if (parts.name.isEmpty())
+        throw UsageError(QStringLiteral("'%1' ist kein Dateiname").arg(path));
+    return parts;
+}
+
+// What a merge joins: the names in order and, when they are the pieces of
+// one set, that set and its first problem.
+struct Joining {
+    QStringList names;
+    std::optional<PieceSet> set;
+    std::optional<SetProblem> problem;
+};
+
 class Commands {
 public:
     Commands(const Invocation& invocation, Console& console) : invocation_(invocation), console_(console) {}
 
-    int split();
-    int merge();
-    int verify();
+    void split();
+    void merge();
+    void verify();
 
 private:
-    int refuse(const QString& message, int status = exitstatus::Failed)
-    {
-        console_.complain(ProgramName + QStringLiteral(": ") + message);
-        return status;
-    }
+    void report(const QString& text) { console_.report(text); }
     void warn(const QString& message) { console_.complain(ProgramName + QStringLiteral(": Achtung: ") + message); }
-    int refuseAll(const QStringList& problems)
-    {
-        for (const QString& problem : problems)
-            refuse(problem);
-        return exitstatus::NotWhole;
-    }
 
-    // The bare name of the path, which must name a file.
-    static PathParts fileOf(const QString& path)
-    {
-        const PathParts parts = SplitPath(path);
-        if (parts.name.isEmpty())
-            throw UsageError(QStringLiteral("'%1' ist kein Dateiname").arg(path));
-        return parts;
-    }
-
-    std::optional<int> checkSplitOutputs(const QString& name, std::int32_t blockSize);
+    void checkSplitOutputs(const QString& name, std::int32_t blockSize);
     void writeSidecar(const QString& sidecarName, const SplitRun& run, const QString& sourceName);
-    std::optional<PieceSet> setOfFirstPiece(const QString& name);
+    QStringList namesBeside(const PathParts& first) const;
+    Joining whatToJoin(const QStringList& names);
+    std::optional<QString> sidecarToVerify(const Joining& joining);
 
     const Invocation& invocation_;
     Console& console_;
@@ -163,11 +184,11 @@ private:
 
 // Nothing is overwritten without --force, and a piece of an earlier split
 // that the new one does not overwrite would later join into its set.
-std::optional<int> Commands::checkSplitOutputs(const QString& name, std::int32_t blockSize)
+void Commands::checkSplitOutputs(const QString& name, std::int32_t blockSize)
 {
     const std::int64_t sourceSize = SizeOfFile(name);
     if (sourceSize < blockSize)
-        return std::nullopt; // the split itself refuses it
+        return; // the split itself refuses it
     QStringList outputs = PieceNamesOfSplit(name, sourceSize, blockSize);
     const qsizetype pieceCount = outputs.size();
     const std::optional<PieceSet> found = FindPieceSet(outputs.first(), NamesInDirectory(QStringLiteral(".")));
@@ -175,17 +196,16 @@ std::optional<int> Commands::checkSplitOutputs(const QString& name, std::int32_t
         outputs.append(SidecarName(PieceBaseName(name)));
     for (const QString& output : outputs)
         if (fileExists(output) && !invocation_.force)
-            return refuse(OverwriteRefusal(output));
+            throw Refusal(OverwriteRefusal(output));
     for (const PieceSet::Piece& piece : found ? found->pieces : QList<PieceSet::Piece>()) {
         if (piece.counter < pieceCount)
             continue;
         const QString leftover = QStringLiteral("Datei ") + piece.name
             + QStringLiteral(" stammt aus einer früheren Teilung und gehört nicht zum neuen Satz");
         if (!invocation_.force)
-            return refuse(leftover + QStringLiteral("; erst entfernen oder --force"));
+            throw Refusal(leftover + QStringLiteral("; erst entfernen oder --force"));
         warn(leftover);
     }
-    return std::nullopt;
 }
 
 // One line per piece, then the whole source's.
@@ -198,120 +218,128 @@ void Commands::writeSidecar(const QString& sidecarName, const SplitRun& run, con
     try {
         writeWholeFile(sidecarName, FormatChecksumLines(lines), invocation_.force);
     } catch (const IoError& error) {
-        throw Error(sidecarName + QStringLiteral(": ") + error.message());
+        throw Refusal(sidecarName + QStringLiteral(": ") + error.message());
     }
 }
 
-int Commands::split()
+void Commands::split()
 {
     const std::int32_t blockSize
         = invocation_.operands.size() == 2 ? ParseSizeText(invocation_.operands[1]) : FloppyBlockSize;
     const PathParts source = fileOf(invocation_.operands[0]);
     WorkingDirectory here(source.directory);
+    SplitRun run;
     try {
-        if (const std::optional<int> refused = checkSplitOutputs(source.name, blockSize))
-            return *refused;
-        const SplitRun run = RunSplit(source.name, blockSize, invocation_.force, invocation_.checksum);
-        if (!run.complete)
-            return refuse(run.message);
-        QString summary = source.name + QStringLiteral(" -> ") + rangeText(run.pieces) + QStringLiteral(" (")
-            + counted(run.pieces.size(), QStringLiteral("Teil"), QStringLiteral("Teile")) + u')';
-        if (run.digests) {
-            const QString sidecarName = SidecarName(PieceBaseName(source.name));
-            writeSidecar(sidecarName, run, source.name);
-            summary += QStringLiteral(", Prüfsummen in ") + sidecarName;
-        }
-        console_.report(summary);
-        return exitstatus::Success;
+        checkSplitOutputs(source.name, blockSize);
+        run = RunSplit(source.name, blockSize, invocation_.force, invocation_.checksum);
     } catch (const IoError& error) {
-        return refuse(QStringLiteral("Splitten von ") + source.name + QStringLiteral(": ") + error.message());
+        throw Refusal(QStringLiteral("Splitten von ") + source.name + QStringLiteral(": ") + error.message());
     }
+    if (!run.complete)
+        throw Refusal(run.message);
+    QString summary = source.name + QStringLiteral(" -> ") + rangeText(run.pieces) + QStringLiteral(" (")
+        + counted(run.pieces.size(), QStringLiteral("Teil"), QStringLiteral("Teile")) + u')';
+    if (run.digests) {
+        const QString sidecarName = SidecarName(PieceBaseName(source.name));
+        writeSidecar(sidecarName, run, source.name);
+        summary += QStringLiteral(", Prüfsummen in ") + sidecarName;
+    }
+    report(summary);
 }
 
-// The whole set of a first piece given alone; nothing for any other name.
-std::optional<PieceSet> Commands::setOfFirstPiece(const QString& name)
+// Names in the first one's directory become bare names there, so that they
+// can form a set; others keep their whole path.
+QStringList Commands::namesBeside(const PathParts& first) const
 {
-    if (invocation_.operands.size() != 1 || !ParsePieceName(name))
-        return std::nullopt;
-    return FindPieceSet(name, NamesInDirectory(QStringLiteral(".")));
-}
-
-int Commands::merge()
-{
-    // Names in the first one's directory become bare names there, so they
-    // can form a set; others keep their whole path.
-    const PathParts first = fileOf(invocation_.operands[0]);
     const QString firstDirectory = QFileInfo(first.directory).absoluteFilePath();
     QStringList names;
     for (const QString& operand : invocation_.operands) {
         const PathParts parts = fileOf(operand);
-        names.append(QFileInfo(parts.directory).absoluteFilePath() == firstDirectory ? parts.name
-                                                                                    : QFileInfo(operand).absoluteFilePath());
+        const bool beside = QFileInfo(parts.directory).absoluteFilePath() == firstDirectory;
+        names.append(beside ? parts.name : QFileInfo(operand).absoluteFilePath());
     }
-    WorkingDirectory here(first.directory);
+    return names;
+}
 
-    std::optional<PieceSet> set = setOfFirstPiece(names.first());
-    std::optional<SetProblem> problem;
-    if (set) {
-        names = set->names();
-        problem = FirstSetProblem(*set, sizesOf(names));
+// A first piece alone stands for its whole set; other names are joined as
+// given. A set with a problem is joined only with --force.
+Joining Commands::whatToJoin(const QStringList& names)
+{
+    Joining joining{names, std::nullopt, std::nullopt};
+    if (names.size() == 1 && ParsePieceName(names.first())) {
+        joining.set = FindPieceSet(names.first(), NamesInDirectory(QStringLiteral(".")));
+        joining.names = joining.set->names();
+        joining.problem = FirstSetProblem(*joining.set, sizesOf(joining.names));
     } else {
         QList<SizedName> sized;
         for (const QString& name : names) {
             const std::optional<std::int64_t> size = sizeIfPresent(name);
             if (!size)
-                return refuse(name + QStringLiteral(": Datei nicht gefunden"));
+                throw Refusal(name + QStringLiteral(": Datei nicht gefunden"));
             sized.append({name, *size});
         }
         const SelectionVerdict verdict = CheckSelectedPieces(sized);
         if (verdict.isOnePieceSet)
-            set = FindPieceSet(names.first(), names);
-        problem = verdict.problem;
+            joining.set = FindPieceSet(names.first(), names);
+        joining.problem = verdict.problem;
     }
-    if (problem && !invocation_.force)
-        return refuse(problem->text() + QStringLiteral(" - nicht zusammengefügt (trotzdem: --force)"),
+    if (joining.problem && !invocation_.force)
+        throw Refusal(joining.problem->text() + QStringLiteral(" - nicht zusammengefügt (trotzdem: --force)"),
                       exitstatus::NotWhole);
-    if (problem)
-        warn(problem->text());
-
-    const QString target = MergeTargetName(names.first());
-    if (fileExists(target) && !invocation_.force)
-        return refuse(OverwriteRefusal(target));
-
-    std::optional<QString> sidecarName;
-    if (invocation_.verify) {
-        if (set && fileExists(SidecarName(set->stem)))
-            sidecarName = SidecarName(set->stem);
-        else
-            warn(set ? SidecarName(set->stem) + QStringLiteral(" fehlt - nicht geprüft")
-                     : QStringLiteral("die Dateien sind kein Satz von Teilen - nicht geprüft"));
-    }
-    try {
-        if (sidecarName) {
-            if (problem)
-                return refuse(QStringLiteral("--verify prüft nur einen ganzen Satz"), exitstatus::NotWhole);
-            if (const QStringList problems = checkAgainstSidecar(*set, *sidecarName); !problems.isEmpty())
-                return refuseAll(problems);
-        }
-        const MergeRun run = RunMerge(names, invocation_.force);
-        if (!run.completed)
-            return refuse(run.message);
-        if (sidecarName) {
-            const QByteArray expected = expectationOf(*set, *sidecarName).whole.digest;
-            if (DigestsOfFiles({target}).whole != expected)
-                return refuse(QStringLiteral("Prüfsumme von ") + target + QStringLiteral(" stimmt nicht"),
-                              exitstatus::NotWhole);
-        }
-    } catch (const IoError& error) {
-        return refuse(QStringLiteral("Zusammenfügen zu ") + target + QStringLiteral(": ") + error.message());
-    }
-    console_.report(target + QStringLiteral(" aus ") + counted(names.size(), QStringLiteral("Datei"), QStringLiteral("Dateien"))
-                    + QStringLiteral(": ") + rangeText(names)
-                    + (sidecarName ? QStringLiteral(", Prüfsummen stimmen") : QString()));
-    return exitstatus::Success;
+    if (joining.problem)
+        warn(joining.problem->text());
+    return joining;
 }
 
-int Commands::verify()
+// The checksum file that --verify checks against, when there is one.
+std::optional<QString> Commands::sidecarToVerify(const Joining& joining)
+{
+    if (!invocation_.verify)
+        return std::nullopt;
+    if (!joining.set) {
+        warn(QStringLiteral("die Dateien sind kein Satz von Teilen - nicht geprüft"));
+        return std::nullopt;
+    }
+    const QString sidecarName = SidecarName(joining.set->stem);
+    if (!fileExists(sidecarName)) {
+        warn(sidecarName + QStringLiteral(" fehlt - nicht geprüft"));
+        return std::nullopt;
+    }
+    if (joining.problem)
+        throw Refusal(QStringLiteral("--verify prüft nur einen ganzen Satz"), exitstatus::NotWhole);
+    return sidecarName;
+}
+
+void Commands::merge()
+{
+    const PathParts first = fileOf(invocation_.operands[0]);
+    const QStringList names = namesBeside(first);
+    WorkingDirectory here(first.directory);
+    const Joining joining = whatToJoin(names);
+    const QString target = MergeTargetName(joining.names.first());
+    if (fileExists(target) && !invocation_.force)
+        throw Refusal(OverwriteRefusal(target));
+    const std::optional<QString> sidecarName = sidecarToVerify(joining);
+    try {
+        // The pieces are checked before anything is written, the result after.
+        if (sidecarName)
+            if (const QStringList problems = checkAgainstSidecar(*joining.set, *sidecarName); !problems.isEmpty())
+                throw Refusal(problems, exitstatus::NotWhole);
+        const MergeRun run = RunMerge(joining.names, invocation_.force);
+        if (!run.completed)
+            throw Refusal(run.message);
+        if (sidecarName && DigestsOfFiles({target}).whole != expectationOf(*joining.set, *sidecarName).whole.digest)
+            throw Refusal(QStringLiteral("Prüfsumme von ") + target + QStringLiteral(" stimmt nicht"),
+                          exitstatus::NotWhole);
+    } catch (const IoError& error) {
+        throw Refusal(QStringLiteral("Zusammenfügen zu ") + target + QStringLiteral(": ") + error.message());
+    }
+    report(target + QStringLiteral(" aus ")
+           + counted(joining.names.size(), QStringLiteral("Datei"), QStringLiteral("Dateien")) + QStringLiteral(": ")
+           + rangeText(joining.names) + (sidecarName ? QStringLiteral(", Prüfsummen stimmen") : QString()));
+}
+
+void Commands::verify()
 {
     const PathParts piece = fileOf(invocation_.operands[0]);
     if (!ParsePieceName(piece.name))
@@ -320,50 +348,60 @@ int Commands::verify()
     const PieceSet set = *FindPieceSet(piece.name, NamesInDirectory(QStringLiteral(".")));
     const QStringList names = set.names();
     if (const std::optional<SetProblem> problem = FirstSetProblem(set, sizesOf(names)))
-        return refuse(problem->text(), exitstatus::NotWhole);
+        throw Refusal(problem->text(), exitstatus::NotWhole);
     const QString sidecarName = SidecarName(set.stem);
     const QString summary = QStringLiteral("Satz ") + rangeText(names) + QStringLiteral(" vollständig (")
         + counted(names.size(), QStringLiteral("Teil"), QStringLiteral("Teile")) + u')';
     if (!fileExists(sidecarName)) {
-        console_.report(summary + QStringLiteral(", ") + sidecarName + QStringLiteral(" fehlt - Prüfsummen nicht geprüft"));
-        return exitstatus::Success;
+        report(summary + QStringLiteral(", ") + sidecarName + QStringLiteral(" fehlt - Prüfsummen nicht geprüft"));
+        return;
     }
     try {
         if (const QStringList problems = checkAgainstSidecar(set, sidecarName); !problems.isEmpty())
-            return refuseAll(problems);
+            throw Refusal(problems, exitstatus::NotWhole);
     } catch (const IoError& error) {
-        return refuse(sidecarName + QStringLiteral(": ") + error.message());
+        throw Refusal(sidecarName + QStringLiteral(": ") + error.message());
     }
-    console_.report(summary + QStringLiteral(", Prüfsummen stimmen"));
-    return exitstatus::Success;
+    report(summary + QStringLiteral(", Prüfsummen stimmen"));
 }
 
 } // namespace
 
 int RunCommandLine(const QStringList& arguments, Console& console)
 {
+    const auto complain = [&](const QString& message) {
+        console.complain(ProgramName + QStringLiteral(": ") + message);
+    };
     try {
         const Invocation invocation = ParseCommandLine(arguments);
         Commands commands(invocation, console);
         switch (invocation.command) {
         case Invocation::Command::Help:
             console.report(HelpText());
-            return exitstatus::Success;
+            break;
         case Invocation::Command::Split:
-            return commands.split();
+            commands.split();
+            break;
         case Invocation::Command::Merge:
-            return commands.merge();
+            commands.merge();
+            break;
         case Invocation::Command::Verify:
-            return commands.verify();
+            commands.verify();
+            break;
         }
+        return exitstatus::Success;
     } catch (const UsageError& error) {
-        console.complain(ProgramName + QStringLiteral(": ") + error.message());
+        complain(error.message());
         console.complain(QStringLiteral("Hilfe: teilomat-cli --help"));
         return exitstatus::Usage;
+    } catch (const Refusal& refusal) {
+        for (const QString& message : refusal.messages())
+            complain(message);
+        return refusal.status();
     } catch (const Error& error) {
-        console.complain(ProgramName + QStringLiteral(": ") + error.message());
+        complain(error.message());
+        return exitstatus::Failed;
     }
-    return exitstatus::Failed;
 }
 
 } // namespace teilomat

@@ -60,7 +60,8 @@ PathParts SplitPath(const QString& path)
 
 // The previous directory is held open, so the way back works even when its
 // path has changed meanwhile.
-WorkingDirectory::WorkingDirectory(const QString& directory) : previous_(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+WorkingDirectory::WorkingDirectory(const QString& directory)
+    : previous_(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC))
 {
     if (previous_ < 0)
         throw IoError::fromErrno(errno);

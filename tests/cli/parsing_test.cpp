@@ -67,7 +67,8 @@ TEST(SizeTextTest, RefusesWithAReason)
         {"3G", "Blockgröße 3G zu groß: höchstens 2G (2147483647 Bytes)"},
         {"2097153K", "Blockgröße 2097153K zu groß: höchstens 2G (2147483647 Bytes)"},
         {"99999999999G", "Blockgröße 99999999999G zu groß: höchstens 2G (2147483647 Bytes)"},
-        {"123456789012345678901234567890", "Blockgröße 123456789012345678901234567890 zu groß: höchstens 2G (2147483647 Bytes)"},
+        {"123456789012345678901234567890",
+         "Blockgröße 123456789012345678901234567890 zu groß: höchstens 2G (2147483647 Bytes)"},
         {"000000000000000000001500000", nullptr}, // leading zeros do not count as size
         {"1.5M", "'1.5M' ist keine gültige Blockgröße: nur ganze Zahlen, z. B. 1536K statt 1,5M"},
         {"1,5M", "'1,5M' ist keine gültige Blockgröße: nur ganze Zahlen, z. B. 1536K statt 1,5M"},

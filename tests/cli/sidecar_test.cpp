@@ -101,7 +101,8 @@ TEST_F(SidecarWithSha256sumTest, AgreesWithTheRealTool)
     }
     testing::writeFile(u8("ours.sha256"), FormatChecksumLines(lines));
     int exitCode = 0;
-    const QByteArray checked = runTool(QStringLiteral("sha256sum"), {QStringLiteral("-c"), QStringLiteral("ours.sha256")}, &exitCode);
+    const QByteArray checked
+        = runTool(QStringLiteral("sha256sum"), {QStringLiteral("-c"), QStringLiteral("ours.sha256")}, &exitCode);
     EXPECT_EQ(exitCode, 0) << checked.toStdString();
 
     const QByteArray theirs = runTool(QStringLiteral("sha256sum"), names, &exitCode);
