@@ -103,12 +103,12 @@ void Thauptf::rnbClick()
     bool moved = false;
     // Only a file is renamed: with no entry clicked yet the old path names
     // the directory itself, which must not move.
-    if (fileExists(oldPath)) {
-        try {
+    try {
+        if (fileExists(oldPath)) {
             moveFileNoReplace(oldPath, newPath);
             moved = true;
-        } catch (const IoError&) {
         }
+    } catch (const IoError&) {
     }
     if (!moved) {
         services_.dialogs->beep();

@@ -1,6 +1,7 @@
 #include "directorylisting.h"
 
 #include "error.h"
+#include "faultinjection.h"
 #include "filesystem.h"
 
 #include <QFile>
@@ -54,6 +55,7 @@ struct SortEntry {
 
 QStringList listPlainFiles(const QString& directory)
 {
+    faultinjection::countStep();
     DirectoryStream stream(directory);
     std::vector<SortEntry> entries;
     for (;;) {

@@ -68,6 +68,14 @@ std::int64_t storeAll(int descriptor, const char* data, std::int64_t bytes)
     return stored;
 }
 
+FileIdentity identityOf(int descriptor)
+{
+    struct stat info {};
+    if (::fstat(descriptor, &info) != 0)
+        raiseErrno();
+    return FileIdentity{info.st_dev, info.st_ino};
+}
+
 bool ownerMayWrite(int descriptor)
 {
     struct stat info {};
@@ -144,8 +152,8 @@ std::int64_t File::read(char* buffer, std::int64_t maxBytes)
 
 std::int64_t File::write(const char* data, std::int64_t bytes)
 {
-    faultinjection::countStep();
-    return storeAll(descriptor_, data, bytes);
+    const bool fallShort = faultinjection::countWriteStep();
+    return storeAll(descriptor_, data, fallShort ? bytes / 2 : bytes);
 }
 
 // The bytes pass through one page-aligned buffer of 1 MiB. Measured on ext4
@@ -153,12 +161,12 @@ std::int64_t File::write(const char* data, std::int64_t bytes)
 // the target in small steps) and writing from a mapping of the source.
 CopyResult File::copyTo(File& target, std::int64_t maxBytes)
 {
-    faultinjection::countStep();
+    const bool fallShort = faultinjection::countWriteStep();
     if (maxBytes <= 0)
         return {};
     char* buffer = copyBuffer();
     const std::int64_t got = readSome(descriptor_, buffer, std::min(maxBytes, CopyBufferSize));
-    const std::int64_t stored = storeAll(target.descriptor_, buffer, got);
+    const std::int64_t stored = storeAll(target.descriptor_, buffer, fallShort ? got / 2 : got);
     return {stored, stored < got};
 }
 
@@ -194,11 +202,19 @@ std::int64_t File::position() const
 
 bool File::atEnd() const { return position() >= size(); }
 
+FileIdentity File::identity() const
+{
+    faultinjection::countStep();
+    return identityOf(descriptor_);
+}
+
 void File::flushToDisk()
 {
     faultinjection::countStep();
     if (::fsync(descriptor_) != 0)
         raiseErrno();
+    if (faultinjection::recording())
+        faultinjection::record(faultinjection::Event::Kind::FileFlushed, identityOf(descriptor_));
 }
 
 void File::close()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "filesystem.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -52,6 +54,9 @@ public:
     std::int64_t position() const;
     // The end test: true when the position is not below the size.
     bool atEnd() const;
+    // The identity of the open file: the file read or written, whatever
+    // its name holds meanwhile.
+    FileIdentity identity() const;
     // Flushes the file's data to the device (fsync).
     void flushToDisk();
     // Closes the file; raises when the system reports a failure.

@@ -1,6 +1,7 @@
 #include "filesystem.h"
 
 #include "error.h"
+#include "faultinjection.h"
 #include "file.h"
 
 #include <QFile>
@@ -20,6 +21,13 @@ namespace teilomat {
 namespace {
 
 [[noreturn]] void raiseErrno() { throw IoError::fromErrno(errno); }
+
+FileIdentity identityOf(const struct stat& info) { return FileIdentity{info.st_dev, info.st_ino}; }
+
+// The answers of a look-up that mean "no file there": a missing name, a
+// path through something that is no directory, or a link that leads
+// nowhere. Every other failure is one of the system and is raised.
+bool isNothingThere(int errnoValue) { return errnoValue == ENOENT || errnoValue == ENOTDIR || errnoValue == ELOOP; }
 
 // The last step of a move that made the new name first: when the old name
 // cannot go, the new one goes instead, so a failed move changes nothing
@@ -79,22 +87,43 @@ QByteArray nativePath(const QString& path) { return QFile::encodeName(path); }
 
 bool fileExists(const QString& path)
 {
+    faultinjection::countStep();
     struct stat info {};
-    return ::stat(nativePath(path).constData(), &info) == 0 && !S_ISDIR(info.st_mode);
+    if (::stat(nativePath(path).constData(), &info) == 0)
+        return !S_ISDIR(info.st_mode);
+    if (!isNothingThere(errno))
+        raiseErrno();
+    return false;
 }
 
 std::optional<FileIdentity> fileIdentity(const QString& path)
 {
+    faultinjection::countStep();
     struct stat info {};
-    if (::stat(nativePath(path).constData(), &info) != 0)
-        return std::nullopt;
-    return FileIdentity{info.st_dev, info.st_ino};
+    if (::stat(nativePath(path).constData(), &info) == 0)
+        return identityOf(info);
+    if (!isNothingThere(errno))
+        raiseErrno();
+    return std::nullopt;
 }
 
-bool deleteFile(const QString& path) noexcept { return ::unlink(nativePath(path).constData()) == 0; }
+bool deleteFile(const QString& path) noexcept
+{
+    if (const int failure = faultinjection::countQuietStep()) {
+        errno = failure;
+        return false;
+    }
+    const QByteArray native = nativePath(path);
+    struct stat info {};
+    if (::lstat(native.constData(), &info) != 0 || ::unlink(native.constData()) != 0)
+        return false;
+    faultinjection::record(faultinjection::Event::Kind::Deleted, identityOf(info));
+    return true;
+}
 
 void moveFileNoReplace(const QString& from, const QString& to)
 {
+    faultinjection::countStep();
     const QByteArray source = nativePath(from);
     const QByteArray target = nativePath(to);
     if (renameNoReplace(source.constData(), target.constData()) == 0)
@@ -115,6 +144,7 @@ void moveFileNoReplace(const QString& from, const QString& to)
 
 void setCurrentDirectory(const QString& path)
 {
+    faultinjection::countStep();
     if (::chdir(nativePath(path).constData()) != 0)
         raiseErrno();
 }
@@ -132,15 +162,20 @@ QString currentDirectory()
 
 void flushDirectoryOf(const QString& path)
 {
+    faultinjection::countStep();
     const QString directory = QFileInfo(path).absolutePath();
     const int descriptor = ::open(nativePath(directory).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor < 0)
         raiseErrno();
     const int result = ::fsync(descriptor);
     const int syncErrno = errno;
+    struct stat info {};
+    const bool known = faultinjection::recording() && ::fstat(descriptor, &info) == 0;
     ::close(descriptor);
     if (result != 0)
         throw IoError::fromErrno(syncErrno);
+    if (known)
+        faultinjection::record(faultinjection::Event::Kind::DirectoryFlushed, identityOf(info));
 }
 
 } // namespace teilomat

@@ -7,7 +7,8 @@
 
 namespace teilomat {
 
-// True when a file that is not a directory exists under the path.
+// True when a file that is not a directory exists under the path. Raises
+// IoError when the system cannot tell.
 bool fileExists(const QString& path);
 
 // What makes a file the same file under every name: its device and inode.
@@ -19,6 +20,7 @@ struct FileIdentity {
 };
 
 // The identity of the file of the path, or nothing when there is none.
+// Raises IoError when the system cannot tell.
 std::optional<FileIdentity> fileIdentity(const QString& path);
 
 // Deletes a file. Never raises: a file that cannot be deleted stays, and the

@@ -1,3 +1,4 @@
+#include "platform/directorylisting.h"
 #include "platform/error.h"
 #include "platform/faultinjection.h"
 #include "platform/file.h"
@@ -10,6 +11,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <functional>
 #include <sys/stat.h>
 
 namespace teilomat {
@@ -20,8 +22,15 @@ using testing::readFile;
 using testing::setReadOnly;
 using testing::writeFile;
 
-class FileLayerTest : public testing::TempDirTest {};
-
+class FileLayerTest : public testing::TempDirTest {
+protected:
+    void TearDown() override
+    {
+        faultinjection::disarm();
+        faultinjection::stopRecording();
+        TempDirTest::TearDown();
+    }
+};
 
 TEST(IoErrorTest, MapsErrnoToTheTableAndItsMessages)
 {
@@ -176,6 +185,84 @@ TEST_F(FileLayerTest, InjectedFaultFailsTheNthOperationOnly)
     EXPECT_EQ(ioErrorCodeOf([&] { file.size(); }), ioerror::DiskFull); // step 2
     EXPECT_EQ(file.size(), 5);                                  // step 3 runs again
     faultinjection::disarm();
+}
+
+TEST_F(FileLayerTest, InjectedFaultFromTheNthOperationOnFailsEveryLaterOne)
+{
+    writeFile("f.bin", "12345");
+    faultinjection::arm(2, EIO, faultinjection::Fault::FailFromThenOn);
+    File file = File::openExisting("f.bin");
+    EXPECT_EQ(ioErrorCodeOf([&] { file.size(); }), EIO);
+    EXPECT_EQ(ioErrorCodeOf([&] { file.position(); }), EIO);
+    EXPECT_EQ(ioErrorCodeOf([] { fileExists("f.bin"); }), EIO);
+    EXPECT_FALSE(deleteFile("f.bin"));
+    EXPECT_EQ(ioErrorCodeOf([&] { file.close(); }), EIO); // the descriptor is released all the same
+    faultinjection::disarm();
+    EXPECT_EQ(readFile("f.bin"), QByteArray("12345"));
+}
+
+// An armed short write stores part of the bytes and reports no error, as a
+// device does that fills up; only the armed step is cut.
+TEST_F(FileLayerTest, InjectedShortWriteStoresPartOfTheBytes)
+{
+    writeFile("quelle", QByteArray(1000, 'q'));
+    File source = File::openExisting("quelle"); // step 1
+    File target = File::create("ziel");         // step 2
+    faultinjection::arm(2, 0, faultinjection::Fault::ShortWrite);
+    EXPECT_EQ(target.write("abcd", 4), 4);     // step 1
+    EXPECT_EQ(target.write("efgh", 4), 2);     // step 2 falls short
+    EXPECT_EQ(target.write("ijkl", 4), 4);     // step 3
+    faultinjection::arm(1, 0, faultinjection::Fault::ShortWrite); // a copy falls short as well
+    const CopyResult copied = source.copyTo(target, 1000);
+    faultinjection::disarm();
+    EXPECT_EQ(copied.copied, 500);
+    EXPECT_TRUE(copied.targetFellShort);
+    EXPECT_EQ(target.size(), 4 + 2 + 4 + 500);
+}
+
+// Deleting, testing a name, moving, flushing a directory, listing one and
+// changing into one are steps too; each fails when armed.
+TEST_F(FileLayerTest, EveryOperationOnNamesIsAStepThatCanFail)
+{
+    writeFile("f.bin", "12345");
+    QDir().mkdir("sub");
+    const std::function<bool()> operations[] = {
+        [] { return deleteFile("f.bin"); },
+        [] { return ioErrorCodeOf([] { fileExists("f.bin"); }) == 0; },
+        [] { return ioErrorCodeOf([] { fileIdentity("f.bin"); }) == 0; },
+        [] { return ioErrorCodeOf([] { File::openExisting("f.bin").identity(); }) == 0; },
+        [] { return ioErrorCodeOf([] { moveFileNoReplace("f.bin", "g.bin"); }) == 0; },
+        [] { return ioErrorCodeOf([] { flushDirectoryOf("f.bin"); }) == 0; },
+        [] { return ioErrorCodeOf([] { listPlainFiles("."); }) == 0; },
+        [] { return ioErrorCodeOf([] { setCurrentDirectory("sub"); }) == 0; },
+    };
+    const QString start = currentDirectory();
+    for (std::size_t i = 0; i < std::size(operations); ++i) {
+        faultinjection::arm(1, EIO);
+        EXPECT_FALSE(operations[i]()) << i;
+        faultinjection::disarm();
+        EXPECT_EQ(readFile("f.bin"), QByteArray("12345")) << i;
+        EXPECT_EQ(currentDirectory(), start) << i;
+    }
+}
+
+TEST_F(FileLayerTest, EventLogRecordsFlushesAndDeletionsInOrder)
+{
+    using faultinjection::Event;
+    writeFile("alt.bin", "alt");
+    const FileIdentity old = *fileIdentity("alt.bin");
+    faultinjection::startRecording();
+    File file = File::create("neu.bin");
+    file.flushToDisk();
+    file.close();
+    flushDirectoryOf("neu.bin");
+    ASSERT_TRUE(deleteFile("alt.bin"));
+    faultinjection::stopRecording();
+    const std::vector<Event> expected{{Event::Kind::FileFlushed, *fileIdentity("neu.bin")},
+                                      {Event::Kind::DirectoryFlushed, *fileIdentity(".")},
+                                      {Event::Kind::Deleted, old}};
+    ASSERT_TRUE(deleteFile("neu.bin")); // after the recording: not logged
+    EXPECT_EQ(faultinjection::recordedEvents(), expected);
 }
 
 TEST_F(FileLayerTest, CurrentDirectoryFollowsSetAndRejectsMissing)
