@@ -6,7 +6,6 @@
 
 #include "blockfiles/blocksize.h"
 #include "blockfiles/merge.h"
-#include "blockfiles/piecenames.h"
 #include "blockfiles/split.h"
 #include "platform/error.h"
 
@@ -76,8 +75,6 @@ int merge(const QStringList& names)
     const MergeOutcome outcome = MergeFiles(names, status, questions);
     if (outcome.result != MergeResult::Completed)
         return fail(status.text);
-    if (outcome.writeFellShort)
-        return fail(QStringLiteral("%1 ist unvollständig").arg(MergeTargetName(names.first())));
     return 0;
 }
 

@@ -1,6 +1,7 @@
 #include "merge.h"
 
 #include "piecenames.h"
+#include "platform/error.h"
 #include "platform/file.h"
 #include "platform/filesystem.h"
 
@@ -25,16 +26,16 @@ bool targetIsASource(const QString& target, const QStringList& names)
     return false;
 }
 
-// Appends the source to the target up to the source's end. Returns false
-// when the target stored fewer bytes than were read; that source then ends.
-bool appendToEnd(File& source, File& target)
+// Appends the source to the target up to the source's end. A target that
+// stores fewer bytes than were read is full: the target would lack them.
+void appendToEnd(File& source, File& target)
 {
     for (;;) {
         const CopyResult step = source.copyTo(target, std::numeric_limits<std::int64_t>::max());
         if (step.targetFellShort)
-            return false;
+            throw IoError(ioerror::DiskFull);
         if (step.copied == 0)
-            return true;
+            return;
     }
 }
 
@@ -59,8 +60,7 @@ MergeOutcome MergeFiles(const QStringList& names, StatusLine& status, QuestionBo
     for (const QString& name : names) {
         File source = File::openExisting(name);
         target.reserve(source.size());
-        if (!appendToEnd(source, target))
-            outcome.writeFellShort = true;
+        appendToEnd(source, target);
         source.close();
     }
     if (durability == Durability::FlushToDisk)

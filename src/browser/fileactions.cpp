@@ -71,7 +71,7 @@ void Thauptf::mergebClick()
     // selection stay so that the user can try again.
     if (outcome.result != MergeResult::Completed)
         return;
-    if (killquellchb->isChecked() && !outcome.writeFellShort) {
+    if (killquellchb->isChecked()) {
         killbClick();
         return;
     }

@@ -123,9 +123,7 @@ TEST_P(FaultTest, MergeStopsAtEveryFailure)
         [&] {
             FakeStatusLine status;
             ScriptedQuestions questions;
-            const MergeOutcome outcome = MergeFiles(sources, status, questions, durability());
-            EXPECT_EQ(outcome.result, MergeResult::Completed);
-            EXPECT_FALSE(outcome.writeFellShort);
+            EXPECT_EQ(MergeFiles(sources, status, questions, durability()).result, MergeResult::Completed);
         },
         [&] { EXPECT_EQ(readFile("teil.bin"), first + last); });
     // Create; per source open, copy to the end, close; close.

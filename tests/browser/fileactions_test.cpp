@@ -303,27 +303,28 @@ TEST_F(FileActionsTest, IoErrorStopsTheMergeAndDeletesNoSource)
     EXPECT_EQ(openDescriptorCount(), descriptors);
 }
 
-TEST_F(FileActionsTest, MergeWithAShortWriteKeepsTheSourcesAndRefreshes)
+TEST_F(FileActionsTest, MergeWithAShortWriteIsReportedAndDeletesNoSource)
 {
-    // The first source fills the target past the limit; the empty second
-    // one writes nothing, so the merge completes with one short write.
+    // The first source fills the target past the limit: the write stores
+    // only part of the bytes, as on a full disk, and the merge stops.
     const QByteArray first = randomBytes(6000);
     writeFile(path("x-bin.s0"), first);
     writeFile(path("x-bin.s1"), "");
     writeSettingsHere(withOptions(false, true));
     start();
     selectNames({"x-bin.s0", "x-bin.s1"});
+    const QStringList listed = visibleNames();
     {
         FileSizeLimit limit(4096);
         clickButton("mergeb");
     }
+    EXPECT_EQ(dialogs_.texts("report"), QStringList({"Zu wenig Speicherplatz"}));
     EXPECT_EQ(readFile(path("x.bin")), first.left(4096));
-    EXPECT_TRUE(exists("x-bin.s0"));
+    EXPECT_EQ(readFile(path("x-bin.s0")), first);
     EXPECT_TRUE(exists("x-bin.s1"));
-    EXPECT_TRUE(dialogs_.shown.empty());
-    EXPECT_EQ(visibleNames(), QStringList({"x-bin.s0", "x-bin.s1", "x.bin"}));
-    EXPECT_EQ(status(), QString());
-    EXPECT_FALSE(selectionButtonsEnabled());
+    // As after any I/O error: no refresh, the selection stays.
+    EXPECT_EQ(visibleNames(), listed);
+    EXPECT_TRUE(selectionButtonsEnabled());
 }
 
 TEST_F(FileActionsTest, DeleteGoesOnPastAFileThatIsAlreadyGone)
