@@ -8,6 +8,7 @@
 #include "blockfiles/merge.h"
 #include "blockfiles/split.h"
 #include "platform/error.h"
+#include "platform/filesystem.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -82,6 +83,7 @@ int merge(const QStringList& names)
 
 int main(int argc, char* argv[])
 {
+    ignoreFileSizeLimitSignal();
     QCoreApplication application(argc, argv);
     QStringList arguments = QCoreApplication::arguments().mid(1);
     if (arguments.isEmpty())

@@ -2,6 +2,7 @@
 #include "browser/infodialog.h"
 #include "platform/gui/desktopshell.h"
 #include "platform/gui/dialogs.h"
+#include "platform/filesystem.h"
 #include "platform/gui/fonts.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@
 
 int main(int argc, char* argv[])
 {
+    teilomat::ignoreFileSizeLimitSignal();
     QApplication application(argc, argv);
     teilomat::installFontSubstitutes();
 

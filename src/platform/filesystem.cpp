@@ -8,6 +8,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/stat.h>
@@ -177,5 +178,7 @@ void flushDirectoryOf(const QString& path)
     if (known)
         faultinjection::record(faultinjection::Event::Kind::DirectoryFlushed, identityOf(info));
 }
+
+void ignoreFileSizeLimitSignal() { std::signal(SIGXFSZ, SIG_IGN); }
 
 } // namespace teilomat

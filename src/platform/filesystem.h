@@ -39,6 +39,11 @@ QString currentDirectory();
 // that files created there survive a crash.
 void flushDirectoryOf(const QString& path);
 
+// Makes a write beyond the process's file-size limit fail with EFBIG, which
+// reads as a full device, instead of ending the process with SIGXFSZ.
+// Called once at the start of a program.
+void ignoreFileSizeLimitSignal();
+
 // Encodes a path for the POSIX calls (file names are UTF-8).
 QByteArray nativePath(const QString& path);
 

@@ -10,8 +10,10 @@
 #include <QTemporaryDir>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <functional>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace teilomat {
@@ -263,6 +265,28 @@ TEST_F(FileLayerTest, EventLogRecordsFlushesAndDeletionsInOrder)
                                       {Event::Kind::Deleted, old}};
     ASSERT_TRUE(deleteFile("neu.bin")); // after the recording: not logged
     EXPECT_EQ(faultinjection::recordedEvents(), expected);
+}
+
+// Past a file-size limit the system sends SIGXFSZ, which ends a process
+// that does not ignore it. With the signal ignored as the programs do at
+// their start, the write fails with EFBIG and reads as a full disk.
+TEST_F(FileLayerTest, WriteBeyondAFileSizeLimitIsADiskFullErrorNotTheEndOfTheProcess)
+{
+    EXPECT_EXIT(
+        {
+            std::signal(SIGXFSZ, SIG_DFL); // as a program starts
+            ignoreFileSizeLimitSignal();
+            rlimit limit {};
+            ::getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = 1000;
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            File file = File::create("gross.bin");
+            const QByteArray bytes(2000, 'x');
+            const bool storedUpToTheLimit = file.write(bytes.constData(), bytes.size()) == 1000;
+            const int code = ioErrorCodeOf([&] { file.write("x", 1); });
+            std::exit(storedUpToTheLimit && code == ioerror::DiskFull ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(FileLayerTest, CurrentDirectoryFollowsSetAndRejectsMissing)

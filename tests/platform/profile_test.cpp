@@ -9,8 +9,6 @@
 #include <QFileInfo>
 
 #include <cerrno>
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace teilomat {
@@ -221,15 +219,11 @@ TEST_F(ProfileTest, WriteThatFailsPartWayKeepsTheOldFileWhole)
 {
     const QByteArray before = "[param]\r\n; " + QByteArray(16 * 1024, 'c') + "\r\ndir=/old\r\n";
     writeFile(ini(), before);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit previousLimit {};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previousLimit), 0);
-    rlimit limit = previousLimit;
-    limit.rlim_cur = 4096;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
-    const QString message = errorOfWrite("/new");
-    ::setrlimit(RLIMIT_FSIZE, &previousLimit);
-    std::signal(SIGXFSZ, previousHandler);
+    QString message;
+    {
+        testing::FileSizeLimit limit(4096);
+        message = errorOfWrite("/new");
+    }
 
     EXPECT_EQ(message, cannotWriteMessage());
     EXPECT_EQ(readFile(ini()), before);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <functional>
 #include <sys/resource.h>
 
@@ -43,6 +44,7 @@ QStringList filesInCurrentDirectory();
 
 // Lets this process write files of at most so many bytes while it lives, so
 // a write takes fewer bytes than it is given, the way a full device does.
+// The limit's signal is ignored meanwhile through the platform layer.
 class FileSizeLimit {
 public:
     explicit FileSizeLimit(rlim_t bytes);
@@ -52,7 +54,7 @@ public:
 
 private:
     rlimit previous_{};
-    void (*previousHandler_)(int) = nullptr;
+    struct sigaction previousAction_ {};
 };
 
 } // namespace teilomat::testing
