@@ -30,6 +30,10 @@ FileIdentity identityOf(const struct stat& info) { return FileIdentity{info.st_d
 // nowhere. Every other failure is one of the system and is raised.
 bool isNothingThere(int errnoValue) { return errnoValue == ENOENT || errnoValue == ENOTDIR || errnoValue == ELOOP; }
 
+// Read-only as the platform counts it: a file whose owner write bit is
+// clear. A symbolic link itself is never read-only.
+bool isReadOnly(const struct stat& name) { return S_ISREG(name.st_mode) && (name.st_mode & S_IWUSR) == 0; }
+
 // The last step of a move that made the new name first: when the old name
 // cannot go, the new one goes instead, so a failed move changes nothing
 // and a file never stands under both names after a reported success.
@@ -116,7 +120,7 @@ bool deleteFile(const QString& path) noexcept
     }
     const QByteArray native = nativePath(path);
     struct stat info {};
-    if (::lstat(native.constData(), &info) != 0 || ::unlink(native.constData()) != 0)
+    if (::lstat(native.constData(), &info) != 0 || isReadOnly(info) || ::unlink(native.constData()) != 0)
         return false;
     faultinjection::record(faultinjection::Event::Kind::Deleted, identityOf(info));
     return true;

@@ -23,8 +23,9 @@ struct FileIdentity {
 // Raises IoError when the system cannot tell.
 std::optional<FileIdentity> fileIdentity(const QString& path);
 
-// Deletes a file. Never raises: a file that cannot be deleted stays, and the
-// result tells whether it went.
+// Deletes a file. A read-only file stays (owner write bit clear, also for
+// root; a symbolic link itself is never read-only), and so does one that
+// cannot be deleted. Never raises: the result tells whether it went.
 bool deleteFile(const QString& path) noexcept;
 
 // Moves a file to a new path; never replaces a file that exists there.

@@ -342,6 +342,20 @@ TEST_F(FileActionsTest, DeleteGoesOnPastAFileThatIsAlreadyGone)
     EXPECT_EQ(visibleNames(), QStringList());
 }
 
+TEST_F(FileActionsTest, DeleteKeepsAReadOnlyFileWithoutAReport)
+{
+    for (const char* name : {"a.txt", "b.txt", "c.txt"})
+        writeFile(path(name), name);
+    writeSettingsHere(withOptions(false, false));
+    start();
+    selectNames({"a.txt", "b.txt", "c.txt"});
+    setReadOnly(path("b.txt")); // after the selection, whose summary opens the files
+    clickButton("killb");
+    EXPECT_TRUE(dialogs_.shown.empty());
+    EXPECT_EQ(readFile(path("b.txt")), QByteArray("b.txt"));
+    EXPECT_EQ(visibleNames(), QStringList({"b.txt"}));
+}
+
 TEST_F(FileActionsTest, DeleteAsksEachFileAndSkipsOnNo)
 {
     for (const char* name : {"a.txt", "b.txt", "c.txt"})

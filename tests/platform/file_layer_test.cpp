@@ -7,6 +7,7 @@
 #include "testsupport.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cerrno>
@@ -15,6 +16,7 @@
 #include <functional>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace teilomat {
 namespace {
@@ -106,6 +108,18 @@ TEST_F(FileLayerTest, ExistsMeansAFileNotADirectory)
     EXPECT_TRUE(deleteFile("a.txt"));
     EXPECT_FALSE(deleteFile("a.txt"));
     EXPECT_FALSE(deleteFile("sub"));
+}
+
+TEST_F(FileLayerTest, DeleteKeepsReadOnlyFilesButNotLinksToThem)
+{
+    writeFile("locked.txt", "keep me");
+    setReadOnly("locked.txt");
+    ASSERT_EQ(::symlink("locked.txt", "link"), 0);
+    EXPECT_FALSE(deleteFile("locked.txt"));
+    EXPECT_EQ(readFile("locked.txt"), QByteArray("keep me"));
+    EXPECT_TRUE(deleteFile("link"));
+    EXPECT_FALSE(QFileInfo("link").isSymLink());
+    EXPECT_EQ(readFile("locked.txt"), QByteArray("keep me"));
 }
 
 TEST_F(FileLayerTest, MoveNeverReplacesAnExistingFile)
