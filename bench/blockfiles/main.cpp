@@ -62,7 +62,7 @@ int split(const QStringList& arguments)
     BenchControls controls(blockSize);
     QuietStatusLine status;
     AlwaysYes questions;
-    if (SplitFile(arguments[0], controls, status, questions) != SplitResult::Complete)
+    if (SplitFile(arguments[0], controls, status, questions).result != SplitResult::Complete)
         return fail(status.text);
     return 0;
 }

@@ -44,21 +44,22 @@ void appendToEnd(File& source, File& target)
 MergeOutcome MergeFiles(const QStringList& names, StatusLine& status, QuestionBox& questions, Durability durability)
 {
     if (names.isEmpty())
-        return {MergeResult::Completed};
+        return {MergeResult::Completed, {}};
 
     const QString targetName = MergeTargetName(names.first());
     if (targetIsASource(targetName, names)) {
         status.setText(QStringLiteral("Zieldatei ") + targetName + QStringLiteral(" ist unter den Quelldateien - Ende"));
-        return {MergeResult::Refused};
+        return {MergeResult::Refused, {}};
     }
     if (fileExists(targetName)
         && !questions.askYesNo(QStringLiteral("Datei ") + targetName + QStringLiteral(" existiert. Überschreiben?")))
-        return {MergeResult::Declined};
+        return {MergeResult::Declined, {}};
 
-    MergeOutcome outcome{MergeResult::Completed};
+    MergeOutcome outcome{MergeResult::Completed, {}};
     File target = File::create(targetName);
     for (const QString& name : names) {
         File source = File::openExisting(name);
+        outcome.sourcesRead.insert(name, source.identity());
         target.reserve(source.size());
         appendToEnd(source, target);
         source.close();

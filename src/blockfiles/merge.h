@@ -1,8 +1,10 @@
 #pragma once
 
 #include "blockfiles/durability.h"
+#include "platform/filesystem.h"
 #include "platform/interaction.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -12,6 +14,8 @@ enum class MergeResult { Completed, Declined, Refused };
 
 struct MergeOutcome {
     MergeResult result;
+    // The files that were read, by name, as they were opened.
+    QHash<QString, FileIdentity> sourcesRead;
 };
 
 // Joins the files of the bare names, in list order, into MergeTargetName of

@@ -34,6 +34,33 @@ bool isNothingThere(int errnoValue) { return errnoValue == ENOENT || errnoValue 
 // clear. A symbolic link itself is never read-only.
 bool isReadOnly(const struct stat& name) { return S_ISREG(name.st_mode) && (name.st_mode & S_IWUSR) == 0; }
 
+// Deletes the name, unless it is read-only or, with an expected identity,
+// leads to another file than that one.
+DeletionResult removeName(const QString& path, const std::optional<FileIdentity>& expected) noexcept
+{
+    if (const int failure = faultinjection::countQuietStep()) {
+        errno = failure;
+        return DeletionResult::Failed;
+    }
+    const QByteArray native = nativePath(path);
+    struct stat name {};
+    if (::lstat(native.constData(), &name) != 0)
+        return DeletionResult::Failed;
+    if (expected) {
+        // The identity of the file read was taken through the name's link,
+        // if it is one, so the name is followed here as well.
+        struct stat file {};
+        if (::stat(native.constData(), &file) != 0 || identityOf(file) != *expected)
+            return DeletionResult::Replaced;
+    }
+    if (isReadOnly(name))
+        return DeletionResult::ReadOnly;
+    if (::unlink(native.constData()) != 0)
+        return DeletionResult::Failed;
+    faultinjection::record(faultinjection::Event::Kind::Deleted, identityOf(name));
+    return DeletionResult::Deleted;
+}
+
 // The last step of a move that made the new name first: when the old name
 // cannot go, the new one goes instead, so a failed move changes nothing
 // and a file never stands under both names after a reported success.
@@ -112,18 +139,11 @@ std::optional<FileIdentity> fileIdentity(const QString& path)
     return std::nullopt;
 }
 
-bool deleteFile(const QString& path) noexcept
+bool deleteFile(const QString& path) noexcept { return removeName(path, std::nullopt) == DeletionResult::Deleted; }
+
+DeletionResult deleteFileIfStill(const QString& path, const FileIdentity& identity) noexcept
 {
-    if (const int failure = faultinjection::countQuietStep()) {
-        errno = failure;
-        return false;
-    }
-    const QByteArray native = nativePath(path);
-    struct stat info {};
-    if (::lstat(native.constData(), &info) != 0 || isReadOnly(info) || ::unlink(native.constData()) != 0)
-        return false;
-    faultinjection::record(faultinjection::Event::Kind::Deleted, identityOf(info));
-    return true;
+    return removeName(path, identity);
 }
 
 void moveFileNoReplace(const QString& from, const QString& to)

@@ -28,6 +28,19 @@ std::optional<FileIdentity> fileIdentity(const QString& path);
 // cannot be deleted. Never raises: the result tells whether it went.
 bool deleteFile(const QString& path) noexcept;
 
+enum class DeletionResult {
+    Deleted,
+    Replaced, // the name leads to another file now; it stays
+    ReadOnly, // it stays, as deleteFile keeps it
+    Failed,   // already gone, or the system refused
+};
+
+// Deletes the file of the path only while the name still leads to the file
+// of that identity (the file an action has read) and that file is not
+// read-only; otherwise the name keeps its file, and the result says why.
+// Never raises.
+DeletionResult deleteFileIfStill(const QString& path, const FileIdentity& identity) noexcept;
+
 // Moves a file to a new path; never replaces a file that exists there.
 // Raises IoError when the move fails; the source is then left as it was.
 void moveFileNoReplace(const QString& from, const QString& to);

@@ -98,7 +98,7 @@ TEST_P(FaultTest, SplitNeverLooksCompleteAfterAFailure)
             ScriptedQuestions questions;
             FixedControls controls(2048, false);
             // Reached only when no step failed.
-            EXPECT_EQ(SplitFile("quelle.bin", controls, status, questions, durability()), SplitResult::Complete);
+            EXPECT_EQ(SplitFile("quelle.bin", controls, status, questions, durability()).result, SplitResult::Complete);
         },
         [&] {
             QByteArray joined;

@@ -68,6 +68,8 @@ TEST_F(MergeTest, JoinsTheSourcesInListOrderIntoTheTargetName)
         }
         const MergeOutcome outcome = merge(names);
         EXPECT_EQ(outcome.result, MergeResult::Completed) << c.target.toStdString();
+        for (const QString& name : names)
+            EXPECT_EQ(outcome.sourcesRead.value(name), fileIdentity(name)) << name.toStdString();
         EXPECT_EQ(readFile(c.target), joined) << c.target.toStdString();
         for (const auto& [name, content] : c.sources)
             EXPECT_EQ(readFile(name), content);

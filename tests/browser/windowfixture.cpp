@@ -48,6 +48,8 @@ void ScriptedDialogs::record(const QString& kind, const QString& text)
 bool ScriptedDialogs::answer(const QString& kind, const QString& question)
 {
     record(kind, question);
+    if (whileAsking)
+        whileAsking(question);
     if (answers.empty()) {
         ADD_FAILURE() << "unexpected question: " << question.toStdString();
         return false;

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -39,6 +40,8 @@ public:
 
     std::deque<bool> answers;
     std::vector<Shown> shown;
+    // Runs while a question is open, before its answer is given.
+    std::function<void(const QString& question)> whileAsking;
 
     bool askYesNo(const QString& question) override { return answer("question", question); }
     bool askOkCancel(const QString& question) override { return answer("okcancel", question); }

@@ -122,6 +122,43 @@ TEST_F(FileLayerTest, DeleteKeepsReadOnlyFilesButNotLinksToThem)
     EXPECT_EQ(readFile("locked.txt"), QByteArray("keep me"));
 }
 
+// What a split or merge read may go afterwards, and nothing else.
+TEST_F(FileLayerTest, DeleteIfStillRemovesOnlyTheFileThatWasRead)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> meanwhile; // after the identity of "quelle" was taken
+        DeletionResult result;
+        bool nameStays;
+    };
+    const Case cases[] = {
+        {"unchanged", [] {}, DeletionResult::Deleted, false},
+        {"replaced by a move", [] { ASSERT_EQ(::rename("neu", "quelle"), 0); }, DeletionResult::Replaced, true},
+        {"read-only now", [] { setReadOnly("quelle"); }, DeletionResult::ReadOnly, true},
+        {"gone", [] { ::unlink("quelle"); }, DeletionResult::Failed, false},
+        // A link read through has the identity of its file; the link goes.
+        {"a link to the file read", [] { ::rename("quelle", "ziel"); ::symlink("ziel", "quelle"); },
+         DeletionResult::Deleted, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile("quelle", "alt");
+        writeFile("neu", "neu");
+        const FileIdentity read = *fileIdentity("quelle");
+        c.meanwhile();
+        const QByteArray before = QFileInfo::exists("quelle") ? readFile("quelle") : QByteArray();
+        EXPECT_EQ(deleteFileIfStill("quelle", read), c.result);
+        EXPECT_EQ(QFileInfo("quelle").exists() || QFileInfo("quelle").isSymLink(), c.nameStays);
+        if (c.nameStays) {
+            EXPECT_EQ(readFile("quelle"), before);
+        }
+        for (const char* name : {"quelle", "neu", "ziel"}) {
+            ::chmod(name, 0644);
+            ::unlink(name);
+        }
+    }
+}
+
 TEST_F(FileLayerTest, MoveNeverReplacesAnExistingFile)
 {
     writeFile("from.txt", "from");
