@@ -81,6 +81,25 @@ TEST_F(SplitTest, PiecesAreConsecutiveRangesAndJoinBackExactly)
     }
 }
 
+// "X" and "X." are two files. Split one after the other with the safety
+// checks off, neither may overwrite the other's pieces; both join back, as
+// does a name with "-" and no ".".
+TEST_F(SplitTest, NamesWithoutADotGetPiecesOfTheirOwnThatJoinBack)
+{
+    const char* const sources[] = {"X", "X.", "my-notes"};
+    for (unsigned i = 0; i < std::size(sources); ++i) {
+        writeFile(sources[i], randomBytes(3000, i));
+        ASSERT_EQ(split(sources[i], 2048, false), SplitResult::Complete) << sources[i];
+    }
+    EXPECT_EQ(filesInCurrentDirectory().size(), 3 + 3 * 3);
+    for (unsigned i = 0; i < std::size(sources); ++i) {
+        const QStringList pieces{PieceName(sources[i], 0, 1), PieceName(sources[i], 1, 1), PieceName(sources[i], 2, 1)};
+        ASSERT_TRUE(deleteFile(sources[i]));
+        EXPECT_EQ(MergeFiles(pieces, status, questions).result, MergeResult::Completed) << sources[i];
+        EXPECT_EQ(readFile(sources[i]), randomBytes(3000, i)) << sources[i];
+    }
+}
+
 TEST_F(SplitTest, SourceBelowTheBlockSizeIsLeftAloneAndClosed)
 {
     for (const std::int64_t size : {0, 1, 100000 - 1}) {
