@@ -24,8 +24,11 @@ public:
     // Opens an existing file for reading and writing. A read-only file (its
     // owner write bit is clear) is refused with code 5, also for root.
     static File openExisting(const QString& path);
-    // Creates a file for reading and writing, or empties an existing one.
-    // An existing read-only file is refused with code 5 and left untouched.
+    // Creates a file for reading and writing, or empties an existing one
+    // (also through a symbolic link to it). An existing read-only file is
+    // refused with code 5 and left untouched. A symbolic link that leads
+    // nowhere is replaced by the new file: no file is ever created where
+    // such a link points.
     static File create(const QString& path);
     // Creates a file that must not exist yet (EEXIST otherwise).
     static File createNew(const QString& path);

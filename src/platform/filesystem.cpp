@@ -121,11 +121,14 @@ bool fileExists(const QString& path)
 {
     faultinjection::countStep();
     struct stat info {};
-    if (::stat(nativePath(path).constData(), &info) == 0)
+    const QByteArray native = nativePath(path);
+    if (::stat(native.constData(), &info) == 0)
         return !S_ISDIR(info.st_mode);
     if (!isNothingThere(errno))
         raiseErrno();
-    return false;
+    // A link that leads nowhere still takes the name: a file created there
+    // replaces it (File::create), so it is asked about like any file.
+    return ::lstat(native.constData(), &info) == 0 && S_ISLNK(info.st_mode);
 }
 
 std::optional<FileIdentity> fileIdentity(const QString& path)

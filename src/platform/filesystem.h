@@ -7,8 +7,9 @@
 
 namespace teilomat {
 
-// True when a file that is not a directory exists under the path. Raises
-// IoError when the system cannot tell.
+// True when a file that is not a directory exists under the path, a
+// symbolic link that leads nowhere included (a link to a directory counts
+// as the directory). Raises IoError when the system cannot tell.
 bool fileExists(const QString& path);
 
 // What makes a file the same file under every name: its device and inode.

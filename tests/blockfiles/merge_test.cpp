@@ -7,6 +7,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -96,6 +98,24 @@ TEST_F(MergeTest, YesReplacesALongerOldTargetExactly)
     questions = ScriptedQuestions({true});
     EXPECT_EQ(merge({"bild-jpg.s0", "bild-jpg.s1"}).result, MergeResult::Completed);
     EXPECT_EQ(readFile("bild.jpg"), QByteArray("kurz!"));
+}
+
+// A target name that is a link leading nowhere is an existing target; the
+// merge asks, and writes the target in its place, never where it points.
+TEST_F(MergeTest, TargetThatIsADanglingLinkIsAskedForAndReplaced)
+{
+    QTemporaryDir outside;
+    ASSERT_TRUE(outside.isValid());
+    writeFile("bild-jpg.s0", "neu");
+    ASSERT_EQ(::symlink(qPrintable(outside.filePath("weg.jpg")), "bild.jpg"), 0);
+    questions = ScriptedQuestions({false, true});
+    EXPECT_EQ(merge({"bild-jpg.s0"}).result, MergeResult::Declined);
+    EXPECT_TRUE(QFileInfo("bild.jpg").isSymLink());
+    EXPECT_EQ(merge({"bild-jpg.s0"}).result, MergeResult::Completed);
+    EXPECT_EQ(questions.asked, QStringList(2, QStringLiteral("Datei bild.jpg existiert. Überschreiben?")));
+    EXPECT_FALSE(QFileInfo("bild.jpg").isSymLink());
+    EXPECT_EQ(readFile("bild.jpg"), QByteArray("neu"));
+    EXPECT_TRUE(QDir(outside.path()).isEmpty());
 }
 
 TEST_F(MergeTest, DirectoryOfTheTargetNameIsNoExistingFileButCannotBeWritten)

@@ -10,6 +10,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <unistd.h>
@@ -293,6 +295,31 @@ TEST_F(SplitTest, PieceNamesOfOneFileStopBeforeAnyPieceIsCreated)
     EXPECT_EQ(readFile("Quelle-dat.s1"), QByteArray("alt"));
     EXPECT_EQ(readFile("Quelle.dat"), source);
     EXPECT_EQ(filesInCurrentDirectory(), (QStringList{"Quelle-dat.s1", "Quelle-dat.s3", "Quelle.dat"}));
+}
+
+// A piece name that is a link leading nowhere is an existing piece for the
+// safety checks, and the piece replaces the link: nothing is written where
+// the link points.
+TEST_F(SplitTest, PieceNameThatIsADanglingLinkIsAskedForAndReplaced)
+{
+    for (const bool safetyChecks : {true, false}) {
+        SCOPED_TRACE(safetyChecks ? "safety checks on" : "safety checks off");
+        QTemporaryDir outside;
+        ASSERT_TRUE(outside.isValid());
+        const QByteArray source = randomBytes(3000);
+        writeFile("film.bin", source);
+        ASSERT_EQ(::symlink(qPrintable(outside.filePath("weg.bin")), "film-bin.s1"), 0);
+        questions = ScriptedQuestions(safetyChecks ? std::vector<bool>{true} : std::vector<bool>{});
+
+        EXPECT_EQ(split("film.bin", 2048, safetyChecks), SplitResult::Complete);
+        EXPECT_EQ(questions.asked, safetyChecks ? QStringList{QStringLiteral("Datei film-bin.s1 existiert. Überschreiben?")}
+                                                : QStringList{});
+        EXPECT_FALSE(QFileInfo("film-bin.s1").isSymLink());
+        EXPECT_EQ(readFile("film-bin.s0") + readFile("film-bin.s1") + readFile("film-bin.s2"), source);
+        EXPECT_TRUE(QDir(outside.path()).isEmpty());
+        for (const char* name : {"film.bin", "film-bin.s0", "film-bin.s1", "film-bin.s2"})
+            ASSERT_TRUE(deleteFile(name));
+    }
 }
 
 TEST_F(SplitTest, UnreadableSourcesWriteNothing)

@@ -102,9 +102,18 @@ TEST_F(FileLayerTest, ExistsMeansAFileNotADirectory)
 {
     writeFile("a.txt", "x");
     QDir().mkdir("sub");
+    ASSERT_EQ(::symlink("a.txt", "to-file"), 0);
+    ASSERT_EQ(::symlink("sub", "to-dir"), 0);
+    ASSERT_EQ(::symlink("nothing", "to-nothing"), 0);
+    ASSERT_EQ(::symlink("loop", "loop"), 0);
     EXPECT_TRUE(fileExists("a.txt"));
     EXPECT_FALSE(fileExists("sub"));
     EXPECT_FALSE(fileExists("nothing"));
+    EXPECT_TRUE(fileExists("to-file"));
+    EXPECT_FALSE(fileExists("to-dir"));
+    // A link that leads nowhere takes the name all the same.
+    EXPECT_TRUE(fileExists("to-nothing"));
+    EXPECT_TRUE(fileExists("loop"));
     EXPECT_TRUE(deleteFile("a.txt"));
     EXPECT_FALSE(deleteFile("a.txt"));
     EXPECT_FALSE(deleteFile("sub"));
@@ -157,6 +166,33 @@ TEST_F(FileLayerTest, DeleteIfStillRemovesOnlyTheFileThatWasRead)
             ::unlink(name);
         }
     }
+}
+
+// A link that leads nowhere could point anywhere, outside the directory
+// too: creating a file under its name replaces the link instead.
+TEST_F(FileLayerTest, CreateReplacesALinkThatLeadsNowhereAndWritesThroughALiveOne)
+{
+    QTemporaryDir outside;
+    ASSERT_TRUE(outside.isValid());
+    ASSERT_EQ(::symlink(qPrintable(outside.filePath("ziel")), "dangling"), 0);
+    ASSERT_EQ(::symlink("dangling-too", "dangling-too"), 0); // a loop leads nowhere as well
+    for (const char* name : {"dangling", "dangling-too"}) {
+        File file = File::create(name);
+        EXPECT_EQ(file.write("neu", 3), 3);
+        file.close();
+        EXPECT_FALSE(QFileInfo(name).isSymLink()) << name;
+        EXPECT_EQ(readFile(name), QByteArray("neu")) << name;
+    }
+    EXPECT_TRUE(QDir(outside.path()).isEmpty());
+
+    // A link to an existing file: that file is emptied and written.
+    writeFile(outside.filePath("da"), "alt und lang");
+    ASSERT_EQ(::symlink(qPrintable(outside.filePath("da")), "live"), 0);
+    File file = File::create("live");
+    EXPECT_EQ(file.write("neu", 3), 3);
+    file.close();
+    EXPECT_TRUE(QFileInfo("live").isSymLink());
+    EXPECT_EQ(readFile(outside.filePath("da")), QByteArray("neu"));
 }
 
 TEST_F(FileLayerTest, MoveNeverReplacesAnExistingFile)
