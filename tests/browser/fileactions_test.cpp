@@ -28,17 +28,6 @@ SettingsLines withOptions(bool secur, bool killquell)
 
 class FileActionsTest : public WindowTest {
 protected:
-    void selectNames(const QStringList& names)
-    {
-        QList<int> rows;
-        for (const QString& name : names) {
-            const int row = int(visibleNames().indexOf(name));
-            ASSERT_GE(row, 0) << name.toStdString();
-            rows.append(row);
-        }
-        selectRows(rows);
-    }
-
     bool exists(const QString& name) const { return QFile::exists(path(name)); }
 };
 

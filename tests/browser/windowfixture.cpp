@@ -172,6 +172,17 @@ void WindowTest::selectRows(const QList<int>& rows)
         clickRow(rows[i], i == 0 ? Qt::NoModifier : Qt::ControlModifier);
 }
 
+void WindowTest::selectNames(const QStringList& names)
+{
+    QList<int> rows;
+    for (const QString& name : names) {
+        const int row = int(visibleNames().indexOf(name));
+        ASSERT_GE(row, 0) << name.toStdString();
+        rows.append(row);
+    }
+    selectRows(rows);
+}
+
 bool WindowTest::selectionButtonsEnabled() const
 {
     const bool rename = control<QPushButton>("rnb")->isEnabled();

@@ -111,6 +111,8 @@ protected:
     void clickButton(const char* name);
     // Selects these rows with Ctrl-clicks, after a plain click on the first.
     void selectRows(const QList<int>& rows);
+    // Selects the rows of these names in the same way.
+    void selectNames(const QStringList& names);
     bool selectionButtonsEnabled() const;
 
     ScriptedDialogs dialogs_;
