@@ -8,6 +8,7 @@
 #include "blockfiles/merge.h"
 #include "blockfiles/split.h"
 #include "platform/error.h"
+#include "platform/filename.h"
 #include "platform/filesystem.h"
 
 #include <QCoreApplication>
@@ -45,7 +46,8 @@ private:
 
 int fail(const QString& message)
 {
-    std::fprintf(stderr, "teilomat-bench: %s\n", message.toLocal8Bit().constData());
+    // Encoded as file names are, so a name in the message keeps its bytes.
+    std::fprintf(stderr, "teilomat-bench: %s\n", encodeFileName(message).constData());
     return 1;
 }
 
@@ -79,13 +81,24 @@ int merge(const QStringList& names)
     return 0;
 }
 
+// The arguments after the program's name. Decoded as file names are, not
+// through QCoreApplication::arguments(), which loses the bytes of a name
+// that is not valid UTF-8.
+QStringList argumentsOf(int argc, char* argv[])
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(decodeFileName(argv[i]));
+    return arguments;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
     ignoreFileSizeLimitSignal();
     QCoreApplication application(argc, argv);
-    QStringList arguments = QCoreApplication::arguments().mid(1);
+    QStringList arguments = argumentsOf(argc, argv);
     if (arguments.isEmpty())
         return usage();
     const QString command = arguments.takeFirst();

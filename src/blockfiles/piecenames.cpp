@@ -1,6 +1,7 @@
 #include "piecenames.h"
 
 #include "blocksize.h"
+#include "platform/filename.h"
 
 namespace teilomat {
 namespace {
@@ -26,7 +27,10 @@ QString withoutExtension(const QString& name)
     return dot < 0 ? name : name.left(dot);
 }
 
-QString mergedCopyName(const QString& name) { return withoutExtension(name) + QStringLiteral("_M") + extensionOf(name).toLower(); }
+QString mergedCopyName(const QString& name)
+{
+    return withoutExtension(name) + QStringLiteral("_M") + lowerCasedName(extensionOf(name));
+}
 
 bool isUsableName(const QString& name) { return !name.isEmpty() && name != u"." && name != u".."; }
 
@@ -70,7 +74,7 @@ QString PieceName(const QString& sourceName, std::int64_t counter, int counterWi
 
 bool IsPieceName(const QString& name)
 {
-    const QString extension = extensionOf(name).toLower();
+    const QString extension = lowerCasedName(extensionOf(name));
     if (!extension.startsWith(u".s"))
         return false;
     try {

@@ -3,6 +3,7 @@
 #include "blockfiles/blocksize.h"
 #include "browser/filelistwidgets.h"
 #include "platform/error.h"
+#include "platform/filesystem.h"
 #include "platform/gui/classicstyle.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/directorytree.h"
@@ -12,7 +13,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QDir>
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -77,6 +77,17 @@ QLabel* placeCaption(QWidget* parent, const char* name, const QString& caption, 
     return label;
 }
 
+// The directory the program was started in, or the root when the system
+// cannot tell it (it has been removed meanwhile).
+QString startDirectory()
+{
+    try {
+        return directoryText(currentDirectory());
+    } catch (const IoError&) {
+        return QStringLiteral("/");
+    }
+}
+
 QFrame* placePanel(QWidget* parent, const char* name)
 {
     auto* panel = new QFrame(parent);
@@ -108,7 +119,7 @@ Thauptf::Thauptf(ThauptfServices services, QWidget* parent)
 
     // The tree, its drive and the listing start on the directory the
     // program was started in, which already is the current directory.
-    const QString start = directoryText(QDir::currentPath());
+    const QString start = startDirectory();
     dirlb->showDirectory(start);
     dcb->showDriveOf(start);
     flb->setDirectory(start);

@@ -3,9 +3,7 @@
 #include "error.h"
 #include "faultinjection.h"
 #include "file.h"
-
-#include <QFile>
-#include <QFileInfo>
+#include "filename.h"
 
 #include <cerrno>
 #include <csignal>
@@ -22,6 +20,17 @@ namespace teilomat {
 namespace {
 
 [[noreturn]] void raiseErrno() { throw IoError::fromErrno(errno); }
+
+// The directory that holds the path's entry, the current one for a bare
+// name. Taken from the text alone, not through QFileInfo, whose absolute
+// path decodes the current directory's name lossily.
+QString directoryOf(const QString& path)
+{
+    const qsizetype slash = path.lastIndexOf(u'/');
+    if (slash < 0)
+        return QStringLiteral(".");
+    return slash == 0 ? QStringLiteral("/") : path.left(slash);
+}
 
 FileIdentity identityOf(const struct stat& info) { return FileIdentity{info.st_dev, info.st_ino}; }
 
@@ -115,7 +124,7 @@ void copyThenDelete(const QString& from, const QString& to)
 
 } // namespace
 
-QByteArray nativePath(const QString& path) { return QFile::encodeName(path); }
+QByteArray nativePath(const QString& path) { return encodeFileName(path); }
 
 bool fileExists(const QString& path)
 {
@@ -185,13 +194,13 @@ QString currentDirectory()
             raiseErrno();
         buffer.resize(buffer.size() * 2);
     }
-    return QFile::decodeName(buffer.data());
+    return decodeFileName(buffer.data());
 }
 
 void flushDirectoryOf(const QString& path)
 {
     faultinjection::countStep();
-    const QString directory = QFileInfo(path).absolutePath();
+    const QString directory = directoryOf(path);
     const int descriptor = ::open(nativePath(directory).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor < 0)
         raiseErrno();

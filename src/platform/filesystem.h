@@ -48,6 +48,8 @@ void moveFileNoReplace(const QString& from, const QString& to);
 
 // Makes the path the process's current directory; raises IoError.
 void setCurrentDirectory(const QString& path);
+// The process's current directory, decoded as every file name is; raises
+// IoError when the system cannot tell it (it has been removed).
 QString currentDirectory();
 
 // Flushes the directory entry of the path's directory to the device, so
@@ -59,7 +61,8 @@ void flushDirectoryOf(const QString& path);
 // Called once at the start of a program.
 void ignoreFileSizeLimitSignal();
 
-// Encodes a path for the POSIX calls (file names are UTF-8).
+// Encodes a path for the POSIX calls, byte for byte as decodeFileName read
+// it (filename.h).
 QByteArray nativePath(const QString& path);
 
 } // namespace teilomat

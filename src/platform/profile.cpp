@@ -2,6 +2,7 @@
 
 #include "error.h"
 #include "faultinjection.h"
+#include "filename.h"
 #include "filesystem.h"
 
 #include <QFile>
@@ -149,7 +150,9 @@ QString valueOf(const QByteArray& rawValue)
     QByteArray value = trimmedBlanks(rawValue);
     if (value.size() >= 2 && isQuote(value.front()) && value.back() == value.front())
         value = value.mid(1, value.size() - 2);
-    QString text = QString::fromUtf8(value);
+    // Values may be file names ("dir"), so they are read as every file name
+    // is: valid UTF-8 as it is, any other byte kept for writing back.
+    QString text = decodeFileName(value);
     if (text.size() > MaxProfileValueLength) {
         text.truncate(MaxProfileValueLength);
         if (text.back().isHighSurrogate())
@@ -163,7 +166,7 @@ QString valueOf(const QByteArray& rawValue)
 // such a value is put in double quotes, of which reading drops just one pair.
 QByteArray storedForm(const QString& value)
 {
-    const QByteArray bytes = value.toUtf8();
+    const QByteArray bytes = encodeFileName(value);
     const bool blankAround = !bytes.isEmpty() && (isBlank(bytes.front()) || isBlank(bytes.back()));
     const bool enclosedInQuotes = bytes.size() >= 2 && isQuote(bytes.front()) && bytes.back() == bytes.front();
     if (blankAround || enclosedInQuotes)

@@ -12,7 +12,10 @@ namespace teilomat {
 // - blanks (spaces, tabs) around a value and one pair of enclosing quotes,
 //   single or double, are dropped; a value is at most 2047 characters;
 // - files are UTF-8 with CR LF line ends; LF line ends, a byte order mark
-//   and a last line without a line end are read as well.
+//   and a last line without a line end are read as well;
+// - values go through the file-name codec (filename.h), so a value that is
+//   not valid UTF-8, such as a directory named in Latin-1, reads without
+//   loss and is written back with the bytes it had.
 
 constexpr int MaxProfileValueLength = 2047;
 // A larger file is not read, as one that is no regular file.

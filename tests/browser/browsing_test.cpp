@@ -2,6 +2,8 @@
 // selection summary, the filter and the block-size choice.
 #include "windowfixture.h"
 
+#include "platform/filename.h"
+#include "platform/filesystem.h"
 #include "platform/gui/directorytree.h"
 #include "platform/gui/drivebox.h"
 
@@ -200,6 +202,21 @@ TEST_F(BrowsingTest, DoubleClickInTheTreeEntersAndRefreshes)
     QTest::keyClick(tree(), Qt::Key_Return);
     EXPECT_EQ(window_->directory(), dirPath());
     EXPECT_EQ(visibleNames().size(), 6);
+}
+
+TEST_F(BrowsingTest, DirectoryNamedInLatin1IsEnteredFromTheTreeAndListed)
+{
+    const QByteArray koeln = encodeFileName(dirPath()) + "/K\xF6ln";
+    makeRawDirectory(koeln);
+    writeRawFile(koeln + "/M\xFC" "ll.bin", "m");
+    writeSettingsHere();
+    start();
+    doubleClickTreeLine(decodeFileName(koeln));
+    EXPECT_EQ(encodeFileName(window_->directory()), koeln);
+    EXPECT_EQ(encodeFileName(currentDirectory()), koeln);
+    ASSERT_EQ(visibleNames().size(), 1);
+    EXPECT_EQ(encodeFileName(visibleNames().front()), "M\xFC" "ll.bin");
+    EXPECT_TRUE(dialogs_.shown.empty());
 }
 
 TEST_F(BrowsingTest, DirectoryThatCannotBeEnteredKeepsThePreviousOne)

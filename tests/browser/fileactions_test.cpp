@@ -2,6 +2,8 @@
 // the window's buttons with scripted answers to the question boxes.
 #include "windowfixture.h"
 
+#include "platform/filename.h"
+
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
@@ -24,6 +26,14 @@ SettingsLines withOptions(bool secur, bool killquell)
     keys.append(qMakePair(QStringLiteral("secur"), QString::number(int(secur))));
     keys.append(qMakePair(QStringLiteral("killquell"), QString::number(int(killquell))));
     return keys;
+}
+
+QList<QByteArray> encoded(const QStringList& names)
+{
+    QList<QByteArray> bytes;
+    for (const QString& name : names)
+        bytes.append(encodeFileName(name));
+    return bytes;
 }
 
 class FileActionsTest : public WindowTest {
@@ -251,6 +261,65 @@ TEST_F(FileActionsTest, IoErrorStopsAMultiFileSplitAndDeletesNothingMore)
     // No refresh: the list and the status line show the state of the stop.
     EXPECT_EQ(visibleNames(), listed);
     EXPECT_EQ(status(), QStringLiteral("Splitte b.bin -> b-bin.s1"));
+}
+
+// Names that are not valid UTF-8, as old disks hold them in Latin-1, are
+// made and checked as bytes; the window sees them decoded.
+TEST_F(FileActionsTest, LatinOneNameIsSummedUpSplitAndMergedBackByteExact)
+{
+    const QByteArray original = randomBytes(3000);
+    writeRawFile("M\xFC" "ll.bin", original);
+    writeSettingsHere(withOptions(false, true));
+    start();
+    ASSERT_EQ(encoded(visibleNames()), QList<QByteArray>{"M\xFC" "ll.bin"});
+    clickRow(0);
+    EXPECT_EQ(status(), QStringLiteral(" Dateigrösse 3000 Bytes ==> 2 Teile"));
+
+    clickButton("Splittb");
+    const QList<QByteArray> pieces{"M\xFC" "ll-bin.s0", "M\xFC" "ll-bin.s1", "M\xFC" "ll-bin.s2"};
+    EXPECT_EQ(rawEntries(), pieces);
+    EXPECT_EQ(encoded(visibleNames()), pieces);
+
+    selectRows({0, 1, 2});
+    clickButton("mergeb");
+    EXPECT_EQ(rawEntries(), QList<QByteArray>{"M\xFC" "ll.bin"});
+    EXPECT_EQ(readRawFile("M\xFC" "ll.bin"), original);
+    EXPECT_TRUE(dialogs_.shown.empty());
+}
+
+TEST_F(FileActionsTest, NamesThatReadAlikeUnderALossyDecodingAreTwoAndDeleteTakesTheSelectedOne)
+{
+    const QList<QByteArray> names{"x\xFF.txt", "x\xEF\xBF\xBD.txt"};
+    for (int selected = 0; selected < 2; ++selected) {
+        for (const QByteArray& name : names)
+            writeRawFile(name, name);
+        writeSettingsHere(withOptions(false, false));
+        start();
+        ASSERT_EQ(encoded(visibleNames()), names);
+        clickRow(selected);
+        clickButton("killb");
+        const QList<QByteArray> kept{names[1 - selected]};
+        EXPECT_EQ(rawEntries(), kept);
+        EXPECT_EQ(encoded(visibleNames()), kept);
+    }
+}
+
+TEST_F(FileActionsTest, LatinOneNameIsOpenedAndRenamedUnderItsBytes)
+{
+    writeRawFile("M\xFC" "ll.bin", "content");
+    dialogs_.answers = {true};
+    writeSettingsHere();
+    start();
+    clickRow(0);
+    clickButton("Button1");
+    ASSERT_EQ(shell_.calls.size(), 1u);
+    EXPECT_EQ(encodeFileName(shell_.calls[0].target), encodeFileName(dirPath()) + "/M\xFC" "ll.bin");
+
+    EXPECT_EQ(encodeFileName(renameText()), "M\xFC" "ll.bin");
+    control<QLineEdit>("rne")->setText(QStringLiteral("Müll.bin"));
+    clickButton("rnb");
+    EXPECT_EQ(rawEntries(), QList<QByteArray>{"M\xC3\xBC" "ll.bin"});
+    EXPECT_EQ(readRawFile("M\xC3\xBC" "ll.bin"), "content");
 }
 
 TEST_F(FileActionsTest, NothingSelectedSplitDeleteAndMergeOnlyRefresh)

@@ -3,6 +3,7 @@
 #include "windowfixture.h"
 
 #include "platform/error.h"
+#include "platform/filename.h"
 #include "platform/gui/desktopshell.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/directorytree.h"
@@ -10,9 +11,12 @@
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QFile>
 #include <QMessageBox>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <QUrl>
 
 #include <functional>
 
@@ -159,6 +163,22 @@ TEST(DesktopShell, AddressesFilesAndWebLinks)
     EXPECT_EQ(DesktopShell::urlFor(QStringLiteral("https://norwel.example/a")), QUrl(QStringLiteral("https://norwel.example/a")));
     EXPECT_EQ(DesktopShell::urlFor(QStringLiteral("//tmp")), QUrl::fromLocalFile(QStringLiteral("/tmp")));
     EXPECT_TRUE(DesktopShell::urlFor(QStringLiteral("/surely/missing/www.file")).isEmpty());
+}
+
+TEST(DesktopShell, FileUrlCarriesTheBytesOfANameThatIsNotUtf8)
+{
+    QTemporaryDir directory;
+    ASSERT_TRUE(directory.isValid());
+    const QByteArray file = QFile::encodeName(directory.path()) + "/M\xFC" "ll 1.bin";
+    writeRawFile(file, "m");
+    const QUrl url = DesktopShell::urlFor(decodeFileName(file));
+    EXPECT_TRUE(url.toEncoded().endsWith("/M%FCll%201.bin")) << url.toEncoded().toStdString();
+    EXPECT_EQ(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()), file);
+    // A relative name counts from the current directory.
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(directory.path()));
+    EXPECT_EQ(DesktopShell::urlFor(decodeFileName("M\xFC" "ll 1.bin")), url);
+    QDir::setCurrent(previous);
 }
 
 TEST(DriveBox, PseudoFileSystemsStayOut)

@@ -2,11 +2,13 @@
 #include "platform/error.h"
 #include "platform/faultinjection.h"
 #include "platform/file.h"
+#include "platform/filename.h"
 #include "platform/filesystem.h"
 
 #include "testsupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -22,7 +24,9 @@ namespace teilomat {
 namespace {
 
 using testing::ioErrorCodeOf;
+using testing::rawEntries;
 using testing::readFile;
+using testing::readRawFile;
 using testing::setReadOnly;
 using testing::writeFile;
 
@@ -384,6 +388,27 @@ TEST_F(FileLayerTest, CurrentDirectoryFollowsSetAndRejectsMissing)
     EXPECT_EQ(currentDirectory(), inner);
     EXPECT_EQ(ioErrorCodeOf([] { setCurrentDirectory("does-not-exist"); }), ioerror::FileNotFound);
     EXPECT_EQ(currentDirectory(), inner);
+}
+
+TEST_F(FileLayerTest, NamesThatAreNotUtf8ReachTheSystemByteForByte)
+{
+    testing::makeRawDirectory("K\xF6ln");
+    setCurrentDirectory(decodeFileName(QFile::encodeName(dirPath()) + "/K\xF6ln"));
+    EXPECT_EQ(encodeFileName(currentDirectory()), QFile::encodeName(dirPath()) + "/K\xF6ln");
+
+    const QString name = decodeFileName("M\xFC" "ll.bin");
+    File file = File::create(name);
+    ASSERT_EQ(file.write("data", 4), 4);
+    file.close();
+    // A bare name's directory is the current one, whose name is not UTF-8.
+    flushDirectoryOf(name);
+    EXPECT_TRUE(fileExists(name));
+    const QString moved = decodeFileName("x\xFF.bin");
+    moveFileNoReplace(name, moved);
+    EXPECT_EQ(rawEntries(), QList<QByteArray>{"x\xFF.bin"});
+    EXPECT_EQ(readRawFile("x\xFF.bin"), "data");
+    EXPECT_TRUE(deleteFile(moved));
+    EXPECT_TRUE(rawEntries().isEmpty());
 }
 
 } // namespace

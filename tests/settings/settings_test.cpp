@@ -2,11 +2,13 @@
 
 #include "platform/error.h"
 #include "platform/faultinjection.h"
+#include "platform/filename.h"
 #include "platform/filesystem.h"
 
 #include "testsupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
@@ -345,6 +347,20 @@ TEST_F(SettingsTest, DirectoryWithBlanksAndQuotesSurvivesASave)
         LoadSettings(ini(), reloaded);
         EXPECT_EQ(reloaded.directory(), directory) << name;
     }
+}
+
+TEST_F(SettingsTest, DirectoryNamedInLatin1SurvivesASaveByteForByte)
+{
+    const QByteArray directory = QFile::encodeName(dirPath()) + "/K\xF6ln";
+    testing::makeRawDirectory(directory);
+    FakeControls original(decodeFileName(directory));
+    SaveSettings(ini(), original);
+    EXPECT_TRUE(readFile(ini()).contains("\r\ndir=" + directory + "\r\n"));
+
+    FakeControls reloaded = freshWindow();
+    LoadSettings(ini(), reloaded);
+    EXPECT_EQ(encodeFileName(reloaded.directory()), directory);
+    EXPECT_EQ(encodeFileName(currentDirectory()), directory);
 }
 
 TEST_F(SettingsTest, HandWrittenFileKeepsEverythingButTheSevenValues)
