@@ -9,6 +9,7 @@
 #include "platform/gui/directorytree.h"
 #include "platform/gui/drivebox.h"
 #include "platform/gui/fonts.h"
+#include "platform/gui/radiogroup.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -152,6 +153,10 @@ void Thauptf::createLayout()
     createUpperPanel();
     createBottomPanel();
     setTabOrder();
+    // Each container's radio buttons would otherwise count as one group
+    // with those of the containers inside it.
+    new RadioGroup({diskrb, fbrb}, this);
+    new RadioGroup({dallerb, dsplittrb, dmergerb}, this);
 
     // Check boxes and radio buttons get the indicators they were laid out for.
     auto* indicators = new ClassicIndicatorStyle;
@@ -421,15 +426,10 @@ void Thauptf::setRadioButton(QRadioButton* button, bool on)
 {
     if (button->isChecked() == on)
         return;
-    if (on) {
-        // Auto-exclusivity turns the others off; toggled runs the reaction.
-        button->setChecked(true);
-        return;
-    }
-    // An exclusive group refuses to turn its checked button off.
-    button->setAutoExclusive(false);
-    button->setChecked(false);
-    button->setAutoExclusive(true);
+    if (on)
+        button->setChecked(true); // the group turns the others off; toggled runs the reaction
+    else
+        RadioGroup::turnOff(button);
 }
 
 QString Thauptf::directory() const { return dirlb->directory(); }

@@ -16,6 +16,9 @@
 #include <QStyleOptionButton>
 #include <QTest>
 
+#include <algorithm>
+#include <functional>
+
 namespace teilomat::testing {
 namespace {
 
@@ -151,11 +154,13 @@ TEST_F(LayoutTest, TabOrderRunsThroughTheUpperPanelFirst)
                                  "dallerb", "dsplittrb", "dmergerb", "filelb",       "rne",    "rnb",
                                  "Button1", "udb",       "killb",    "Splittb",      "mergeb", "infob",
                                  "endeb"};
-    // The disabled block-size field is skipped by the chain.
+    // The order in which the controls stand in the chain; the disabled
+    // block-size field is skipped. Which radio button of a group the Tab key
+    // stops at is the walk's concern, below.
     QWidget* current = control<QWidget>(order[0]);
     for (std::size_t i = 1; i < std::size(order); ++i) {
         QWidget* next = current->nextInFocusChain();
-        while (next && !(next->focusPolicy() & Qt::TabFocus && next->isEnabled() && next->isVisible()))
+        while (next && !(next->focusPolicy() != Qt::NoFocus && next->isEnabled() && next->isVisible()))
             next = next->nextInFocusChain();
         ASSERT_NE(next, nullptr);
         EXPECT_EQ(next->objectName(), QLatin1String(order[i])) << "after " << current->objectName().toStdString();
@@ -172,6 +177,116 @@ TEST_F(LayoutTest, OnlyTheRadioButtonThatIsOnTakesTheTab)
     EXPECT_EQ(QApplication::focusWidget(), control<QWidget>("filelb"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
     EXPECT_EQ(QApplication::focusWidget(), alle);
+}
+
+// Walks the Tab chain with the keyboard, from several states of the two
+// radio groups: each round stops at the one button of each group that is
+// on (the first one while none is), at no other, and at every enabled
+// control in chain order.
+class TabWalkTest : public WindowTest {
+protected:
+    // The whole chain as laid out.
+    static constexpr const char* Chain[] = {"dcb",       "dirlb",    "securchb", "killquellchb", "diskrb",
+                                            "fbrb",      "blocksizee", "dallerb", "dsplittrb",  "dmergerb",
+                                            "filelb",    "rne",      "rnb",      "Button1",      "udb",
+                                            "killb",     "Splittb",  "mergeb",   "infob",        "endeb"};
+
+    // One round of the chain as the Tab key should make it, from dcb on.
+    QStringList expectedRound(const QStringList& radioStops) const
+    {
+        QStringList round;
+        for (const char* name : Chain) {
+            auto* widget = control<QWidget>(name);
+            if (qobject_cast<QRadioButton*>(widget) && !radioStops.contains(QLatin1String(name)))
+                continue;
+            if (widget->isEnabled())
+                round.append(QLatin1String(name));
+        }
+        return round;
+    }
+
+    // The focused control after each of so many presses of the key.
+    static QStringList walk(Qt::Key key, qsizetype presses)
+    {
+        QStringList visited;
+        for (qsizetype i = 0; i < presses; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), key);
+            QWidget* focus = QApplication::focusWidget();
+            visited.append(focus ? focus->objectName() : QStringLiteral("(none)"));
+        }
+        return visited;
+    }
+};
+
+TEST_F(TabWalkTest, EveryRoundStopsOnlyAtTheRadioButtonsThatAreOn)
+{
+    const auto clickAt = [this](const char* name) { QTest::mouseClick(control<QWidget>(name), Qt::LeftButton); };
+    const auto pressAt = [this](const char* name, Qt::Key key) {
+        control<QWidget>(name)->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(control<QWidget>(name), key);
+    };
+    const struct {
+        const char* state;
+        SettingsLines settings;
+        std::function<void()> before;
+        QStringList on;
+        QStringList stops;
+    } cases[] = {
+        {"defaults", {}, [] {}, {"diskrb", "dallerb"}, {"diskrb", "dallerb"}},
+        {"Blockgröße and nur Splitt",
+         {{"freierblock", "1"}, {"filemode", "1"}},
+         [] {},
+         {"fbrb", "dsplittrb"},
+         {"fbrb", "dsplittrb"}},
+        {"neither block-size choice on", {{"disksize", "0"}}, [] {}, {"dallerb"}, {"diskrb", "dallerb"}},
+        {"each group clicked once",
+         {},
+         [&] {
+             clickAt("fbrb");
+             clickAt("dmergerb");
+         },
+         {"fbrb", "dmergerb"},
+         {"fbrb", "dmergerb"}},
+        {"each group's choice moved by the arrow keys",
+         {},
+         [&] {
+             pressAt("dallerb", Qt::Key_Down);
+             pressAt("diskrb", Qt::Key_Up);
+         },
+         {"fbrb", "dsplittrb"},
+         {"fbrb", "dsplittrb"}},
+        {"a press on a filter dragged off before its release",
+         {},
+         [&] {
+             auto* button = control<QWidget>("dsplittrb");
+             QTest::mousePress(button, Qt::LeftButton);
+             QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(button->width() + 40, 4));
+         },
+         {"diskrb", "dallerb"},
+         {"diskrb", "dallerb"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state);
+        window_.reset();
+        writeSettingsHere(c.settings);
+        start();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+        c.before();
+        for (const char* name : {"diskrb", "fbrb", "dallerb", "dsplittrb", "dmergerb"})
+            ASSERT_EQ(control<QRadioButton>(name)->isChecked(), c.on.contains(QLatin1String(name))) << name;
+
+        const QStringList round = expectedRound(c.stops);
+        QStringList forward = round.mid(1) + round.mid(1);
+        forward.insert(round.size() - 1, QStringLiteral("dcb"));
+        forward.append(QStringLiteral("dcb"));
+        control<QWidget>("dcb")->setFocus(Qt::TabFocusReason);
+        EXPECT_EQ(walk(Qt::Key_Tab, forward.size()), forward);
+
+        QStringList backward = forward;
+        std::reverse(backward.begin(), backward.end());
+        backward = backward.mid(1) + QStringList({"dcb"});
+        EXPECT_EQ(walk(Qt::Key_Backtab, backward.size()), backward);
+    }
 }
 
 TEST_F(LayoutTest, FontsAreTheDesignedOnesOrTheirSubstitutes)
