@@ -32,6 +32,12 @@ const char* const SansSerif = "MS Sans Serif";
 const char* const Monospace = "Courier New";
 constexpr int FileListLineHeight = 14;
 
+// The mouse events that move the focus to the control they reach.
+bool isPressOrWheel(QEvent::Type type)
+{
+    return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick || type == QEvent::Wheel;
+}
+
 template <typename Control>
 Control* place(QWidget* parent, const char* name, int left, int top, int width, int height)
 {
@@ -277,9 +283,16 @@ void Thauptf::connectHandlers()
 // ---- Errors ---------------------------------------------------------------
 
 template <typename Body>
-void Thauptf::guarded(Body&& body)
+bool Thauptf::guarded(Body&& body)
 {
-    reportErrorsOf(std::forward<Body>(body), [this](const QString& message) { report(message); });
+    bool completed = false;
+    reportErrorsOf(
+        [&] {
+            body();
+            completed = true;
+        },
+        [this](const QString& message) { report(message); });
+    return completed;
 }
 
 void Thauptf::report(const QString& message)
@@ -331,8 +344,18 @@ bool Thauptf::eventFilter(QObject* watched, QEvent* event)
         // Only a move to another control of the window counts as leaving
         // the field, not a box or another window taking the activation.
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            guarded([this] { blocksizeeExit(); });
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            const bool reported = !guarded([this] { blocksizeeExit(); });
+            // The focus moves on a mouse press before the press reaches its
+            // control. A report opened meanwhile has taken the press: its
+            // release went to the report's box, so the control would wait
+            // for it, drawn pressed, and click on a late one.
+            FPressTakenByReport = reported && reason == Qt::MouseFocusReason;
+        }
+    } else if (FPressTakenByReport && isPressOrWheel(event->type())) {
+        FPressTakenByReport = false;
+        event->accept();
+        return true;
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -7,6 +7,7 @@
 #include "platform/gui/directorytree.h"
 #include "platform/gui/drivebox.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
@@ -435,6 +436,54 @@ TEST_F(BrowsingTest, LeavingTheBlockSizeFieldNormalisesItsText)
         EXPECT_EQ(field->text(), QLatin1String(c.kept));
         EXPECT_EQ(dialogs_.texts("report"),
                   c.reported ? QStringList({"'abc' ist kein gültiger Integerwert"}) : QStringList());
+    }
+}
+
+TEST_F(BrowsingTest, ReportOnLeavingTheBlockSizeFieldByAClickLeavesNoButtonDown)
+{
+    // The report opens while the press that moves the focus is handled; in
+    // life its release goes to the report's box. The scripted report returns
+    // at once, so the test presses only; a late release, as after closing
+    // the box with the keyboard, must not click either.
+    const struct {
+        const char* pressed;
+        bool customFromSettings; // else "Blockgröße:" is clicked on
+        const char* typed;
+    } cases[] = {{"Splittb", true, "abc"},   {"Splittb", false, "12x"}, {"udb", true, "abc"},
+                 {"endeb", false, "abc"},    {"dsplittrb", true, "-"},  {"Button1", false, "abc"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.pressed) + " " + c.typed);
+        window_.reset();
+        dialogs_.shown.clear();
+        writeSettingsHere({{"freierblock", c.customFromSettings ? "1" : "0"}});
+        start();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+        if (!c.customFromSettings)
+            QTest::mouseClick(control<QRadioButton>("fbrb"), Qt::LeftButton);
+        clickRow(0);
+        auto* field = control<QLineEdit>("blocksizee");
+        field->setFocus(Qt::TabFocusReason);
+        field->setText(QLatin1String(c.typed));
+        window_->setText(QStringLiteral("Marke"));
+
+        auto* button = control<QAbstractButton>(c.pressed);
+        QTest::mousePress(button, Qt::LeftButton);
+        EXPECT_EQ(dialogs_.texts("report"),
+                  QStringList({QStringLiteral("'%1' ist kein gültiger Integerwert").arg(QLatin1String(c.typed))}));
+        EXPECT_FALSE(button->isDown());
+        EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+
+        QTest::mouseRelease(button, Qt::LeftButton);
+        EXPECT_FALSE(button->isDown());
+        EXPECT_TRUE(window_->isVisible());
+        EXPECT_EQ(status(), QStringLiteral("Marke")) << "the press clicked after all";
+        EXPECT_FALSE(control<QRadioButton>("dsplittrb")->isChecked());
+        EXPECT_EQ(field->text(), QLatin1String(c.typed));
+        EXPECT_EQ(dialogs_.shown.size(), 1u);
+
+        // The next click is a click again.
+        clickButton("udb");
+        EXPECT_EQ(status(), QString());
     }
 }
 
