@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTest>
@@ -341,6 +343,106 @@ TEST_F(LayoutTest, LinesHaveTheirFixedHeights)
     auto* tree = control<QListWidget>("dirlb");
     ASSERT_GT(tree->count(), 0);
     EXPECT_EQ(tree->visualItemRect(tree->item(0)).height(), 16);
+}
+
+// Lists with more lines than they show and a name wider than they are.
+class LongListsTest : public WindowTest {
+protected:
+    // Sorted first, so that it shows at the top.
+    const QString longName = QStringLiteral("a") + QString(90, QLatin1Char('W'));
+
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        for (int i = 0; i < 20; ++i) {
+            const QString name = QStringLiteral("f%1").arg(i, 2, 10, QLatin1Char('0'));
+            writeFile(path(name + QStringLiteral(".txt")), "x");
+            ASSERT_TRUE(QDir(dirPath()).mkdir(name));
+        }
+        writeFile(path(longName + QStringLiteral(".txt")), "x");
+        ASSERT_TRUE(QDir(dirPath()).mkdir(longName));
+        writeSettingsHere();
+        start();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+    }
+
+    int longRow(const QListWidget* list) const
+    {
+        for (int row = 0; row < list->count(); ++row) {
+            if (list->item(row)->text().contains(longName))
+                return row;
+        }
+        return -1;
+    }
+};
+
+// True when the ink of the row's text reaches the list's right edge in the
+// upper half of the line, as the cut letters of the long name do; a name
+// shortened with an ellipsis leaves only the dots on its base line there.
+bool textReachesTheEdge(QListWidget* list, int row)
+{
+    const QImage picture = list->viewport()->grab().toImage();
+    const QRect line = list->visualItemRect(list->item(row));
+    EXPECT_TRUE(list->viewport()->rect().contains(line));
+    const QColor background = picture.pixelColor(line.left() + 1, line.top());
+    for (int x = picture.width() - 6; x < picture.width(); ++x) {
+        for (int y = line.top() + 2; y < line.center().y(); ++y) {
+            if (picture.pixelColor(x, y) != background)
+                return true;
+        }
+    }
+    return false;
+}
+
+TEST_F(LongListsTest, ListsShowWholeLinesAndCutALongNameAtTheirEdge)
+{
+    const struct {
+        const char* name;
+        int lineHeight;
+    } lists[] = {{"filelb", 14}, {"dirlb", 16}};
+    for (const auto& l : lists) {
+        SCOPED_TRACE(l.name);
+        auto* list = control<QListWidget>(l.name);
+        const int row = longRow(list);
+        ASSERT_GE(row, 0);
+        const QRect shown = list->viewport()->rect();
+        EXPECT_EQ(shown.height() % l.lineHeight, 0) << shown.height();
+        ASSERT_GT(list->count(), shown.height() / l.lineHeight);
+        EXPECT_TRUE(textReachesTheEdge(list, row));
+
+        // As listed; with the long line made current and the keys pressed
+        // that would scroll sideways; scrolled to the end.
+        const std::function<void()> states[] = {
+            [] {},
+            [&] {
+                list->setFocus(Qt::TabFocusReason);
+                list->setCurrentRow(row);
+                QTest::keyClick(list, Qt::Key_Right);
+                QTest::keyClick(list, Qt::Key_End, Qt::ShiftModifier);
+            },
+            [&] {
+                list->setFocus(Qt::TabFocusReason);
+                QTest::keyClick(list, Qt::Key_End);
+            },
+        };
+        for (std::size_t state = 0; state < std::size(states); ++state) {
+            SCOPED_TRACE(state);
+            states[state]();
+            EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
+            EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0);
+            EXPECT_EQ(list->viewport()->rect(), shown);
+            int whole = 0;
+            for (int i = 0; i < list->count(); ++i) {
+                const QRect line = list->visualItemRect(list->item(i));
+                if (!line.intersects(shown))
+                    continue;
+                EXPECT_TRUE(shown.contains(line)) << "line " << i << " is cut";
+                ++whole;
+            }
+            EXPECT_EQ(whole, shown.height() / l.lineHeight);
+        }
+        EXPECT_TRUE(shown.contains(list->visualItemRect(list->item(list->count() - 1))));
+    }
 }
 
 TEST_F(LayoutTest, StatusLineIsWhiteOnGreyAndShowsPlainText)
