@@ -164,13 +164,15 @@ void Thauptf::createLayout()
     new RadioGroup({diskrb, fbrb}, this);
     new RadioGroup({dallerb, dsplittrb, dmergerb}, this);
 
-    // Check boxes and radio buttons get the indicators they were laid out for.
-    auto* indicators = new ClassicIndicatorStyle;
-    indicators->setParent(this);
+    // Check boxes, radio buttons and the group box get the looks they were
+    // laid out for.
+    auto* classic = new ClassicControlStyle;
+    classic->setParent(this);
     for (QAbstractButton* button : findChildren<QAbstractButton*>()) {
         if (qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button))
-            button->setStyle(indicators);
+            button->setStyle(classic);
     }
+    GroupBox1->setStyle(classic);
 }
 
 void Thauptf::createBottomPanel()

@@ -445,6 +445,47 @@ TEST_F(LongListsTest, ListsShowWholeLinesAndCutALongNameAtTheirEdge)
     }
 }
 
+TEST_F(LayoutTest, OptionsFrameRunsAtTheTitlesMiddleAboveTheFirstCheckBox)
+{
+    auto* group = control<QGroupBox>("GroupBox1");
+    const QImage picture = group->grab().toImage();
+    const QColor background = picture.pixelColor(1, 1);
+    // The rows in which a column of the box differs from the background.
+    const auto drawnRows = [&](int x, int bottom) {
+        QList<int> rows;
+        for (int y = 0; y < bottom; ++y) {
+            if (picture.pixelColor(x, y) != background)
+                rows.append(y);
+        }
+        return rows;
+    };
+    const int titleMiddle = group->fontMetrics().height() / 2;
+    const int firstControlTop = control<QWidget>("securchb")->y();
+    ASSERT_EQ(firstControlTop, 16);
+    // Right of the check boxes' captions, down to the second check box:
+    // only the frame's top line, dark and light, at the title's middle.
+    for (const int x : {150, group->width() - 6}) {
+        SCOPED_TRACE(x);
+        EXPECT_EQ(drawnRows(x, control<QWidget>("killquellchb")->y()), QList<int>({titleMiddle, titleMiddle + 1}));
+    }
+    // The frame's left line runs down from there, past the check boxes.
+    const QList<int> left = drawnRows(0, group->height());
+    ASSERT_FALSE(left.isEmpty());
+    EXPECT_EQ(left.front(), titleMiddle);
+    EXPECT_GE(left.size(), group->height() - titleMiddle - 2);
+    // The top line leaves a gap for the title, whose ink alone stands above it.
+    QList<int> titleColumns;
+    for (int x = 0; x < picture.width(); ++x) {
+        if (!drawnRows(x, titleMiddle).isEmpty())
+            titleColumns.append(x);
+    }
+    ASSERT_FALSE(titleColumns.isEmpty());
+    EXPECT_EQ(picture.pixelColor(titleColumns.front() - 1, titleMiddle), background);
+    EXPECT_EQ(picture.pixelColor(titleColumns.back() + 1, titleMiddle), background);
+    EXPECT_NE(picture.pixelColor(2, titleMiddle), background);
+    EXPECT_NE(picture.pixelColor(titleColumns.back() + 12, titleMiddle), background);
+}
+
 TEST_F(LayoutTest, StatusLineIsWhiteOnGreyAndShowsPlainText)
 {
     auto* statusLine = control<QLabel>("Statusl");
