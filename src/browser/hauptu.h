@@ -115,9 +115,10 @@ private:
     void connectHandlers();
 
     // Runs a handler body; every error that leaves it goes to the error
-    // report, so no exception crosses a Qt signal or event.
+    // report, so no exception crosses a Qt signal or event. False when the
+    // body was abandoned with a report.
     template <typename Body>
-    void guarded(Body&& body);
+    bool guarded(Body&& body);
     void report(const QString& message);
 
     // Changes to a directory chosen in the drive box or the tree; one that
@@ -150,6 +151,8 @@ private:
     ThauptfServices services_;
     QString FRenameSource;
     QString FExeDir;
+    // The mouse press being handled has been taken by an error report.
+    bool FPressTakenByReport = false;
 
     QFrame* Panel1 = nullptr;
     QFrame* Panel2 = nullptr;

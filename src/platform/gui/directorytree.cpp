@@ -3,6 +3,7 @@
 #include "platform/directorylisting.h"
 #include "platform/error.h"
 #include "platform/filesystem.h"
+#include "platform/gui/wholelines.h"
 
 #include <QDir>
 #include <QKeyEvent>
@@ -56,6 +57,7 @@ QString directoryText(const QString& path)
 DirectoryTree::DirectoryTree(QWidget* parent) : QListWidget(parent)
 {
     setUniformItemSizes(true);
+    showWholeLinesOnly(this);
     setIconSize(QSize(13, 13));
     setSelectionMode(QAbstractItemView::SingleSelection);
     connect(this, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
