@@ -1,8 +1,8 @@
 #include "browser/hauptu.h"
 #include "browser/infodialog.h"
+#include "platform/filesystem.h"
 #include "platform/gui/desktopshell.h"
 #include "platform/gui/dialogs.h"
-#include "platform/filesystem.h"
 #include "platform/gui/fonts.h"
 
 #include <QApplication>

@@ -50,8 +50,9 @@ TEST(PieceNamesTest, BaseNameReplacesOnlyTheLastDot)
 
 TEST(PieceNamesTest, RecognisesPieceNamesByTheirExtensionOnly)
 {
-    const char* const pieces[] = {"Video-mpg.s0", "Video-mpg.S01", "a.s-1",  "a.s+2",      "a.s$1f",  "a.sx1F",
-                                  "a.s0x10",      "a.s 5",         ".s5",    "Film-avi.S07", "README..s0", "x.y.s2147483647"};
+    const char* const pieces[] = {"Video-mpg.s0", "Video-mpg.S01", "a.s-1",        "a.s+2",      "a.s$1f",
+                                  "a.sx1F",       "a.s0x10",       "a.s 5",        ".s5",        "Film-avi.S07",
+                                  "README..s0",   "x.y.s2147483647"};
     for (const char* name : pieces)
         EXPECT_TRUE(IsPieceName(u8(name))) << name;
     const char* const others[] = {"notes.sav", "file.s",  "file.s7a", "file.s2147483648", "Video.mpg",

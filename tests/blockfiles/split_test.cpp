@@ -312,8 +312,8 @@ TEST_F(SplitTest, PieceNameThatIsADanglingLinkIsAskedForAndReplaced)
         questions = ScriptedQuestions(safetyChecks ? std::vector<bool>{true} : std::vector<bool>{});
 
         EXPECT_EQ(split("film.bin", 2048, safetyChecks), SplitResult::Complete);
-        EXPECT_EQ(questions.asked, safetyChecks ? QStringList{QStringLiteral("Datei film-bin.s1 existiert. Überschreiben?")}
-                                                : QStringList{});
+        const QStringList expectedQuestions{QStringLiteral("Datei film-bin.s1 existiert. Überschreiben?")};
+        EXPECT_EQ(questions.asked, safetyChecks ? expectedQuestions : QStringList{});
         EXPECT_FALSE(QFileInfo("film-bin.s1").isSymLink());
         EXPECT_EQ(readFile("film-bin.s0") + readFile("film-bin.s1") + readFile("film-bin.s2"), source);
         EXPECT_TRUE(QDir(outside.path()).isEmpty());

@@ -161,8 +161,9 @@ TEST_F(FileActionsTest, SplitsAbortedToProtectDataAreReportedAfterTheRefresh)
              writeFile(path("b-bin.s0"), "alt");
              hardLink("b-bin.s0", "b-bin.s2");
          },
-         "Datei a-bin.s0 ist die Quelldatei selbst - Ende\r\nDatei b-bin.s2 ist dieselbe Datei wie b-bin.s0 - Ende", true,
-         true},
+         "Datei a-bin.s0 ist die Quelldatei selbst - Ende\r\n"
+         "Datei b-bin.s2 ist dieselbe Datei wie b-bin.s0 - Ende",
+         true, true},
         {"an aborted split, then an I/O error",
          [&] {
              hardLink("a.bin", "a-bin.s0");
