@@ -6,10 +6,10 @@
 
 #include "blockfiles/blocksize.h"
 #include "blockfiles/merge.h"
-#include "blockfiles/piecenames.h"
 #include "blockfiles/split.h"
 #include "platform/error.h"
 #include "platform/filename.h"
+#include "platform/filesystem.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -64,7 +64,7 @@ int split(const QStringList& arguments)
     BenchControls controls(blockSize);
     QuietStatusLine status;
     AlwaysYes questions;
-    if (SplitFile(arguments[0], controls, status, questions) != SplitResult::Complete)
+    if (SplitFile(arguments[0], controls, status, questions).result != SplitResult::Complete)
         return fail(status.text);
     return 0;
 }
@@ -78,8 +78,6 @@ int merge(const QStringList& names)
     const MergeOutcome outcome = MergeFiles(names, status, questions);
     if (outcome.result != MergeResult::Completed)
         return fail(status.text);
-    if (outcome.writeFellShort)
-        return fail(QStringLiteral("%1 ist unvollständig").arg(MergeTargetName(names.first())));
     return 0;
 }
 
@@ -98,6 +96,7 @@ QStringList argumentsOf(int argc, char* argv[])
 
 int main(int argc, char* argv[])
 {
+    ignoreFileSizeLimitSignal();
     QCoreApplication application(argc, argv);
     QStringList arguments = argumentsOf(argc, argv);
     if (arguments.isEmpty())

@@ -34,13 +34,12 @@ QString mergedCopyName(const QString& name)
 
 bool isUsableName(const QString& name) { return !name.isEmpty() && name != u"." && name != u".."; }
 
-// Turns a piece stem back into its source name: the last "-" becomes "."
-// again. A stem that ends in "-" with no "." before it came from a name
-// without "." (README- from README) and loses the "-"; one with a "."
-// before it came from a name ending in "." (x.- from x..).
+// Turns a piece stem back into its source name. A stem that ends in "."
+// came from a name without "." (README. from README) and loses that ".";
+// in every other stem the last "-" becomes "." again.
 QString sourceNameFromStem(QString stem)
 {
-    if (stem.endsWith(u'-') && !stem.contains(u'.')) {
+    if (stem.endsWith(u'.')) {
         stem.chop(1);
         return stem;
     }
@@ -56,7 +55,7 @@ QString PieceBaseName(const QString& name)
 {
     const qsizetype dot = name.lastIndexOf(u'.');
     if (dot < 0)
-        return name + u'-';
+        return name + u'.';
     QString stem = name;
     stem[dot] = u'-';
     return stem;

@@ -1,6 +1,7 @@
 #include "directorylisting.h"
 
 #include "error.h"
+#include "faultinjection.h"
 #include "filename.h"
 #include "filesystem.h"
 
@@ -62,6 +63,7 @@ struct SortEntry {
 // sorted by name without regard to case.
 QStringList listEntriesOfType(const QString& directory, mode_t fileType)
 {
+    faultinjection::countStep();
     DirectoryStream stream(directory);
     std::vector<SortEntry> entries;
     for (;;) {

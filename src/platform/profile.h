@@ -18,9 +18,13 @@ namespace teilomat {
 //   loss and is written back with the bytes it had.
 
 constexpr int MaxProfileValueLength = 2047;
+// A larger file is not read, as one that is no regular file.
+constexpr qint64 MaxProfileFileSize = 1 << 20;
 
 // The value of the key, or defaultValue when the file, the section or the
-// key is missing or the file cannot be read. Never raises.
+// key is missing or the file cannot be read. A file that is no regular file
+// (after following links: a FIFO, a device, a directory) or that is larger
+// than MaxProfileFileSize reads as missing. Never raises, never waits.
 QString GetPrivateProfileString(const QString& section, const QString& key, const QString& defaultValue,
                                 const QString& fileName);
 

@@ -425,7 +425,9 @@ TEST_F(SettingsTest, FailedWriteStopsAtTheFirstFailingKey)
     controls.setSafetyChecks(true);
     controls.setDeleteSources(true);
 
-    faultinjection::arm(4, ENOSPC); // the disk fills up at "disksize"
+    // Each key costs two steps, its write and the flush of the directory;
+    // the disk fills up at "disksize".
+    faultinjection::arm(7, ENOSPC);
     EXPECT_EQ(saveError(controls), cannotWriteMessage());
     faultinjection::disarm();
 

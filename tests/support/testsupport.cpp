@@ -1,6 +1,7 @@
 #include "testsupport.h"
 
 #include "platform/error.h"
+#include "platform/filesystem.h"
 
 #include <QDir>
 #include <QFile>
@@ -144,8 +145,10 @@ QList<QByteArray> rawEntries(const QByteArray& directory)
 
 FileSizeLimit::FileSizeLimit(rlim_t bytes)
 {
-    // Past the limit a write fails short instead of killing the process.
-    previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    // The programs ignore the limit's signal as the platform layer sets it
+    // up; past the limit a write then fails instead of ending the process.
+    ::sigaction(SIGXFSZ, nullptr, &previousAction_);
+    ignoreFileSizeLimitSignal();
     ::getrlimit(RLIMIT_FSIZE, &previous_);
     rlimit limit = previous_;
     limit.rlim_cur = bytes;
@@ -155,7 +158,7 @@ FileSizeLimit::FileSizeLimit(rlim_t bytes)
 FileSizeLimit::~FileSizeLimit()
 {
     ::setrlimit(RLIMIT_FSIZE, &previous_);
-    std::signal(SIGXFSZ, previousHandler_);
+    ::sigaction(SIGXFSZ, &previousAction_, nullptr);
 }
 
 } // namespace teilomat::testing

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <functional>
 #include <sys/resource.h>
 
@@ -51,6 +52,7 @@ QList<QByteArray> rawEntries(const QByteArray& directory = ".");
 
 // Lets this process write files of at most so many bytes while it lives, so
 // a write takes fewer bytes than it is given, the way a full device does.
+// The limit's signal is ignored meanwhile through the platform layer.
 class FileSizeLimit {
 public:
     explicit FileSizeLimit(rlim_t bytes);
@@ -60,7 +62,7 @@ public:
 
 private:
     rlimit previous_{};
-    void (*previousHandler_)(int) = nullptr;
+    struct sigaction previousAction_ {};
 };
 
 } // namespace teilomat::testing
