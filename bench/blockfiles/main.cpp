@@ -6,9 +6,10 @@
 
 #include "blockfiles/blocksize.h"
 #include "blockfiles/merge.h"
-#include "blockfiles/piecenames.h"
 #include "blockfiles/split.h"
 #include "platform/error.h"
+#include "platform/filename.h"
+#include "platform/filesystem.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -45,7 +46,8 @@ private:
 
 int fail(const QString& message)
 {
-    std::fprintf(stderr, "teilomat-bench: %s\n", message.toLocal8Bit().constData());
+    // Encoded as file names are, so a name in the message keeps its bytes.
+    std::fprintf(stderr, "teilomat-bench: %s\n", encodeFileName(message).constData());
     return 1;
 }
 
@@ -62,7 +64,7 @@ int split(const QStringList& arguments)
     BenchControls controls(blockSize);
     QuietStatusLine status;
     AlwaysYes questions;
-    if (SplitFile(arguments[0], controls, status, questions) != SplitResult::Complete)
+    if (SplitFile(arguments[0], controls, status, questions).result != SplitResult::Complete)
         return fail(status.text);
     return 0;
 }
@@ -76,17 +78,27 @@ int merge(const QStringList& names)
     const MergeOutcome outcome = MergeFiles(names, status, questions);
     if (outcome.result != MergeResult::Completed)
         return fail(status.text);
-    if (outcome.writeFellShort)
-        return fail(QStringLiteral("%1 ist unvollständig").arg(MergeTargetName(names.first())));
     return 0;
+}
+
+// The arguments after the program's name. Decoded as file names are, not
+// through QCoreApplication::arguments(), which loses the bytes of a name
+// that is not valid UTF-8.
+QStringList argumentsOf(int argc, char* argv[])
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(decodeFileName(argv[i]));
+    return arguments;
 }
 
 } // namespace
 
 int main(int argc, char* argv[])
 {
+    ignoreFileSizeLimitSignal();
     QCoreApplication application(argc, argv);
-    QStringList arguments = QCoreApplication::arguments().mid(1);
+    QStringList arguments = argumentsOf(argc, argv);
     if (arguments.isEmpty())
         return usage();
     const QString command = arguments.takeFirst();

@@ -1,6 +1,7 @@
 #include "merge.h"
 
 #include "piecenames.h"
+#include "platform/error.h"
 #include "platform/file.h"
 #include "platform/filesystem.h"
 
@@ -25,16 +26,16 @@ bool targetIsASource(const QString& target, const QStringList& names)
     return false;
 }
 
-// Appends the source to the target up to the source's end. Returns false
-// when the target stored fewer bytes than were read; that source then ends.
-bool appendToEnd(File& source, File& target)
+// Appends the source to the target up to the source's end. A target that
+// stores fewer bytes than were read is full: the target would lack them.
+void appendToEnd(File& source, File& target)
 {
     for (;;) {
         const CopyResult step = source.copyTo(target, std::numeric_limits<std::int64_t>::max());
         if (step.targetFellShort)
-            return false;
+            throw IoError(ioerror::DiskFull);
         if (step.copied == 0)
-            return true;
+            return;
     }
 }
 
@@ -43,24 +44,24 @@ bool appendToEnd(File& source, File& target)
 MergeOutcome MergeFiles(const QStringList& names, StatusLine& status, QuestionBox& questions, Durability durability)
 {
     if (names.isEmpty())
-        return {MergeResult::Completed};
+        return {MergeResult::Completed, {}};
 
     const QString targetName = MergeTargetName(names.first());
     if (targetIsASource(targetName, names)) {
         status.setText(QStringLiteral("Zieldatei ") + targetName + QStringLiteral(" ist unter den Quelldateien - Ende"));
-        return {MergeResult::Refused};
+        return {MergeResult::Refused, {}};
     }
     if (fileExists(targetName)
         && !questions.askYesNo(QStringLiteral("Datei ") + targetName + QStringLiteral(" existiert. Überschreiben?")))
-        return {MergeResult::Declined};
+        return {MergeResult::Declined, {}};
 
-    MergeOutcome outcome{MergeResult::Completed};
+    MergeOutcome outcome{MergeResult::Completed, {}};
     File target = File::create(targetName);
     for (const QString& name : names) {
         File source = File::openExisting(name);
+        outcome.sourcesRead.insert(name, source.identity());
         target.reserve(source.size());
-        if (!appendToEnd(source, target))
-            outcome.writeFellShort = true;
+        appendToEnd(source, target);
         source.close();
     }
     if (durability == Durability::FlushToDisk)

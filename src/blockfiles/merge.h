@@ -1,8 +1,10 @@
 #pragma once
 
 #include "blockfiles/durability.h"
+#include "platform/filesystem.h"
 #include "platform/interaction.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -12,14 +14,16 @@ enum class MergeResult { Completed, Declined, Refused };
 
 struct MergeOutcome {
     MergeResult result;
-    bool writeFellShort = false; // some write stored fewer bytes than asked: sources must not be deleted
+    // The files that were read, by name, as they were opened.
+    QHash<QString, FileIdentity> sourcesRead;
 };
 
 // Joins the files of the bare names, in list order, into MergeTargetName of
 // the first name in the current directory. Asks before overwriting an
 // existing target (Declined on No). Refused, with nothing created, when the
-// target is one of the sources. I/O errors raise IoError; the target keeps
-// what was copied until then.
+// target is one of the sources. I/O errors raise IoError, a write that
+// stores fewer bytes than it was given too (101, a full device); the target
+// keeps what was copied until then.
 MergeOutcome MergeFiles(const QStringList& names, StatusLine& status, QuestionBox& questions,
                         Durability durability = Durability::Normal);
 

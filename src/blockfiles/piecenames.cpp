@@ -1,6 +1,7 @@
 #include "piecenames.h"
 
 #include "blocksize.h"
+#include "platform/filename.h"
 
 namespace teilomat {
 namespace {
@@ -26,17 +27,19 @@ QString withoutExtension(const QString& name)
     return dot < 0 ? name : name.left(dot);
 }
 
-QString mergedCopyName(const QString& name) { return withoutExtension(name) + QStringLiteral("_M") + extensionOf(name).toLower(); }
+QString mergedCopyName(const QString& name)
+{
+    return withoutExtension(name) + QStringLiteral("_M") + lowerCasedName(extensionOf(name));
+}
 
 bool isUsableName(const QString& name) { return !name.isEmpty() && name != u"." && name != u".."; }
 
-// Turns a piece stem back into its source name: the last "-" becomes "."
-// again. A stem that ends in "-" with no "." before it came from a name
-// without "." (README- from README) and loses the "-"; one with a "."
-// before it came from a name ending in "." (x.- from x..).
+// Turns a piece stem back into its source name. A stem that ends in "."
+// came from a name without "." (README. from README) and loses that ".";
+// in every other stem the last "-" becomes "." again.
 QString sourceNameFromStem(QString stem)
 {
-    if (stem.endsWith(u'-') && !stem.contains(u'.')) {
+    if (stem.endsWith(u'.')) {
         stem.chop(1);
         return stem;
     }
@@ -52,7 +55,7 @@ QString PieceBaseName(const QString& name)
 {
     const qsizetype dot = name.lastIndexOf(u'.');
     if (dot < 0)
-        return name + u'-';
+        return name + u'.';
     QString stem = name;
     stem[dot] = u'-';
     return stem;
@@ -71,7 +74,7 @@ QString PieceName(const QString& sourceName, std::int64_t counter, int counterWi
 
 bool IsPieceName(const QString& name)
 {
-    const QString extension = extensionOf(name).toLower();
+    const QString extension = lowerCasedName(extensionOf(name));
     if (!extension.startsWith(u".s"))
         return false;
     try {

@@ -10,8 +10,9 @@ namespace teilomat {
 // with zeros to one width per split, so the pieces sort in counter order.
 
 // The piece stem: the last "." of the name becomes "-" (Video.mpg gives
-// Video-mpg). A name without "." gets a "-" appended (README gives
-// README-), so that its pieces join back to the same name.
+// Video-mpg, X. gives X-). A name without "." gets a "." appended (README
+// gives README., its pieces README..s0 ...): no stem of a name with "."
+// ends in ".", so the two kinds never share pieces, and both join back.
 QString PieceBaseName(const QString& name);
 
 // Digits of (size div (blockSize - 1024) + 1); blockSize must exceed 1024.
@@ -23,8 +24,9 @@ QString PieceName(const QString& sourceName, std::int64_t counter, int counterWi
 bool IsPieceName(const QString& name);
 
 // The file that a merge starting with this name writes: for a piece the
-// source name it was cut from, otherwise the name with "_M" before its
-// extension (Clip.MPG gives Clip_M.mpg). Never empty, never "." or "..".
+// source name it was cut from (a stem's last "-" becomes ".", a stem's
+// trailing "." goes), otherwise the name with "_M" before its extension
+// (Clip.MPG gives Clip_M.mpg). Never empty, never "." or "..".
 QString MergeTargetName(const QString& firstName);
 
 } // namespace teilomat

@@ -35,9 +35,9 @@ void copyPiece(File& source, File& piece, std::int64_t bytes)
 // the source; two piece names of one file would leave only the later piece
 // in it, and the set would no longer join back. Checked before any piece
 // is created.
-std::optional<QString> sharedPieceFile(const QString& name, std::int64_t pieceCount, int counterWidth)
+std::optional<QString> sharedPieceFile(const QString& name, const FileIdentity& sourceIdentity, std::int64_t pieceCount,
+                                      int counterWidth)
 {
-    const std::optional<FileIdentity> sourceIdentity = fileIdentity(name);
     std::map<std::pair<std::uint64_t, std::uint64_t>, QString> existingPieces;
     for (std::int64_t counter = 0; counter < pieceCount; ++counter) {
         const QString pieceName = PieceName(name, counter, counterWidth);
@@ -67,31 +67,36 @@ std::int64_t PieceSize(std::int32_t blockSize)
     return ReadBlockSize * ((fillLimit + ReadBlockSize - 1) / ReadBlockSize);
 }
 
-SplitResult SplitFile(const QString& name, SplitControls& controls, StatusLine& status, QuestionBox& questions,
-                      Durability durability)
+SplitOutcome SplitFile(const QString& name, SplitControls& controls, StatusLine& status, QuestionBox& questions,
+                       Durability durability)
 {
     const std::int32_t blockSize = controls.blockSize();
     if (blockSize <= ReadBlockSize) {
         status.setText(QStringLiteral("Blockgröße zu klein (<1024 Bytes) - Ende"));
-        return SplitResult::StoppedEarly;
+        return {SplitResult::StoppedEarly, {}, {}};
     }
 
     File source = File::openExisting(name);
+    SplitOutcome outcome{SplitResult::StoppedEarly, source.identity(), {}};
+    const auto abortWith = [&](const QString& problem) {
+        status.setText(problem);
+        source.close();
+        outcome.result = SplitResult::Aborted;
+        outcome.problem = problem;
+        return outcome;
+    };
     const std::int64_t sourceSize = source.size();
     if (sourceSize < blockSize) {
         status.setText(QStringLiteral("Datei kleiner als Blockgröße - Ende"));
         source.close();
-        return SplitResult::StoppedEarly;
+        return outcome;
     }
 
     const int counterWidth = PieceCounterWidth(sourceSize, blockSize);
     const std::int64_t pieceSize = PieceSize(blockSize);
     const std::int64_t pieceCount = (sourceSize + pieceSize - 1) / pieceSize;
-    if (const std::optional<QString> problem = sharedPieceFile(name, pieceCount, counterWidth)) {
-        status.setText(*problem);
-        source.close();
-        return SplitResult::StoppedEarly;
-    }
+    if (const std::optional<QString> problem = sharedPieceFile(name, outcome.source, pieceCount, counterWidth))
+        return abortWith(*problem);
     std::int64_t copied = 0;
     QString pieceName;
     for (std::int64_t counter = 0; copied < sourceSize; ++counter) {
@@ -100,7 +105,7 @@ SplitResult SplitFile(const QString& name, SplitControls& controls, StatusLine& 
         status.repaintNow();
         if (controls.safetyChecksOn() && fileExists(pieceName) && !questions.askYesNo(overwriteQuestion(pieceName))) {
             source.close();
-            return SplitResult::StoppedEarly;
+            return outcome;
         }
         File piece = File::create(pieceName);
         const std::int64_t bytes = std::min(pieceSize, sourceSize - copied);
@@ -114,15 +119,13 @@ SplitResult SplitFile(const QString& name, SplitControls& controls, StatusLine& 
 
     // The pieces hold the size taken at the start; a source that grew
     // meanwhile has more, and its pieces are not the whole file.
-    const bool sizeChanged = source.size() != sourceSize;
+    if (source.size() != sourceSize)
+        return abortWith(QStringLiteral("Datei ") + name + QStringLiteral(" hat sich beim Splitten geändert - Ende"));
     source.close();
-    if (sizeChanged) {
-        status.setText(QStringLiteral("Datei ") + name + QStringLiteral(" hat sich beim Splitten geändert - Ende"));
-        return SplitResult::StoppedEarly;
-    }
     if (durability == Durability::FlushToDisk)
         flushDirectoryOf(pieceName);
-    return SplitResult::Complete;
+    outcome.result = SplitResult::Complete;
+    return outcome;
 }
 
 } // namespace teilomat

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "blockfiles/durability.h"
+#include "platform/filesystem.h"
 #include "platform/interaction.h"
 
 #include <QString>
@@ -17,18 +18,29 @@ public:
     virtual bool safetyChecksOn() = 0;    // securchb, read once per piece
 };
 
-enum class SplitResult { Complete, StoppedEarly };
+enum class SplitResult {
+    Complete,     // the pieces hold the whole source
+    StoppedEarly, // a refused block size or source size, or a "No"; the status line says why
+    Aborted,      // going on would lose data, or the pieces would not be the whole source
+};
+
+struct SplitOutcome {
+    SplitResult result = SplitResult::StoppedEarly;
+    // The file that was read, as it was opened; set once the source is open.
+    FileIdentity source;
+    // Why an Aborted split stopped, in the user's words. The status line
+    // shows it too, but the caller must see that it reaches the user.
+    QString problem;
+};
 
 // Cuts the file of the bare name in the current directory into pieces named
 // by PieceName, each holding 1024 × ceil((block size − 1024) / 1024) bytes,
-// the last one the rest. Complete only when the pieces hold the whole
-// source; StoppedEarly after a refused block size or source size, a "No"
-// to an overwrite question, piece names that share a file with the source
-// or with each other (checked before any piece is created), or a source that
-// changed size meanwhile (the status line then says why). I/O errors raise IoError; what was written
-// until then stays.
-SplitResult SplitFile(const QString& name, SplitControls& controls, StatusLine& status, QuestionBox& questions,
-                      Durability durability = Durability::Normal);
+// the last one the rest. Aborted, before any piece is created, when a piece
+// name shares a file with the source or with another piece name, and after
+// the last piece when the source changed size meanwhile. I/O errors raise
+// IoError; what was written until then stays.
+SplitOutcome SplitFile(const QString& name, SplitControls& controls, StatusLine& status, QuestionBox& questions,
+                       Durability durability = Durability::Normal);
 
 // Bytes in every piece of a split but the last.
 std::int64_t PieceSize(std::int32_t blockSize);

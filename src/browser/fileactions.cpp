@@ -22,6 +22,11 @@ QString deleteQuestion(const QString& name)
     return QStringLiteral("Datei ") + name + QStringLiteral(" wirklich löschen?");
 }
 
+QString replacedNotice(const QString& name)
+{
+    return QStringLiteral("Datei ") + name + QStringLiteral(" wurde inzwischen ersetzt und nicht gelöscht");
+}
+
 QString quoted(const QString& text)
 {
     return QLatin1Char('"') + text + QLatin1Char('"');
@@ -42,28 +47,63 @@ Durability Thauptf::durability() const
     return killquellchb->isChecked() ? Durability::FlushToDisk : Durability::Normal;
 }
 
-void Thauptf::deleteAskingFirst(const QString& name)
+void Thauptf::reportingNotices(void (Thauptf::*body)(QStringList& notices))
+{
+    QStringList notices;
+    try {
+        (this->*body)(notices);
+    } catch (const Error& error) {
+        notices.append(error.message());
+    }
+    if (!notices.isEmpty())
+        report(notices.join(QStringLiteral("\r\n")));
+}
+
+void Thauptf::deleteSource(const QString& name, const FileIdentity& read, QStringList& notices)
+{
+    // Only the file that was read may go. One that cannot be deleted
+    // (read-only, already gone) stays without a report, as on Delete; one
+    // that another program has put under the name meanwhile stays too, and
+    // the user must learn why.
+    if (deleteFileIfStill(name, read) == DeletionResult::Replaced)
+        notices.append(replacedNotice(name));
+}
+
+void Thauptf::deleteSourceAskingFirst(const QString& name, const FileIdentity& read, QStringList& notices)
 {
     if (securchb->isChecked() && !services_.dialogs->askYesNo(deleteQuestion(name)))
         return;
-    // A file that cannot be deleted stays, without a report.
-    deleteFile(name);
+    deleteSource(name, read, notices);
 }
 
 void Thauptf::SplittbClick()
 {
+    reportingNotices(&Thauptf::splitSelection);
+}
+
+void Thauptf::splitSelection(QStringList& notices)
+{
     HourglassCursor hourglass;
     for (const QString& name : filelb->selectedNames()) {
-        const SplitResult result = SplitFile(name, *this, *this, *services_.dialogs, durability());
+        const SplitOutcome outcome = SplitFile(name, *this, *this, *services_.dialogs, durability());
+        // The plain checks explain themselves on the status line until the
+        // refresh; why a split was aborted must outlast it.
+        if (outcome.result == SplitResult::Aborted)
+            notices.append(outcome.problem);
         // Only a split that wrote the last piece may cost the source; the
         // delete question shows under the hourglass.
-        if (result == SplitResult::Complete && killquellchb->isChecked())
-            deleteAskingFirst(name);
+        if (outcome.result == SplitResult::Complete && killquellchb->isChecked())
+            deleteSourceAskingFirst(name, outcome.source, notices);
     }
     udbClick();
 }
 
 void Thauptf::mergebClick()
+{
+    reportingNotices(&Thauptf::mergeSelection);
+}
+
+void Thauptf::mergeSelection(QStringList& notices)
 {
     HourglassCursor hourglass;
     const MergeOutcome outcome = MergeFiles(filelb->selectedNames(), *this, *services_.dialogs, durability());
@@ -71,14 +111,25 @@ void Thauptf::mergebClick()
     // selection stay so that the user can try again.
     if (outcome.result != MergeResult::Completed)
         return;
-    if (killquellchb->isChecked() && !outcome.writeFellShort) {
-        killbClick();
+    if (!killquellchb->isChecked()) {
+        udbClick();
         return;
     }
-    udbClick();
+    // The Delete action's loop, but only for the files the merge has read.
+    deleteSelectedAskingEach([&](const QString& name) {
+        const auto read = outcome.sourcesRead.constFind(name);
+        if (read != outcome.sourcesRead.constEnd())
+            deleteSource(name, *read, notices);
+    });
 }
 
 void Thauptf::killbClick()
+{
+    // A file that cannot be deleted stays, without a report.
+    deleteSelectedAskingEach([](const QString& name) { deleteFile(name); });
+}
+
+void Thauptf::deleteSelectedAskingEach(const std::function<void(const QString&)>& remove)
 {
     HourglassCursor hourglass;
     for (const QString& name : filelb->selectedNames()) {
@@ -87,7 +138,7 @@ void Thauptf::killbClick()
             if (!services_.dialogs->askYesNo(deleteQuestion(name)))
                 continue;
         }
-        deleteFile(name);
+        remove(name);
     }
     udbClick();
 }
@@ -103,12 +154,12 @@ void Thauptf::rnbClick()
     bool moved = false;
     // Only a file is renamed: with no entry clicked yet the old path names
     // the directory itself, which must not move.
-    if (fileExists(oldPath)) {
-        try {
+    try {
+        if (fileExists(oldPath)) {
             moveFileNoReplace(oldPath, newPath);
             moved = true;
-        } catch (const IoError&) {
         }
+    } catch (const IoError&) {
     }
     if (!moved) {
         services_.dialogs->beep();

@@ -3,6 +3,7 @@
 #include "browser/filelist/filelist.h"
 #include "platform/error.h"
 #include "platform/filesystem.h"
+#include "platform/gui/wholelines.h"
 
 #include <QMouseEvent>
 #include <QStyledItemDelegate>
@@ -41,10 +42,8 @@ class FixedLineHeight : public QStyledItemDelegate {
 public:
     FixedLineHeight(int pixels, QObject* parent) : QStyledItemDelegate(parent), pixels_(pixels) {}
 
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        return QSize(QStyledItemDelegate::sizeHint(option, index).width(), pixels_);
-    }
+    // No width of its own: each line is as wide as the list.
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return QSize(0, pixels_); }
 
 private:
     int pixels_;
@@ -55,6 +54,7 @@ private:
 SelectionList::SelectionList(QWidget* parent) : QListWidget(parent)
 {
     setSelectionMode(QAbstractItemView::ExtendedSelection);
+    showWholeLinesOnly(this);
     connect(this, &QListWidget::itemSelectionChanged, this, [this] {
         if (userActing_)
             emit userChangedSelection();

@@ -3,16 +3,17 @@
 #include "blockfiles/blocksize.h"
 #include "browser/filelistwidgets.h"
 #include "platform/error.h"
+#include "platform/filesystem.h"
 #include "platform/gui/classicstyle.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/directorytree.h"
 #include "platform/gui/drivebox.h"
 #include "platform/gui/fonts.h"
+#include "platform/gui/radiogroup.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QDir>
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -30,6 +31,12 @@ namespace {
 const char* const SansSerif = "MS Sans Serif";
 const char* const Monospace = "Courier New";
 constexpr int FileListLineHeight = 14;
+
+// The mouse events that move the focus to the control they reach.
+bool isPressOrWheel(QEvent::Type type)
+{
+    return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick || type == QEvent::Wheel;
+}
 
 template <typename Control>
 Control* place(QWidget* parent, const char* name, int left, int top, int width, int height)
@@ -77,6 +84,17 @@ QLabel* placeCaption(QWidget* parent, const char* name, const QString& caption, 
     return label;
 }
 
+// The directory the program was started in, or the root when the system
+// cannot tell it (it has been removed meanwhile).
+QString startDirectory()
+{
+    try {
+        return directoryText(currentDirectory());
+    } catch (const IoError&) {
+        return QStringLiteral("/");
+    }
+}
+
 QFrame* placePanel(QWidget* parent, const char* name)
 {
     auto* panel = new QFrame(parent);
@@ -108,7 +126,7 @@ Thauptf::Thauptf(ThauptfServices services, QWidget* parent)
 
     // The tree, its drive and the listing start on the directory the
     // program was started in, which already is the current directory.
-    const QString start = directoryText(QDir::currentPath());
+    const QString start = startDirectory();
     dirlb->showDirectory(start);
     dcb->showDriveOf(start);
     flb->setDirectory(start);
@@ -141,14 +159,20 @@ void Thauptf::createLayout()
     createUpperPanel();
     createBottomPanel();
     setTabOrder();
+    // Each container's radio buttons would otherwise count as one group
+    // with those of the containers inside it.
+    new RadioGroup({diskrb, fbrb}, this);
+    new RadioGroup({dallerb, dsplittrb, dmergerb}, this);
 
-    // Check boxes and radio buttons get the indicators they were laid out for.
-    auto* indicators = new ClassicIndicatorStyle;
-    indicators->setParent(this);
+    // Check boxes, radio buttons and the group box get the looks they were
+    // laid out for.
+    auto* classic = new ClassicControlStyle;
+    classic->setParent(this);
     for (QAbstractButton* button : findChildren<QAbstractButton*>()) {
         if (qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button))
-            button->setStyle(indicators);
+            button->setStyle(classic);
     }
+    GroupBox1->setStyle(classic);
 }
 
 void Thauptf::createBottomPanel()
@@ -261,9 +285,16 @@ void Thauptf::connectHandlers()
 // ---- Errors ---------------------------------------------------------------
 
 template <typename Body>
-void Thauptf::guarded(Body&& body)
+bool Thauptf::guarded(Body&& body)
 {
-    reportErrorsOf(std::forward<Body>(body), [this](const QString& message) { report(message); });
+    bool completed = false;
+    reportErrorsOf(
+        [&] {
+            body();
+            completed = true;
+        },
+        [this](const QString& message) { report(message); });
+    return completed;
 }
 
 void Thauptf::report(const QString& message)
@@ -315,8 +346,18 @@ bool Thauptf::eventFilter(QObject* watched, QEvent* event)
         // Only a move to another control of the window counts as leaving
         // the field, not a box or another window taking the activation.
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            guarded([this] { blocksizeeExit(); });
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            const bool reported = !guarded([this] { blocksizeeExit(); });
+            // The focus moves on a mouse press before the press reaches its
+            // control. A report opened meanwhile has taken the press: its
+            // release went to the report's box, so the control would wait
+            // for it, drawn pressed, and click on a late one.
+            FPressTakenByReport = reported && reason == Qt::MouseFocusReason;
+        }
+    } else if (FPressTakenByReport && isPressOrWheel(event->type())) {
+        FPressTakenByReport = false;
+        event->accept();
+        return true;
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -410,15 +451,10 @@ void Thauptf::setRadioButton(QRadioButton* button, bool on)
 {
     if (button->isChecked() == on)
         return;
-    if (on) {
-        // Auto-exclusivity turns the others off; toggled runs the reaction.
-        button->setChecked(true);
-        return;
-    }
-    // An exclusive group refuses to turn its checked button off.
-    button->setAutoExclusive(false);
-    button->setChecked(false);
-    button->setAutoExclusive(true);
+    if (on)
+        button->setChecked(true); // the group turns the others off; toggled runs the reaction
+    else
+        RadioGroup::turnOff(button);
 }
 
 QString Thauptf::directory() const { return dirlb->directory(); }

@@ -115,9 +115,10 @@ private:
     void connectHandlers();
 
     // Runs a handler body; every error that leaves it goes to the error
-    // report, so no exception crosses a Qt signal or event.
+    // report, so no exception crosses a Qt signal or event. False when the
+    // body was abandoned with a report.
     template <typename Body>
-    void guarded(Body&& body);
+    bool guarded(Body&& body);
     void report(const QString& message);
 
     // Changes to a directory chosen in the drive box or the tree; one that
@@ -128,7 +129,21 @@ private:
     static void setRadioButton(QRadioButton* button, bool on);
     void setSelectionButtonsEnabled(bool enabled);
     Durability durability() const;
-    void deleteAskingFirst(const QString& name);
+    // Runs the body of the Split or Merge action with a list of notices:
+    // what the user must learn although the refresh at the action's end
+    // clears the status line. Once the body is over they show in one error
+    // report, one per line; an error that stopped the body comes last in it.
+    void reportingNotices(void (Thauptf::*body)(QStringList& notices));
+    void splitSelection(QStringList& notices);
+    void mergeSelection(QStringList& notices);
+    // The Delete action's loop: asks for each selected file when securchb
+    // is on, under the default cursor, hands the confirmed ones to remove,
+    // and ends with the refresh.
+    void deleteSelectedAskingEach(const std::function<void(const QString&)>& remove);
+    // Deletes a source of a split or merge if its name still holds the
+    // file that was read; notes a name that holds another file now.
+    static void deleteSource(const QString& name, const FileIdentity& read, QStringList& notices);
+    void deleteSourceAskingFirst(const QString& name, const FileIdentity& read, QStringList& notices);
     QString pathInDirectory(const QString& name) const;
     // The directory part of a path: everything up to and including its last "/".
     static QString directoryPart(const QString& path);
@@ -136,6 +151,8 @@ private:
     ThauptfServices services_;
     QString FRenameSource;
     QString FExeDir;
+    // The mouse press being handled has been taken by an error report.
+    bool FPressTakenByReport = false;
 
     QFrame* Panel1 = nullptr;
     QFrame* Panel2 = nullptr;

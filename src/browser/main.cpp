@@ -1,5 +1,6 @@
 #include "browser/hauptu.h"
 #include "browser/infodialog.h"
+#include "platform/filesystem.h"
 #include "platform/gui/desktopshell.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/fonts.h"
@@ -10,6 +11,7 @@
 
 int main(int argc, char* argv[])
 {
+    teilomat::ignoreFileSizeLimitSignal();
     QApplication application(argc, argv);
     teilomat::installFontSubstitutes();
 

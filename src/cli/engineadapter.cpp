@@ -80,8 +80,15 @@ SplitRun RunSplit(const QString& name, std::int32_t blockSize, bool overwrite, b
     FixedSplitControls controls(blockSize);
     LastStatusText status;
     OverwriteAnswer answer(overwrite);
-    if (SplitFile(name, controls, status, answer) != SplitResult::Complete)
+    const SplitOutcome outcome = SplitFile(name, controls, status, answer);
+    switch (outcome.result) {
+    case SplitResult::Aborted:
+        return {false, outcome.problem, {}, std::nullopt};
+    case SplitResult::StoppedEarly:
         return {false, answer.refused.isEmpty() ? status.text : refusalMessage(answer.refused), {}, std::nullopt};
+    case SplitResult::Complete:
+        break;
+    }
     // A complete split has cut the source at the size it still has.
     SplitRun run{true, {}, PieceNamesOfSplit(name, SizeOfFile(name), blockSize), std::nullopt};
     // The pieces are read back: their digests are those of what reached the disk.
@@ -103,9 +110,6 @@ MergeRun RunMerge(const QStringList& names, bool overwrite)
     case MergeResult::Completed:
         break;
     }
-    if (outcome.writeFellShort)
-        return {false, QStringLiteral("Datei %1 ist unvollständig: Zu wenig Speicherplatz")
-                           .arg(MergeTargetName(names.first()))};
     return {true, {}};
 }
 

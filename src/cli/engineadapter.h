@@ -33,10 +33,11 @@ SplitRun RunSplit(const QString& name, std::int32_t blockSize, bool overwrite, b
 
 struct MergeRun {
     bool completed = false;
-    QString message; // why the merge stopped or is incomplete
+    QString message; // why the merge stopped
 };
 
-// Joins the files, in order, into MergeTargetName of the first. Raises IoError.
+// Joins the files, in order, into MergeTargetName of the first. Raises
+// IoError, also when the target took fewer bytes than it was given.
 MergeRun RunMerge(const QStringList& names, bool overwrite);
 
 // The digests of the files, each as one piece, and of their whole stream.

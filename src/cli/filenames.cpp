@@ -1,9 +1,9 @@
 #include "filenames.h"
 
 #include "platform/error.h"
+#include "platform/filename.h"
 #include "platform/filesystem.h"
 
-#include <QFile>
 
 #include <cerrno>
 #include <dirent.h>
@@ -21,9 +21,9 @@ QStringList CommandLineArguments(int argc, char* argv[])
     return arguments;
 }
 
-QByteArray FileNameBytes(const QString& name) { return QFile::encodeName(name); }
+QByteArray FileNameBytes(const QString& name) { return encodeFileName(name); }
 
-QString FileNameFromBytes(const QByteArray& bytes) { return QFile::decodeName(bytes); }
+QString FileNameFromBytes(const QByteArray& bytes) { return decodeFileName(bytes); }
 
 QStringList NamesInDirectory(const QString& directory)
 {

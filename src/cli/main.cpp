@@ -3,6 +3,7 @@
 
 #include "commands.h"
 #include "filenames.h"
+#include "platform/filesystem.h"
 
 #include <cstdio>
 
@@ -16,7 +17,8 @@ public:
 private:
     static void print(std::FILE* stream, const QString& text)
     {
-        QByteArray line = text.toLocal8Bit();
+        // Encoded as file names are, so a name in the text keeps its bytes.
+        QByteArray line = teilomat::FileNameBytes(text);
         if (!line.endsWith('\n'))
             line += '\n';
         std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stream);
@@ -28,6 +30,7 @@ private:
 
 int main(int argc, char* argv[])
 {
+    teilomat::ignoreFileSizeLimitSignal();
     StandardConsole console;
     return teilomat::RunCommandLine(teilomat::CommandLineArguments(argc, argv), console);
 }

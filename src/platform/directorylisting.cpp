@@ -1,9 +1,9 @@
 #include "directorylisting.h"
 
 #include "error.h"
+#include "faultinjection.h"
+#include "filename.h"
 #include "filesystem.h"
-
-#include <QFile>
 
 #include <algorithm>
 #include <cerrno>
@@ -33,16 +33,25 @@ private:
     DIR* stream_;
 };
 
-// The entry type mostly comes with the directory entry itself; only links
-// and file systems that do not report it cost a stat.
-bool isRegularFile(DIR* stream, const dirent& entry)
+// The entry's file type (S_IFREG, S_IFDIR, ...), that of a link's target
+// for a link, 0 when it cannot be told. The type mostly comes with the
+// directory entry itself; only links and file systems that do not report
+// it cost a stat.
+mode_t fileTypeOf(DIR* stream, const dirent& entry)
 {
-    if (entry.d_type == DT_REG)
-        return true;
-    if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN)
-        return false;
+    switch (entry.d_type) {
+    case DT_REG:
+        return S_IFREG;
+    case DT_DIR:
+        return S_IFDIR;
+    case DT_LNK:
+    case DT_UNKNOWN:
+        break;
+    default:
+        return 0;
+    }
     struct stat info {};
-    return ::fstatat(::dirfd(stream), entry.d_name, &info, 0) == 0 && S_ISREG(info.st_mode);
+    return ::fstatat(::dirfd(stream), entry.d_name, &info, 0) == 0 ? (info.st_mode & S_IFMT) : 0;
 }
 
 struct SortEntry {
@@ -50,10 +59,11 @@ struct SortEntry {
     QString name;
 };
 
-} // namespace
-
-QStringList listPlainFiles(const QString& directory)
+// The visible entries of the directory whose file type is the given one,
+// sorted by name without regard to case.
+QStringList listEntriesOfType(const QString& directory, mode_t fileType)
 {
+    faultinjection::countStep();
     DirectoryStream stream(directory);
     std::vector<SortEntry> entries;
     for (;;) {
@@ -64,10 +74,10 @@ QStringList listPlainFiles(const QString& directory)
                 throw IoError::fromErrno(errno);
             break;
         }
-        if (entry->d_name[0] == '.' || !isRegularFile(stream.get(), *entry))
+        if (entry->d_name[0] == '.' || fileTypeOf(stream.get(), *entry) != fileType)
             continue;
-        QString name = QFile::decodeName(entry->d_name);
-        QString folded = name.toCaseFolded();
+        QString name = decodeFileName(entry->d_name);
+        QString folded = caseFoldedName(name);
         entries.push_back({std::move(folded), std::move(name)});
     }
     // Folding each name once and comparing the folded texts is much cheaper
@@ -83,5 +93,11 @@ QStringList listPlainFiles(const QString& directory)
         names.push_back(std::move(entry.name));
     return names;
 }
+
+} // namespace
+
+QStringList listPlainFiles(const QString& directory) { return listEntriesOfType(directory, S_IFREG); }
+
+QStringList listSubdirectories(const QString& directory) { return listEntriesOfType(directory, S_IFDIR); }
 
 } // namespace teilomat

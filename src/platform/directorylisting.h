@@ -10,4 +10,9 @@ namespace teilomat {
 // directory cannot be read.
 QStringList listPlainFiles(const QString& directory);
 
+// The subdirectories of a directory (and links to directories), no names
+// beginning with ".", sorted as the plain files are. Raises IoError when the
+// directory cannot be read.
+QStringList listSubdirectories(const QString& directory);
+
 } // namespace teilomat

@@ -6,13 +6,36 @@ namespace teilomat::faultinjection {
 namespace {
 long failingStepNumber = 0;
 int injectedErrno = 0;
+Fault armedFault = Fault::FailOnce;
 long stepCounter = 0;
+
+bool isRecording = false;
+std::vector<Event> events;
+
+// Counts the step; returns the errno with which it fails, or 0.
+int nextStep() noexcept
+{
+    ++stepCounter;
+    if (failingStepNumber <= 0)
+        return 0;
+    switch (armedFault) {
+    case Fault::FailOnce:
+        return stepCounter == failingStepNumber ? injectedErrno : 0;
+    case Fault::FailFromThenOn:
+        return stepCounter >= failingStepNumber ? injectedErrno : 0;
+    case Fault::ShortWrite:
+        return 0;
+    }
+    return 0;
+}
+
 } // namespace
 
-void arm(long failingStep, int errnoValue)
+void arm(long failingStep, int errnoValue, Fault fault)
 {
     failingStepNumber = failingStep;
     injectedErrno = errnoValue;
+    armedFault = fault;
     stepCounter = 0;
 }
 
@@ -26,9 +49,39 @@ long stepsCounted() { return stepCounter; }
 
 void countStep()
 {
-    ++stepCounter;
-    if (failingStepNumber > 0 && stepCounter == failingStepNumber)
-        throw IoError::fromErrno(injectedErrno);
+    if (const int failure = nextStep())
+        throw IoError::fromErrno(failure);
 }
+
+int countQuietStep() noexcept { return nextStep(); }
+
+bool countWriteStep()
+{
+    countStep();
+    return armedFault == Fault::ShortWrite && failingStepNumber > 0 && stepCounter == failingStepNumber;
+}
+
+void startRecording()
+{
+    events.clear();
+    isRecording = true;
+}
+
+void stopRecording() { isRecording = false; }
+
+bool recording() noexcept { return isRecording; }
+
+void record(Event::Kind kind, const FileIdentity& file) noexcept
+{
+    if (!isRecording)
+        return;
+    try {
+        events.push_back({kind, file});
+    } catch (...) {
+        // A log that cannot grow only loses a test's evidence, never data.
+    }
+}
+
+const std::vector<Event>& recordedEvents() { return events; }
 
 } // namespace teilomat::faultinjection

@@ -68,6 +68,14 @@ std::int64_t storeAll(int descriptor, const char* data, std::int64_t bytes)
     return stored;
 }
 
+FileIdentity identityOf(int descriptor)
+{
+    struct stat info {};
+    if (::fstat(descriptor, &info) != 0)
+        raiseErrno();
+    return FileIdentity{info.st_dev, info.st_ino};
+}
+
 bool ownerMayWrite(int descriptor)
 {
     struct stat info {};
@@ -76,14 +84,10 @@ bool ownerMayWrite(int descriptor)
     return (info.st_mode & S_IWUSR) != 0;
 }
 
-// Opens with the flags; refuses a file whose owner write bit is clear, so a
-// read-only file counts as read-only also for root.
-int openWritable(const QString& path, int flags)
+// Refuses a file whose owner write bit is clear, so a read-only file counts
+// as read-only also for root; the descriptor is closed then.
+int refuseReadOnly(int descriptor)
 {
-    faultinjection::countStep();
-    const int descriptor = ::open(nativePath(path).constData(), flags | O_CLOEXEC, 0666);
-    if (descriptor < 0)
-        raiseErrno();
     try {
         if (!ownerMayWrite(descriptor))
             throw IoError(ioerror::AccessDenied);
@@ -94,23 +98,65 @@ int openWritable(const QString& path, int flags)
     return descriptor;
 }
 
+// Opens with the flags and refuses a read-only file.
+int openWritable(const QString& path, int flags)
+{
+    faultinjection::countStep();
+    const int descriptor = ::open(nativePath(path).constData(), flags | O_CLOEXEC, 0666);
+    if (descriptor < 0)
+        raiseErrno();
+    return refuseReadOnly(descriptor);
+}
+
+// Removes the name when it still is a symbolic link; something else that
+// took the name meanwhile stays.
+void removeLink(const QByteArray& native)
+{
+    struct stat info {};
+    if (::lstat(native.constData(), &info) == 0 && S_ISLNK(info.st_mode) && ::unlink(native.constData()) != 0
+        && errno != ENOENT)
+        raiseErrno();
+}
+
+// Tries of File::create when the name keeps changing under it.
+constexpr int CreateAttempts = 3;
+
 } // namespace
 
 File File::openExisting(const QString& path) { return File(openWritable(path, O_RDWR)); }
 
 File File::create(const QString& path)
 {
-    // O_TRUNC would empty a read-only file before its write bit is seen, so
-    // the file is cut to length only after the check.
-    // An empty file is not cut: on ext4 a cut to length zero makes the
-    // close write the file out at once, which slows down every new piece.
-    File file(openWritable(path, O_RDWR | O_CREAT));
-    struct stat info {};
-    if (::fstat(file.descriptor_, &info) != 0)
-        raiseErrno();
-    if (info.st_size != 0 && ::ftruncate(file.descriptor_, 0) != 0)
-        raiseErrno();
-    return file;
+    faultinjection::countStep();
+    const QByteArray native = nativePath(path);
+    for (int attempt = 1;; ++attempt) {
+        // O_EXCL creates only a new file and follows no link, not even one
+        // that leads nowhere, so nothing is created where such a link points.
+        const int created = ::open(native.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (created >= 0)
+            return File(created);
+        if (errno != EEXIST)
+            raiseErrno();
+        const int existing = ::open(native.constData(), O_RDWR | O_CLOEXEC);
+        if (existing >= 0) {
+            // O_TRUNC would empty a read-only file before its write bit is
+            // seen, so the file is cut to length only after the check.
+            // An empty file is not cut: on ext4 a cut to length zero makes the
+            // close write the file out at once, which slows down every new piece.
+            File file(refuseReadOnly(existing));
+            struct stat info {};
+            if (::fstat(file.descriptor_, &info) != 0)
+                raiseErrno();
+            if (info.st_size != 0 && ::ftruncate(file.descriptor_, 0) != 0)
+                raiseErrno();
+            return file;
+        }
+        // The name is there but leads to no file: a link that points nowhere
+        // (or in a loop). The link itself gives way to the new file.
+        if ((errno != ENOENT && errno != ELOOP) || attempt == CreateAttempts)
+            raiseErrno();
+        removeLink(native);
+    }
 }
 
 File File::createNew(const QString& path) { return File(openWritable(path, O_RDWR | O_CREAT | O_EXCL)); }
@@ -144,8 +190,8 @@ std::int64_t File::read(char* buffer, std::int64_t maxBytes)
 
 std::int64_t File::write(const char* data, std::int64_t bytes)
 {
-    faultinjection::countStep();
-    return storeAll(descriptor_, data, bytes);
+    const bool fallShort = faultinjection::countWriteStep();
+    return storeAll(descriptor_, data, fallShort ? bytes / 2 : bytes);
 }
 
 // The bytes pass through one page-aligned buffer of 1 MiB. Measured on ext4
@@ -153,12 +199,12 @@ std::int64_t File::write(const char* data, std::int64_t bytes)
 // the target in small steps) and writing from a mapping of the source.
 CopyResult File::copyTo(File& target, std::int64_t maxBytes)
 {
-    faultinjection::countStep();
+    const bool fallShort = faultinjection::countWriteStep();
     if (maxBytes <= 0)
         return {};
     char* buffer = copyBuffer();
     const std::int64_t got = readSome(descriptor_, buffer, std::min(maxBytes, CopyBufferSize));
-    const std::int64_t stored = storeAll(target.descriptor_, buffer, got);
+    const std::int64_t stored = storeAll(target.descriptor_, buffer, fallShort ? got / 2 : got);
     return {stored, stored < got};
 }
 
@@ -194,11 +240,19 @@ std::int64_t File::position() const
 
 bool File::atEnd() const { return position() >= size(); }
 
+FileIdentity File::identity() const
+{
+    faultinjection::countStep();
+    return identityOf(descriptor_);
+}
+
 void File::flushToDisk()
 {
     faultinjection::countStep();
     if (::fsync(descriptor_) != 0)
         raiseErrno();
+    if (faultinjection::recording())
+        faultinjection::record(faultinjection::Event::Kind::FileFlushed, identityOf(descriptor_));
 }
 
 void File::close()

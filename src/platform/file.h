@@ -1,5 +1,7 @@
 #pragma once
 
+#include "filesystem.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -22,8 +24,11 @@ public:
     // Opens an existing file for reading and writing. A read-only file (its
     // owner write bit is clear) is refused with code 5, also for root.
     static File openExisting(const QString& path);
-    // Creates a file for reading and writing, or empties an existing one.
-    // An existing read-only file is refused with code 5 and left untouched.
+    // Creates a file for reading and writing, or empties an existing one
+    // (also through a symbolic link to it). An existing read-only file is
+    // refused with code 5 and left untouched. A symbolic link that leads
+    // nowhere is replaced by the new file: no file is ever created where
+    // such a link points.
     static File create(const QString& path);
     // Creates a file that must not exist yet (EEXIST otherwise).
     static File createNew(const QString& path);
@@ -52,6 +57,9 @@ public:
     std::int64_t position() const;
     // The end test: true when the position is not below the size.
     bool atEnd() const;
+    // The identity of the open file: the file read or written, whatever
+    // its name holds meanwhile.
+    FileIdentity identity() const;
     // Flushes the file's data to the device (fsync).
     void flushToDisk();
     // Closes the file; raises when the system reports a failure.

@@ -1,12 +1,12 @@
 #include "filesystem.h"
 
 #include "error.h"
+#include "faultinjection.h"
 #include "file.h"
-
-#include <QFile>
-#include <QFileInfo>
+#include "filename.h"
 
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/stat.h>
@@ -20,6 +20,55 @@ namespace teilomat {
 namespace {
 
 [[noreturn]] void raiseErrno() { throw IoError::fromErrno(errno); }
+
+// The directory that holds the path's entry, the current one for a bare
+// name. Taken from the text alone, not through QFileInfo, whose absolute
+// path decodes the current directory's name lossily.
+QString directoryOf(const QString& path)
+{
+    const qsizetype slash = path.lastIndexOf(u'/');
+    if (slash < 0)
+        return QStringLiteral(".");
+    return slash == 0 ? QStringLiteral("/") : path.left(slash);
+}
+
+FileIdentity identityOf(const struct stat& info) { return FileIdentity{info.st_dev, info.st_ino}; }
+
+// The answers of a look-up that mean "no file there": a missing name, a
+// path through something that is no directory, or a link that leads
+// nowhere. Every other failure is one of the system and is raised.
+bool isNothingThere(int errnoValue) { return errnoValue == ENOENT || errnoValue == ENOTDIR || errnoValue == ELOOP; }
+
+// Read-only as the platform counts it: a file whose owner write bit is
+// clear. A symbolic link itself is never read-only.
+bool isReadOnly(const struct stat& name) { return S_ISREG(name.st_mode) && (name.st_mode & S_IWUSR) == 0; }
+
+// Deletes the name, unless it is read-only or, with an expected identity,
+// leads to another file than that one.
+DeletionResult removeName(const QString& path, const std::optional<FileIdentity>& expected) noexcept
+{
+    if (const int failure = faultinjection::countQuietStep()) {
+        errno = failure;
+        return DeletionResult::Failed;
+    }
+    const QByteArray native = nativePath(path);
+    struct stat name {};
+    if (::lstat(native.constData(), &name) != 0)
+        return DeletionResult::Failed;
+    if (expected) {
+        // The identity of the file read was taken through the name's link,
+        // if it is one, so the name is followed here as well.
+        struct stat file {};
+        if (::stat(native.constData(), &file) != 0 || identityOf(file) != *expected)
+            return DeletionResult::Replaced;
+    }
+    if (isReadOnly(name))
+        return DeletionResult::ReadOnly;
+    if (::unlink(native.constData()) != 0)
+        return DeletionResult::Failed;
+    faultinjection::record(faultinjection::Event::Kind::Deleted, identityOf(name));
+    return DeletionResult::Deleted;
+}
 
 // The last step of a move that made the new name first: when the old name
 // cannot go, the new one goes instead, so a failed move changes nothing
@@ -75,26 +124,43 @@ void copyThenDelete(const QString& from, const QString& to)
 
 } // namespace
 
-QByteArray nativePath(const QString& path) { return QFile::encodeName(path); }
+QByteArray nativePath(const QString& path) { return encodeFileName(path); }
 
 bool fileExists(const QString& path)
 {
+    faultinjection::countStep();
     struct stat info {};
-    return ::stat(nativePath(path).constData(), &info) == 0 && !S_ISDIR(info.st_mode);
+    const QByteArray native = nativePath(path);
+    if (::stat(native.constData(), &info) == 0)
+        return !S_ISDIR(info.st_mode);
+    if (!isNothingThere(errno))
+        raiseErrno();
+    // A link that leads nowhere still takes the name: a file created there
+    // replaces it (File::create), so it is asked about like any file.
+    return ::lstat(native.constData(), &info) == 0 && S_ISLNK(info.st_mode);
 }
 
 std::optional<FileIdentity> fileIdentity(const QString& path)
 {
+    faultinjection::countStep();
     struct stat info {};
-    if (::stat(nativePath(path).constData(), &info) != 0)
-        return std::nullopt;
-    return FileIdentity{info.st_dev, info.st_ino};
+    if (::stat(nativePath(path).constData(), &info) == 0)
+        return identityOf(info);
+    if (!isNothingThere(errno))
+        raiseErrno();
+    return std::nullopt;
 }
 
-bool deleteFile(const QString& path) noexcept { return ::unlink(nativePath(path).constData()) == 0; }
+bool deleteFile(const QString& path) noexcept { return removeName(path, std::nullopt) == DeletionResult::Deleted; }
+
+DeletionResult deleteFileIfStill(const QString& path, const FileIdentity& identity) noexcept
+{
+    return removeName(path, identity);
+}
 
 void moveFileNoReplace(const QString& from, const QString& to)
 {
+    faultinjection::countStep();
     const QByteArray source = nativePath(from);
     const QByteArray target = nativePath(to);
     if (renameNoReplace(source.constData(), target.constData()) == 0)
@@ -115,6 +181,7 @@ void moveFileNoReplace(const QString& from, const QString& to)
 
 void setCurrentDirectory(const QString& path)
 {
+    faultinjection::countStep();
     if (::chdir(nativePath(path).constData()) != 0)
         raiseErrno();
 }
@@ -127,20 +194,27 @@ QString currentDirectory()
             raiseErrno();
         buffer.resize(buffer.size() * 2);
     }
-    return QFile::decodeName(buffer.data());
+    return decodeFileName(buffer.data());
 }
 
 void flushDirectoryOf(const QString& path)
 {
-    const QString directory = QFileInfo(path).absolutePath();
+    faultinjection::countStep();
+    const QString directory = directoryOf(path);
     const int descriptor = ::open(nativePath(directory).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor < 0)
         raiseErrno();
     const int result = ::fsync(descriptor);
     const int syncErrno = errno;
+    struct stat info {};
+    const bool known = faultinjection::recording() && ::fstat(descriptor, &info) == 0;
     ::close(descriptor);
     if (result != 0)
         throw IoError::fromErrno(syncErrno);
+    if (known)
+        faultinjection::record(faultinjection::Event::Kind::DirectoryFlushed, identityOf(info));
 }
+
+void ignoreFileSizeLimitSignal() { std::signal(SIGXFSZ, SIG_IGN); }
 
 } // namespace teilomat

@@ -7,7 +7,9 @@
 
 namespace teilomat {
 
-// True when a file that is not a directory exists under the path.
+// True when a file that is not a directory exists under the path, a
+// symbolic link that leads nowhere included (a link to a directory counts
+// as the directory). Raises IoError when the system cannot tell.
 bool fileExists(const QString& path);
 
 // What makes a file the same file under every name: its device and inode.
@@ -19,11 +21,26 @@ struct FileIdentity {
 };
 
 // The identity of the file of the path, or nothing when there is none.
+// Raises IoError when the system cannot tell.
 std::optional<FileIdentity> fileIdentity(const QString& path);
 
-// Deletes a file. Never raises: a file that cannot be deleted stays, and the
-// result tells whether it went.
+// Deletes a file. A read-only file stays (owner write bit clear, also for
+// root; a symbolic link itself is never read-only), and so does one that
+// cannot be deleted. Never raises: the result tells whether it went.
 bool deleteFile(const QString& path) noexcept;
+
+enum class DeletionResult {
+    Deleted,
+    Replaced, // the name leads to another file now; it stays
+    ReadOnly, // it stays, as deleteFile keeps it
+    Failed,   // already gone, or the system refused
+};
+
+// Deletes the file of the path only while the name still leads to the file
+// of that identity (the file an action has read) and that file is not
+// read-only; otherwise the name keeps its file, and the result says why.
+// Never raises.
+DeletionResult deleteFileIfStill(const QString& path, const FileIdentity& identity) noexcept;
 
 // Moves a file to a new path; never replaces a file that exists there.
 // Raises IoError when the move fails; the source is then left as it was.
@@ -31,13 +48,21 @@ void moveFileNoReplace(const QString& from, const QString& to);
 
 // Makes the path the process's current directory; raises IoError.
 void setCurrentDirectory(const QString& path);
+// The process's current directory, decoded as every file name is; raises
+// IoError when the system cannot tell it (it has been removed).
 QString currentDirectory();
 
 // Flushes the directory entry of the path's directory to the device, so
 // that files created there survive a crash.
 void flushDirectoryOf(const QString& path);
 
-// Encodes a path for the POSIX calls (file names are UTF-8).
+// Makes a write beyond the process's file-size limit fail with EFBIG, which
+// reads as a full device, instead of ending the process with SIGXFSZ.
+// Called once at the start of a program.
+void ignoreFileSizeLimitSignal();
+
+// Encodes a path for the POSIX calls, byte for byte as decodeFileName read
+// it (filename.h).
 QByteArray nativePath(const QString& path);
 
 } // namespace teilomat

@@ -2,12 +2,15 @@
 
 #include "error.h"
 #include "faultinjection.h"
+#include "filename.h"
 #include "filesystem.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -147,7 +150,9 @@ QString valueOf(const QByteArray& rawValue)
     QByteArray value = trimmedBlanks(rawValue);
     if (value.size() >= 2 && isQuote(value.front()) && value.back() == value.front())
         value = value.mid(1, value.size() - 2);
-    QString text = QString::fromUtf8(value);
+    // Values may be file names ("dir"), so they are read as every file name
+    // is: valid UTF-8 as it is, any other byte kept for writing back.
+    QString text = decodeFileName(value);
     if (text.size() > MaxProfileValueLength) {
         text.truncate(MaxProfileValueLength);
         if (text.back().isHighSurrogate())
@@ -161,7 +166,7 @@ QString valueOf(const QByteArray& rawValue)
 // such a value is put in double quotes, of which reading drops just one pair.
 QByteArray storedForm(const QString& value)
 {
-    const QByteArray bytes = value.toUtf8();
+    const QByteArray bytes = encodeFileName(value);
     const bool blankAround = !bytes.isEmpty() && (isBlank(bytes.front()) || isBlank(bytes.back()));
     const bool enclosedInQuotes = bytes.size() >= 2 && isQuote(bytes.front()) && bytes.back() == bytes.front();
     if (blankAround || enclosedInQuotes)
@@ -248,12 +253,50 @@ void setValue(ProfileText& profile, const QString& section, const QString& key, 
     throw Error(QStringLiteral("nach %1 kann nicht geschrieben werden").arg(QFileInfo(fileName).absoluteFilePath()));
 }
 
+// The rest of the open file, or nothing when it cannot be read or holds
+// more than maxBytes (a file that grew since its size was taken).
+std::optional<QByteArray> readUpTo(int descriptor, qint64 maxBytes)
+{
+    QByteArray content;
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t got = ::read(descriptor, buffer, sizeof buffer);
+        if (got == 0)
+            return content;
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return std::nullopt;
+        }
+        content.append(buffer, got);
+        if (content.size() > maxBytes)
+            return std::nullopt;
+    }
+}
+
 std::optional<QByteArray> readWhole(const QString& fileName)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
     return file.readAll();
+}
+
+// What a lookup reads of the file. Only a regular file (after links) of
+// sane size counts: a FIFO in its place would block the program's start
+// and a link to a device would be read without end, so any other file is
+// taken as missing. The open does not wait for a FIFO's writer.
+std::optional<QByteArray> readForLookup(const QString& fileName)
+{
+    const int descriptor = ::open(nativePath(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
+        return std::nullopt;
+    std::optional<QByteArray> content;
+    struct stat info {};
+    if (::fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= MaxProfileFileSize)
+        content = readUpTo(descriptor, MaxProfileFileSize);
+    ::close(descriptor);
+    return content;
 }
 
 void replaceFile(const QString& target, const QByteArray& content, const QString& fileName)
@@ -272,7 +315,7 @@ void replaceFile(const QString& target, const QByteArray& content, const QString
 QString GetPrivateProfileString(const QString& section, const QString& key, const QString& defaultValue,
                                 const QString& fileName)
 {
-    const std::optional<QByteArray> content = readWhole(fileName);
+    const std::optional<QByteArray> content = readForLookup(fileName);
     if (!content)
         return defaultValue;
     const ProfileText profile = parse(*content);

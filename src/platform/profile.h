@@ -12,12 +12,19 @@ namespace teilomat {
 // - blanks (spaces, tabs) around a value and one pair of enclosing quotes,
 //   single or double, are dropped; a value is at most 2047 characters;
 // - files are UTF-8 with CR LF line ends; LF line ends, a byte order mark
-//   and a last line without a line end are read as well.
+//   and a last line without a line end are read as well;
+// - values go through the file-name codec (filename.h), so a value that is
+//   not valid UTF-8, such as a directory named in Latin-1, reads without
+//   loss and is written back with the bytes it had.
 
 constexpr int MaxProfileValueLength = 2047;
+// A larger file is not read, as one that is no regular file.
+constexpr qint64 MaxProfileFileSize = 1 << 20;
 
 // The value of the key, or defaultValue when the file, the section or the
-// key is missing or the file cannot be read. Never raises.
+// key is missing or the file cannot be read. A file that is no regular file
+// (after following links: a FIFO, a device, a directory) or that is larger
+// than MaxProfileFileSize reads as missing. Never raises, never waits.
 QString GetPrivateProfileString(const QString& section, const QString& key, const QString& defaultValue,
                                 const QString& fileName);
 

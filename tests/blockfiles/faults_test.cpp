@@ -98,7 +98,7 @@ TEST_P(FaultTest, SplitNeverLooksCompleteAfterAFailure)
             ScriptedQuestions questions;
             FixedControls controls(2048, false);
             // Reached only when no step failed.
-            EXPECT_EQ(SplitFile("quelle.bin", controls, status, questions, durability()), SplitResult::Complete);
+            EXPECT_EQ(SplitFile("quelle.bin", controls, status, questions, durability()).result, SplitResult::Complete);
         },
         [&] {
             QByteArray joined;
@@ -123,9 +123,7 @@ TEST_P(FaultTest, MergeStopsAtEveryFailure)
         [&] {
             FakeStatusLine status;
             ScriptedQuestions questions;
-            const MergeOutcome outcome = MergeFiles(sources, status, questions, durability());
-            EXPECT_EQ(outcome.result, MergeResult::Completed);
-            EXPECT_FALSE(outcome.writeFellShort);
+            EXPECT_EQ(MergeFiles(sources, status, questions, durability()).result, MergeResult::Completed);
         },
         [&] { EXPECT_EQ(readFile("teil.bin"), first + last); });
     // Create; per source open, copy to the end, close; close.

@@ -106,7 +106,7 @@ TEST_F(LargeFileTest, SourceBeyond4GiBIsSplitCompletely)
     };
     ScriptedQuestions questions;
     FixedControls controls(blockSize, false);
-    EXPECT_EQ(SplitFile("gross.iso", controls, status, questions), SplitResult::Complete);
+    EXPECT_EQ(SplitFile("gross.iso", controls, status, questions).result, SplitResult::Complete);
     EXPECT_EQ(announced, pieceCount);
     EXPECT_EQ(status.text, QStringLiteral("Splitte gross.iso -> gross-iso.s16"));
     checkAndDelete(pieceCount - 1);

@@ -7,6 +7,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -39,9 +41,7 @@ protected:
 
 TEST_F(MergeTest, EmptyListCreatesNothing)
 {
-    const MergeOutcome outcome = merge({});
-    EXPECT_EQ(outcome.result, MergeResult::Completed);
-    EXPECT_FALSE(outcome.writeFellShort);
+    EXPECT_EQ(merge({}).result, MergeResult::Completed);
     EXPECT_TRUE(filesInCurrentDirectory().isEmpty());
     EXPECT_TRUE(questions.asked.isEmpty());
 }
@@ -70,7 +70,8 @@ TEST_F(MergeTest, JoinsTheSourcesInListOrderIntoTheTargetName)
         }
         const MergeOutcome outcome = merge(names);
         EXPECT_EQ(outcome.result, MergeResult::Completed) << c.target.toStdString();
-        EXPECT_FALSE(outcome.writeFellShort);
+        for (const QString& name : names)
+            EXPECT_EQ(outcome.sourcesRead.value(name), fileIdentity(name)) << name.toStdString();
         EXPECT_EQ(readFile(c.target), joined) << c.target.toStdString();
         for (const auto& [name, content] : c.sources)
             EXPECT_EQ(readFile(name), content);
@@ -97,6 +98,24 @@ TEST_F(MergeTest, YesReplacesALongerOldTargetExactly)
     questions = ScriptedQuestions({true});
     EXPECT_EQ(merge({"bild-jpg.s0", "bild-jpg.s1"}).result, MergeResult::Completed);
     EXPECT_EQ(readFile("bild.jpg"), QByteArray("kurz!"));
+}
+
+// A target name that is a link leading nowhere is an existing target; the
+// merge asks, and writes the target in its place, never where it points.
+TEST_F(MergeTest, TargetThatIsADanglingLinkIsAskedForAndReplaced)
+{
+    QTemporaryDir outside;
+    ASSERT_TRUE(outside.isValid());
+    writeFile("bild-jpg.s0", "neu");
+    ASSERT_EQ(::symlink(qPrintable(outside.filePath("weg.jpg")), "bild.jpg"), 0);
+    questions = ScriptedQuestions({false, true});
+    EXPECT_EQ(merge({"bild-jpg.s0"}).result, MergeResult::Declined);
+    EXPECT_TRUE(QFileInfo("bild.jpg").isSymLink());
+    EXPECT_EQ(merge({"bild-jpg.s0"}).result, MergeResult::Completed);
+    EXPECT_EQ(questions.asked, QStringList(2, QStringLiteral("Datei bild.jpg existiert. Überschreiben?")));
+    EXPECT_FALSE(QFileInfo("bild.jpg").isSymLink());
+    EXPECT_EQ(readFile("bild.jpg"), QByteArray("neu"));
+    EXPECT_TRUE(QDir(outside.path()).isEmpty());
 }
 
 TEST_F(MergeTest, DirectoryOfTheTargetNameIsNoExistingFileButCannotBeWritten)
@@ -143,20 +162,21 @@ TEST_F(MergeTest, TargetAmongTheSourcesIsRefusedBeforeAnythingHappens)
     EXPECT_EQ(readFile("a-b.s0"), QByteArray("Teil"));
 }
 
-TEST_F(MergeTest, TargetThatTakesTooFewBytesIsNeverACleanMerge)
+// A write that stores only part of its bytes, with no error from the
+// system, means a full device: the merge stops as for any I/O error.
+TEST_F(MergeTest, TargetThatTakesTooFewBytesStopsTheMergeAsADiskFullError)
 {
     const QByteArray big = randomBytes(300'000);
     writeFile("voll.bin", big);
     writeFile("leer.bin", "");
-    bool fellShort = false;
+    const int descriptors = openDescriptorCount();
     int code = 0;
     {
         FileSizeLimit limit(100'000);
-        code = ioErrorCodeOf([&] { fellShort = merge({"voll.bin", "leer.bin"}).writeFellShort; });
+        code = ioErrorCodeOf([&] { merge({"voll.bin", "leer.bin"}); });
     }
-    // The short write ends that source; the merge goes on with the next.
-    EXPECT_EQ(code, 0);
-    EXPECT_TRUE(fellShort);
+    EXPECT_EQ(code, ioerror::DiskFull);
+    EXPECT_EQ(openDescriptorCount(), descriptors);
     EXPECT_EQ(readFile("voll_M.bin"), big.left(100'000));
     EXPECT_EQ(readFile("voll.bin"), big);
 }

@@ -10,7 +10,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
+#include <cstdio>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -35,11 +38,13 @@ protected:
     SplitResult split(const QString& name, std::int32_t blockSize, bool safetyChecks = true)
     {
         FixedControls controls(blockSize, safetyChecks);
-        return SplitFile(name, controls, status, questions);
+        outcome = SplitFile(name, controls, status, questions);
+        return outcome.result;
     }
 
     FakeStatusLine status;
     ScriptedQuestions questions;
+    SplitOutcome outcome; // of the last split()
 };
 
 TEST_F(SplitTest, PiecesAreConsecutiveRangesAndJoinBackExactly)
@@ -78,6 +83,25 @@ TEST_F(SplitTest, PiecesAreConsecutiveRangesAndJoinBackExactly)
     }
 }
 
+// "X" and "X." are two files. Split one after the other with the safety
+// checks off, neither may overwrite the other's pieces; both join back, as
+// does a name with "-" and no ".".
+TEST_F(SplitTest, NamesWithoutADotGetPiecesOfTheirOwnThatJoinBack)
+{
+    const char* const sources[] = {"X", "X.", "my-notes"};
+    for (unsigned i = 0; i < std::size(sources); ++i) {
+        writeFile(sources[i], randomBytes(3000, i));
+        ASSERT_EQ(split(sources[i], 2048, false), SplitResult::Complete) << sources[i];
+    }
+    EXPECT_EQ(filesInCurrentDirectory().size(), 3 + 3 * 3);
+    for (unsigned i = 0; i < std::size(sources); ++i) {
+        const QStringList pieces{PieceName(sources[i], 0, 1), PieceName(sources[i], 1, 1), PieceName(sources[i], 2, 1)};
+        ASSERT_TRUE(deleteFile(sources[i]));
+        EXPECT_EQ(MergeFiles(pieces, status, questions).result, MergeResult::Completed) << sources[i];
+        EXPECT_EQ(readFile(sources[i]), randomBytes(3000, i)) << sources[i];
+    }
+}
+
 TEST_F(SplitTest, SourceBelowTheBlockSizeIsLeftAloneAndClosed)
 {
     for (const std::int64_t size : {0, 1, 100000 - 1}) {
@@ -86,6 +110,7 @@ TEST_F(SplitTest, SourceBelowTheBlockSizeIsLeftAloneAndClosed)
         const int descriptors = openDescriptorCount();
         EXPECT_EQ(split("klein.bin", 100000), SplitResult::StoppedEarly) << size;
         EXPECT_EQ(status.text, QStringLiteral("Datei kleiner als Blockgröße - Ende"));
+        EXPECT_EQ(outcome.problem, QString());
         EXPECT_EQ(openDescriptorCount(), descriptors);
         EXPECT_EQ(filesInCurrentDirectory(), QStringList{"klein.bin"});
         EXPECT_EQ(readFile("klein.bin"), source);
@@ -115,7 +140,7 @@ TEST_F(SplitTest, TextThatIsNoNumberEndsWithTheBlockSizeMessage)
         StatusLine& status_;
     } controls(status);
     writeFile("a.bin", randomBytes(5000));
-    EXPECT_EQ(SplitFile("a.bin", controls, status, questions), SplitResult::StoppedEarly);
+    EXPECT_EQ(SplitFile("a.bin", controls, status, questions).result, SplitResult::StoppedEarly);
     EXPECT_EQ(status.texts, (QStringList{QStringLiteral("Falsche Blockgröße"),
                                          QStringLiteral("Blockgröße zu klein (<1024 Bytes) - Ende")}));
     EXPECT_EQ(filesInCurrentDirectory(), QStringList{"a.bin"});
@@ -129,7 +154,7 @@ TEST_F(SplitTest, AnnouncesEachPieceBeforeWritingIt)
     status.onRepaint = [&](const QString&) { existingWhenShown.append(filesInCurrentDirectory().join(',')); };
     FixedControls controls(FloppyBlockSize);
 
-    EXPECT_EQ(SplitFile("Video.mpg", controls, status, questions), SplitResult::Complete);
+    EXPECT_EQ(SplitFile("Video.mpg", controls, status, questions).result, SplitResult::Complete);
     EXPECT_EQ(status.repainted, (QStringList{"Splitte Video.mpg -> Video-mpg.s0", "Splitte Video.mpg -> Video-mpg.s1",
                                              "Splitte Video.mpg -> Video-mpg.s2", "Splitte Video.mpg -> Video-mpg.s3"}));
     EXPECT_EQ(status.texts, status.repainted); // no closing message
@@ -242,8 +267,9 @@ TEST_F(SplitTest, PieceNameThatIsTheSourceItselfStopsBeforeAnyPieceIsCreated)
         const int descriptors = openDescriptorCount();
         status = FakeStatusLine();
 
-        EXPECT_EQ(split("Quelle.dat", 2048, c.safetyChecks), SplitResult::StoppedEarly);
+        EXPECT_EQ(split("Quelle.dat", 2048, c.safetyChecks), SplitResult::Aborted);
         EXPECT_EQ(status.text, QStringLiteral("Datei ") + c.link + QStringLiteral(" ist die Quelldatei selbst - Ende"));
+        EXPECT_EQ(outcome.problem, status.text);
         EXPECT_TRUE(questions.asked.isEmpty());
         EXPECT_EQ(readFile("Quelle.dat"), source);
         EXPECT_EQ(filesInCurrentDirectory(), (QStringList{c.link, "Quelle.dat"}));
@@ -263,11 +289,37 @@ TEST_F(SplitTest, PieceNamesOfOneFileStopBeforeAnyPieceIsCreated)
     writeFile("Quelle-dat.s1", "alt");
     ASSERT_EQ(::link("Quelle-dat.s1", "Quelle-dat.s3"), 0);
 
-    EXPECT_EQ(split("Quelle.dat", 2048, false), SplitResult::StoppedEarly);
+    EXPECT_EQ(split("Quelle.dat", 2048, false), SplitResult::Aborted);
     EXPECT_EQ(status.text, QStringLiteral("Datei Quelle-dat.s3 ist dieselbe Datei wie Quelle-dat.s1 - Ende"));
+    EXPECT_EQ(outcome.problem, status.text);
     EXPECT_EQ(readFile("Quelle-dat.s1"), QByteArray("alt"));
     EXPECT_EQ(readFile("Quelle.dat"), source);
     EXPECT_EQ(filesInCurrentDirectory(), (QStringList{"Quelle-dat.s1", "Quelle-dat.s3", "Quelle.dat"}));
+}
+
+// A piece name that is a link leading nowhere is an existing piece for the
+// safety checks, and the piece replaces the link: nothing is written where
+// the link points.
+TEST_F(SplitTest, PieceNameThatIsADanglingLinkIsAskedForAndReplaced)
+{
+    for (const bool safetyChecks : {true, false}) {
+        SCOPED_TRACE(safetyChecks ? "safety checks on" : "safety checks off");
+        QTemporaryDir outside;
+        ASSERT_TRUE(outside.isValid());
+        const QByteArray source = randomBytes(3000);
+        writeFile("film.bin", source);
+        ASSERT_EQ(::symlink(qPrintable(outside.filePath("weg.bin")), "film-bin.s1"), 0);
+        questions = ScriptedQuestions(safetyChecks ? std::vector<bool>{true} : std::vector<bool>{});
+
+        EXPECT_EQ(split("film.bin", 2048, safetyChecks), SplitResult::Complete);
+        const QStringList expectedQuestions{QStringLiteral("Datei film-bin.s1 existiert. Überschreiben?")};
+        EXPECT_EQ(questions.asked, safetyChecks ? expectedQuestions : QStringList{});
+        EXPECT_FALSE(QFileInfo("film-bin.s1").isSymLink());
+        EXPECT_EQ(readFile("film-bin.s0") + readFile("film-bin.s1") + readFile("film-bin.s2"), source);
+        EXPECT_TRUE(QDir(outside.path()).isEmpty());
+        for (const char* name : {"film.bin", "film-bin.s0", "film-bin.s1", "film-bin.s2"})
+            ASSERT_TRUE(deleteFile(name));
+    }
 }
 
 TEST_F(SplitTest, UnreadableSourcesWriteNothing)
@@ -308,10 +360,28 @@ TEST_F(SplitTest, SourceThatGrowsMeanwhileIsNotReportedComplete)
             file.write(QByteArray(3000, 'x'));
         }
     };
-    EXPECT_EQ(split("waechst.bin", 2048), SplitResult::StoppedEarly);
+    EXPECT_EQ(split("waechst.bin", 2048), SplitResult::Aborted);
     EXPECT_EQ(status.text, QStringLiteral("Datei waechst.bin hat sich beim Splitten geändert - Ende"));
+    EXPECT_EQ(outcome.problem, status.text);
     EXPECT_EQ(readFile("waechst-bin.s09"), source.mid(9 * 1024)); // the size taken at the start
     EXPECT_FALSE(fileExists("waechst-bin.s10"));
+}
+
+// The deletion of the source afterwards compares with the file that was
+// read, not with what the name holds when the split ends.
+TEST_F(SplitTest, ReportsTheIdentityOfTheFileItRead)
+{
+    writeFile("quelle.bin", randomBytes(5000));
+    writeFile("neu.bin", "neu");
+    const FileIdentity read = *fileIdentity("quelle.bin");
+    status.onRepaint = [](const QString& text) {
+        if (text.endsWith(u"s2")) {
+            ASSERT_EQ(::rename("neu.bin", "quelle.bin"), 0);
+        }
+    };
+    EXPECT_EQ(split("quelle.bin", 2048), SplitResult::Complete);
+    EXPECT_EQ(outcome.source, read);
+    EXPECT_NE(fileIdentity("quelle.bin"), read);
 }
 
 TEST_F(SplitTest, FlushToDiskGivesTheSamePieces)
@@ -319,7 +389,8 @@ TEST_F(SplitTest, FlushToDiskGivesTheSamePieces)
     const QByteArray source = randomBytes(5000);
     writeFile("sicher.bin", source);
     FixedControls controls(2048);
-    EXPECT_EQ(SplitFile("sicher.bin", controls, status, questions, Durability::FlushToDisk), SplitResult::Complete);
+    EXPECT_EQ(SplitFile("sicher.bin", controls, status, questions, Durability::FlushToDisk).result,
+              SplitResult::Complete);
     QByteArray joined;
     for (int k = 0; k < 5; ++k)
         joined += readFile(PieceName("sicher.bin", k, 1));

@@ -2,9 +2,12 @@
 // selection summary, the filter and the block-size choice.
 #include "windowfixture.h"
 
+#include "platform/filename.h"
+#include "platform/filesystem.h"
 #include "platform/gui/directorytree.h"
 #include "platform/gui/drivebox.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
@@ -202,6 +205,21 @@ TEST_F(BrowsingTest, DoubleClickInTheTreeEntersAndRefreshes)
     EXPECT_EQ(visibleNames().size(), 6);
 }
 
+TEST_F(BrowsingTest, DirectoryNamedInLatin1IsEnteredFromTheTreeAndListed)
+{
+    const QByteArray koeln = encodeFileName(dirPath()) + "/K\xF6ln";
+    makeRawDirectory(koeln);
+    writeRawFile(koeln + "/M\xFC" "ll.bin", "m");
+    writeSettingsHere();
+    start();
+    doubleClickTreeLine(decodeFileName(koeln));
+    EXPECT_EQ(encodeFileName(window_->directory()), koeln);
+    EXPECT_EQ(encodeFileName(currentDirectory()), koeln);
+    ASSERT_EQ(visibleNames().size(), 1);
+    EXPECT_EQ(encodeFileName(visibleNames().front()), "M\xFC" "ll.bin");
+    EXPECT_TRUE(dialogs_.shown.empty());
+}
+
 TEST_F(BrowsingTest, DirectoryThatCannotBeEnteredKeepsThePreviousOne)
 {
     ASSERT_TRUE(QDir(dirPath()).mkdir("sub"));
@@ -300,6 +318,86 @@ TEST_F(BrowsingTest, FilterButtonsRefreshOnlyWhenTurnedOn)
     EXPECT_FALSE(control<QRadioButton>("dmergerb")->isChecked());
 }
 
+// The radio buttons that are on, among the five of both groups.
+QStringList radioButtonsOn(const QWidget& window)
+{
+    QStringList on;
+    for (const char* name : {"diskrb", "fbrb", "dallerb", "dsplittrb", "dmergerb"}) {
+        if (window.findChild<QRadioButton*>(QLatin1String(name))->isChecked())
+            on.append(QLatin1String(name));
+    }
+    return on;
+}
+
+TEST_F(BrowsingTest, ClickingTheRadioButtonThatIsOnKeepsItOnAndRunsNothing)
+{
+    const struct {
+        SettingsLines settings;
+        QStringList on;
+        const char* savedFilter;
+    } cases[] = {
+        {{}, {"diskrb", "dallerb"}, "filemode=0"},
+        {{{"freierblock", "1"}, {"filemode", "1"}}, {"fbrb", "dsplittrb"}, "filemode=1"},
+        {{{"filemode", "2"}}, {"diskrb", "dmergerb"}, "filemode=2"},
+        {{{"disksize", "0"}}, {"dallerb"}, "filemode=0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.on.join(' ').toStdString());
+        window_.reset();
+        writeSettingsHere(c.settings);
+        start();
+        ASSERT_EQ(radioButtonsOn(*window_), c.on);
+        const bool fieldEnabled = control<QLineEdit>("blocksizee")->isEnabled();
+        window_->setText(QStringLiteral("Marke"));
+        for (const QString& name : c.on)
+            QTest::mouseClick(control<QRadioButton>(name.toLatin1().constData()), Qt::LeftButton);
+        EXPECT_EQ(radioButtonsOn(*window_), c.on);
+        EXPECT_EQ(status(), QStringLiteral("Marke")) << "a refresh ran";
+        EXPECT_EQ(control<QLineEdit>("blocksizee")->isEnabled(), fieldEnabled);
+        window_->close();
+        EXPECT_TRUE(settingsFileLines().contains(QLatin1String(c.savedFilter)));
+    }
+}
+
+TEST_F(BrowsingTest, ArrowKeysMoveTheChoiceRoundItsOwnGroupOnly)
+{
+    writeFile(path("film-mpg.s0"), "0");
+    writeFile(path("big.bin"), QByteArray(1457645, 'x'));
+    const QStringList everything = {"a.txt", "b.txt", "big.bin", "c.txt", "d.txt", "e.txt", "f.txt", "film-mpg.s0"};
+    const struct {
+        SettingsLines settings;
+        const char* focus;
+        Qt::Key key;
+        QStringList on; // afterwards
+        const char* moved; // the button the key went to
+        QStringList listed; // the visible list afterwards
+    } cases[] = {
+        {{{"freierblock", "1"}}, "dallerb", Qt::Key_Left, {"fbrb", "dmergerb"}, "dmergerb", {"film-mpg.s0"}},
+        {{{"freierblock", "1"}}, "dallerb", Qt::Key_Up, {"fbrb", "dmergerb"}, "dmergerb", {"film-mpg.s0"}},
+        {{}, "dallerb", Qt::Key_Down, {"diskrb", "dsplittrb"}, "dsplittrb", {"big.bin"}},
+        {{{"filemode", "2"}}, "dmergerb", Qt::Key_Right, {"diskrb", "dallerb"}, "dallerb", everything},
+        {{{"freierblock", "1"}, {"filemode", "1"}}, "fbrb", Qt::Key_Down, {"diskrb", "dsplittrb"}, "diskrb", {"big.bin"}},
+        {{{"disksize", "0"}}, "diskrb", Qt::Key_Left, {"fbrb", "dallerb"}, "fbrb", everything},
+        {{}, "diskrb", Qt::Key_Right, {"fbrb", "dallerb"}, "fbrb", everything},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.focus) + " " + QTest::toString(c.key));
+        window_.reset();
+        writeSettingsHere(c.settings);
+        start();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+        auto* button = control<QRadioButton>(c.focus);
+        button->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(button, c.key);
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), QLatin1String(c.moved));
+        EXPECT_EQ(radioButtonsOn(*window_), c.on);
+        // Each choice's own reaction ran, and only that one.
+        EXPECT_EQ(control<QLineEdit>("blocksizee")->isEnabled(), c.on.contains(QLatin1String("fbrb")));
+        EXPECT_EQ(visibleNames(), c.listed);
+    }
+}
+
 TEST_F(BrowsingTest, BlockSizeChoiceTogglesTheFieldButKeepsTheList)
 {
     writeFile(path("big.bin"), QByteArray(1457645, 'x'));
@@ -338,6 +436,54 @@ TEST_F(BrowsingTest, LeavingTheBlockSizeFieldNormalisesItsText)
         EXPECT_EQ(field->text(), QLatin1String(c.kept));
         EXPECT_EQ(dialogs_.texts("report"),
                   c.reported ? QStringList({"'abc' ist kein gültiger Integerwert"}) : QStringList());
+    }
+}
+
+TEST_F(BrowsingTest, ReportOnLeavingTheBlockSizeFieldByAClickLeavesNoButtonDown)
+{
+    // The report opens while the press that moves the focus is handled; in
+    // life its release goes to the report's box. The scripted report returns
+    // at once, so the test presses only; a late release, as after closing
+    // the box with the keyboard, must not click either.
+    const struct {
+        const char* pressed;
+        bool customFromSettings; // else "Blockgröße:" is clicked on
+        const char* typed;
+    } cases[] = {{"Splittb", true, "abc"},   {"Splittb", false, "12x"}, {"udb", true, "abc"},
+                 {"endeb", false, "abc"},    {"dsplittrb", true, "-"},  {"Button1", false, "abc"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.pressed) + " " + c.typed);
+        window_.reset();
+        dialogs_.shown.clear();
+        writeSettingsHere({{"freierblock", c.customFromSettings ? "1" : "0"}});
+        start();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+        if (!c.customFromSettings)
+            QTest::mouseClick(control<QRadioButton>("fbrb"), Qt::LeftButton);
+        clickRow(0);
+        auto* field = control<QLineEdit>("blocksizee");
+        field->setFocus(Qt::TabFocusReason);
+        field->setText(QLatin1String(c.typed));
+        window_->setText(QStringLiteral("Marke"));
+
+        auto* button = control<QAbstractButton>(c.pressed);
+        QTest::mousePress(button, Qt::LeftButton);
+        EXPECT_EQ(dialogs_.texts("report"),
+                  QStringList({QStringLiteral("'%1' ist kein gültiger Integerwert").arg(QLatin1String(c.typed))}));
+        EXPECT_FALSE(button->isDown());
+        EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+
+        QTest::mouseRelease(button, Qt::LeftButton);
+        EXPECT_FALSE(button->isDown());
+        EXPECT_TRUE(window_->isVisible());
+        EXPECT_EQ(status(), QStringLiteral("Marke")) << "the press clicked after all";
+        EXPECT_FALSE(control<QRadioButton>("dsplittrb")->isChecked());
+        EXPECT_EQ(field->text(), QLatin1String(c.typed));
+        EXPECT_EQ(dialogs_.shown.size(), 1u);
+
+        // The next click is a click again.
+        clickButton("udb");
+        EXPECT_EQ(status(), QString());
     }
 }
 

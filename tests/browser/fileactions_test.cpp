@@ -2,12 +2,17 @@
 // the window's buttons with scripted answers to the question boxes.
 #include "windowfixture.h"
 
+#include "platform/filename.h"
+
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+
+#include <functional>
+#include <unistd.h>
 
 namespace teilomat::testing {
 namespace {
@@ -23,19 +28,16 @@ SettingsLines withOptions(bool secur, bool killquell)
     return keys;
 }
 
+QList<QByteArray> encoded(const QStringList& names)
+{
+    QList<QByteArray> bytes;
+    for (const QString& name : names)
+        bytes.append(encodeFileName(name));
+    return bytes;
+}
+
 class FileActionsTest : public WindowTest {
 protected:
-    void selectNames(const QStringList& names)
-    {
-        QList<int> rows;
-        for (const QString& name : names) {
-            const int row = int(visibleNames().indexOf(name));
-            ASSERT_GE(row, 0) << name.toStdString();
-            rows.append(row);
-        }
-        selectRows(rows);
-    }
-
     bool exists(const QString& name) const { return QFile::exists(path(name)); }
 };
 
@@ -55,17 +57,22 @@ TEST_F(FileActionsTest, SplitDeletesTheSourceAfterItsCompleteSplit)
     EXPECT_TRUE(dialogs_.shown.empty());
 }
 
-// Records the text of a label each time it is painted.
+// Records the text of a label each time it is painted; an optional hook
+// runs then, while the split that painted it is at work.
 class PaintedTexts : public QObject {
 public:
     explicit PaintedTexts(QLabel* label) : label_(label) { label->installEventFilter(this); }
     QStringList texts;
+    std::function<void(const QString& text)> onPaint;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == label_ && event->type() == QEvent::Paint)
+        if (watched == label_ && event->type() == QEvent::Paint) {
             texts.append(label_->text());
+            if (onPaint)
+                onPaint(label_->text());
+        }
         return false;
     }
 
@@ -116,6 +123,7 @@ TEST_F(FileActionsTest, SplitKeepsTheSourceUnlessTheSplitIsCompleteAndConfirmed)
         clickButton("Splittb");
         EXPECT_EQ(exists("film.bin"), c.sourceStays);
         EXPECT_TRUE(dialogs_.answers.empty());
+        EXPECT_TRUE(dialogs_.texts("report").isEmpty()); // the plain stops say why on the status line only
         // The split's questions show under the hourglass.
         for (const auto& box : dialogs_.shown)
             EXPECT_EQ(box.cursor, Qt::WaitCursor) << box.text.toStdString();
@@ -127,6 +135,93 @@ TEST_F(FileActionsTest, SplitKeepsTheSourceUnlessTheSplitIsCompleteAndConfirmed)
         EXPECT_EQ(status(), QString());
         window_.reset();
     }
+}
+
+// Stops that leave the source and an incomplete piece set are reported
+// after the refresh, one line each, in one report with an error that
+// stopped the action.
+TEST_F(FileActionsTest, SplitsAbortedToProtectDataAreReportedAfterTheRefresh)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> prepare; // a.bin and b.bin of 3000 bytes exist
+        QString report;
+        bool secondStays; // b.bin, split after a.bin
+        bool refreshed;
+    };
+    const auto hardLink = [this](const char* from, const char* to) {
+        ASSERT_EQ(::link(qPrintable(path(from)), qPrintable(path(to))), 0);
+    };
+    const Case cases[] = {
+        {"a piece name is the source", [&] { hardLink("a.bin", "a-bin.s1"); },
+         "Datei a-bin.s1 ist die Quelldatei selbst - Ende", false, true},
+        {"two aborted splits",
+         [&] {
+             hardLink("a.bin", "a-bin.s0");
+             writeFile(path("b-bin.s0"), "alt");
+             hardLink("b-bin.s0", "b-bin.s2");
+         },
+         "Datei a-bin.s0 ist die Quelldatei selbst - Ende\r\n"
+         "Datei b-bin.s2 ist dieselbe Datei wie b-bin.s0 - Ende",
+         true, true},
+        {"an aborted split, then an I/O error",
+         [&] {
+             hardLink("a.bin", "a-bin.s0");
+             writeFile(path("b-bin.s1"), "alt");
+             setReadOnly(path("b-bin.s1"));
+         },
+         "Datei a-bin.s0 ist die Quelldatei selbst - Ende\r\nDateizugriff verweigert", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString& name : QDir(dirPath()).entryList(QDir::Files)) {
+            setReadOnly(path(name), false);
+            QFile::remove(path(name));
+        }
+        writeFile(path("a.bin"), randomBytes(3000, 1));
+        writeFile(path("b.bin"), randomBytes(3000, 2));
+        c.prepare();
+        dialogs_ = ScriptedDialogs();
+        writeSettingsHere(withOptions(false, true));
+        start();
+        selectNames({"a.bin", "b.bin"});
+        clickButton("Splittb");
+        EXPECT_EQ(dialogs_.texts("report"), QStringList{c.report});
+        EXPECT_EQ(dialogs_.shown.back().cursor, Qt::ArrowCursor);
+        EXPECT_EQ(readFile(path("a.bin")), randomBytes(3000, 1));
+        if (c.secondStays) {
+            EXPECT_EQ(readFile(path("b.bin")), randomBytes(3000, 2));
+        } else {
+            EXPECT_FALSE(exists("b.bin"));
+        }
+        EXPECT_EQ(status().isEmpty(), c.refreshed);
+        window_.reset();
+    }
+}
+
+TEST_F(FileActionsTest, SplitKeepsASourceReplacedMeanwhileAndSaysSo)
+{
+    const QByteArray original = randomBytes(3000);
+    writeFile(path("film.bin"), original);
+    writeSettingsHere(withOptions(false, true));
+    start();
+    selectNames({"film.bin"});
+    PaintedTexts painted(control<QLabel>("Statusl"));
+    bool replaced = false;
+    painted.onPaint = [&](const QString& text) {
+        if (!replaced && text.endsWith(u".s1")) {
+            // Another program saves a new file under the name.
+            writeFile(path("neu.tmp"), "neu");
+            replaced = ::rename(qPrintable(path("neu.tmp")), qPrintable(path("film.bin"))) == 0;
+        }
+    };
+    clickButton("Splittb");
+    ASSERT_TRUE(replaced);
+    EXPECT_EQ(readFile(path("film.bin")), QByteArray("neu"));
+    EXPECT_EQ(readFile(path("film-bin.s0")) + readFile(path("film-bin.s1")) + readFile(path("film-bin.s2")), original);
+    EXPECT_EQ(dialogs_.texts("report"), QStringList({"Datei film.bin wurde inzwischen ersetzt und nicht gelöscht"}));
+    EXPECT_EQ(status(), QString());
+    EXPECT_EQ(visibleNames(), QStringList({"film-bin.s0", "film-bin.s1", "film-bin.s2", "film.bin"}));
 }
 
 TEST_F(FileActionsTest, DeleteQuestionAfterSplitNamesTheFile)
@@ -167,6 +262,65 @@ TEST_F(FileActionsTest, IoErrorStopsAMultiFileSplitAndDeletesNothingMore)
     // No refresh: the list and the status line show the state of the stop.
     EXPECT_EQ(visibleNames(), listed);
     EXPECT_EQ(status(), QStringLiteral("Splitte b.bin -> b-bin.s1"));
+}
+
+// Names that are not valid UTF-8, as old disks hold them in Latin-1, are
+// made and checked as bytes; the window sees them decoded.
+TEST_F(FileActionsTest, LatinOneNameIsSummedUpSplitAndMergedBackByteExact)
+{
+    const QByteArray original = randomBytes(3000);
+    writeRawFile("M\xFC" "ll.bin", original);
+    writeSettingsHere(withOptions(false, true));
+    start();
+    ASSERT_EQ(encoded(visibleNames()), QList<QByteArray>{"M\xFC" "ll.bin"});
+    clickRow(0);
+    EXPECT_EQ(status(), QStringLiteral(" Dateigrösse 3000 Bytes ==> 2 Teile"));
+
+    clickButton("Splittb");
+    const QList<QByteArray> pieces{"M\xFC" "ll-bin.s0", "M\xFC" "ll-bin.s1", "M\xFC" "ll-bin.s2"};
+    EXPECT_EQ(rawEntries(), pieces);
+    EXPECT_EQ(encoded(visibleNames()), pieces);
+
+    selectRows({0, 1, 2});
+    clickButton("mergeb");
+    EXPECT_EQ(rawEntries(), QList<QByteArray>{"M\xFC" "ll.bin"});
+    EXPECT_EQ(readRawFile("M\xFC" "ll.bin"), original);
+    EXPECT_TRUE(dialogs_.shown.empty());
+}
+
+TEST_F(FileActionsTest, NamesThatReadAlikeUnderALossyDecodingAreTwoAndDeleteTakesTheSelectedOne)
+{
+    const QList<QByteArray> names{"x\xFF.txt", "x\xEF\xBF\xBD.txt"};
+    for (int selected = 0; selected < 2; ++selected) {
+        for (const QByteArray& name : names)
+            writeRawFile(name, name);
+        writeSettingsHere(withOptions(false, false));
+        start();
+        ASSERT_EQ(encoded(visibleNames()), names);
+        clickRow(selected);
+        clickButton("killb");
+        const QList<QByteArray> kept{names[1 - selected]};
+        EXPECT_EQ(rawEntries(), kept);
+        EXPECT_EQ(encoded(visibleNames()), kept);
+    }
+}
+
+TEST_F(FileActionsTest, LatinOneNameIsOpenedAndRenamedUnderItsBytes)
+{
+    writeRawFile("M\xFC" "ll.bin", "content");
+    dialogs_.answers = {true};
+    writeSettingsHere();
+    start();
+    clickRow(0);
+    clickButton("Button1");
+    ASSERT_EQ(shell_.calls.size(), 1u);
+    EXPECT_EQ(encodeFileName(shell_.calls[0].target), encodeFileName(dirPath()) + "/M\xFC" "ll.bin");
+
+    EXPECT_EQ(encodeFileName(renameText()), "M\xFC" "ll.bin");
+    control<QLineEdit>("rne")->setText(QStringLiteral("Müll.bin"));
+    clickButton("rnb");
+    EXPECT_EQ(rawEntries(), QList<QByteArray>{"M\xC3\xBC" "ll.bin"});
+    EXPECT_EQ(readRawFile("M\xC3\xBC" "ll.bin"), "content");
 }
 
 TEST_F(FileActionsTest, NothingSelectedSplitDeleteAndMergeOnlyRefresh)
@@ -263,6 +417,52 @@ TEST_F(FileActionsTest, MergeThenDeleteAsksPerSourceUnderTheDefaultCursor)
     EXPECT_EQ(visibleNames(), QStringList({"x-bin.s1", "x.bin"}));
 }
 
+// While the delete question for the second piece is open, that piece is
+// replaced or made read-only: it stays, and only a replaced one is told of.
+TEST_F(FileActionsTest, MergeDeletesOnlyTheSourcesItReadAsTheyWere)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> meanwhile;
+        QStringList reports;
+        QByteArray secondAfter;
+    };
+    const Case cases[] = {
+        {"replaced",
+         [this] {
+             writeFile(path("neu.tmp"), "neu");
+             ASSERT_EQ(::rename(qPrintable(path("neu.tmp")), qPrintable(path("x-bin.s1"))), 0);
+         },
+         {"Datei x-bin.s1 wurde inzwischen ersetzt und nicht gelöscht"}, "neu"},
+        {"read-only", [this] { setReadOnly(path("x-bin.s1")); }, {}, "second"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString& name : QDir(dirPath()).entryList(QDir::Files)) {
+            setReadOnly(path(name), false);
+            QFile::remove(path(name));
+        }
+        writeFile(path("x-bin.s0"), "first");
+        writeFile(path("x-bin.s1"), "second");
+        dialogs_ = ScriptedDialogs();
+        dialogs_.answers = {true, true};
+        dialogs_.whileAsking = [&](const QString& question) {
+            if (question.contains(u"x-bin.s1"))
+                c.meanwhile();
+        };
+        writeSettingsHere(withOptions(true, true));
+        start();
+        selectNames({"x-bin.s0", "x-bin.s1"});
+        clickButton("mergeb");
+        EXPECT_EQ(readFile(path("x.bin")), QByteArray("firstsecond"));
+        EXPECT_FALSE(exists("x-bin.s0"));
+        EXPECT_EQ(readFile(path("x-bin.s1")), c.secondAfter);
+        EXPECT_EQ(dialogs_.texts("report"), c.reports);
+        EXPECT_EQ(visibleNames(), QStringList({"x-bin.s1", "x.bin"}));
+        window_.reset();
+    }
+}
+
 TEST_F(FileActionsTest, MergeWithoutDeletingKeepsTheSourcesAndListsTheTarget)
 {
     writeFile(path("teil.mpg"), "teil");
@@ -303,27 +503,28 @@ TEST_F(FileActionsTest, IoErrorStopsTheMergeAndDeletesNoSource)
     EXPECT_EQ(openDescriptorCount(), descriptors);
 }
 
-TEST_F(FileActionsTest, MergeWithAShortWriteKeepsTheSourcesAndRefreshes)
+TEST_F(FileActionsTest, MergeWithAShortWriteIsReportedAndDeletesNoSource)
 {
-    // The first source fills the target past the limit; the empty second
-    // one writes nothing, so the merge completes with one short write.
+    // The first source fills the target past the limit: the write stores
+    // only part of the bytes, as on a full disk, and the merge stops.
     const QByteArray first = randomBytes(6000);
     writeFile(path("x-bin.s0"), first);
     writeFile(path("x-bin.s1"), "");
     writeSettingsHere(withOptions(false, true));
     start();
     selectNames({"x-bin.s0", "x-bin.s1"});
+    const QStringList listed = visibleNames();
     {
         FileSizeLimit limit(4096);
         clickButton("mergeb");
     }
+    EXPECT_EQ(dialogs_.texts("report"), QStringList({"Zu wenig Speicherplatz"}));
     EXPECT_EQ(readFile(path("x.bin")), first.left(4096));
-    EXPECT_TRUE(exists("x-bin.s0"));
+    EXPECT_EQ(readFile(path("x-bin.s0")), first);
     EXPECT_TRUE(exists("x-bin.s1"));
-    EXPECT_TRUE(dialogs_.shown.empty());
-    EXPECT_EQ(visibleNames(), QStringList({"x-bin.s0", "x-bin.s1", "x.bin"}));
-    EXPECT_EQ(status(), QString());
-    EXPECT_FALSE(selectionButtonsEnabled());
+    // As after any I/O error: no refresh, the selection stays.
+    EXPECT_EQ(visibleNames(), listed);
+    EXPECT_TRUE(selectionButtonsEnabled());
 }
 
 TEST_F(FileActionsTest, DeleteGoesOnPastAFileThatIsAlreadyGone)
@@ -339,6 +540,20 @@ TEST_F(FileActionsTest, DeleteGoesOnPastAFileThatIsAlreadyGone)
     EXPECT_FALSE(exists("b.txt"));
     EXPECT_FALSE(exists("c.txt"));
     EXPECT_EQ(visibleNames(), QStringList());
+}
+
+TEST_F(FileActionsTest, DeleteKeepsAReadOnlyFileWithoutAReport)
+{
+    for (const char* name : {"a.txt", "b.txt", "c.txt"})
+        writeFile(path(name), name);
+    writeSettingsHere(withOptions(false, false));
+    start();
+    selectNames({"a.txt", "b.txt", "c.txt"});
+    setReadOnly(path("b.txt")); // after the selection, whose summary opens the files
+    clickButton("killb");
+    EXPECT_TRUE(dialogs_.shown.empty());
+    EXPECT_EQ(readFile(path("b.txt")), QByteArray("b.txt"));
+    EXPECT_EQ(visibleNames(), QStringList({"b.txt"}));
 }
 
 TEST_F(FileActionsTest, DeleteAsksEachFileAndSkipsOnNo)

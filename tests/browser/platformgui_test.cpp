@@ -3,6 +3,7 @@
 #include "windowfixture.h"
 
 #include "platform/error.h"
+#include "platform/filename.h"
 #include "platform/gui/desktopshell.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/directorytree.h"
@@ -10,9 +11,13 @@
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <QUrl>
 
 #include <functional>
 
@@ -161,6 +166,22 @@ TEST(DesktopShell, AddressesFilesAndWebLinks)
     EXPECT_TRUE(DesktopShell::urlFor(QStringLiteral("/surely/missing/www.file")).isEmpty());
 }
 
+TEST(DesktopShell, FileUrlCarriesTheBytesOfANameThatIsNotUtf8)
+{
+    QTemporaryDir directory;
+    ASSERT_TRUE(directory.isValid());
+    const QByteArray file = QFile::encodeName(directory.path()) + "/M\xFC" "ll 1.bin";
+    writeRawFile(file, "m");
+    const QUrl url = DesktopShell::urlFor(decodeFileName(file));
+    EXPECT_TRUE(url.toEncoded().endsWith("/M%FCll%201.bin")) << url.toEncoded().toStdString();
+    EXPECT_EQ(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()), file);
+    // A relative name counts from the current directory.
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(directory.path()));
+    EXPECT_EQ(DesktopShell::urlFor(decodeFileName("M\xFC" "ll 1.bin")), url);
+    QDir::setCurrent(previous);
+}
+
 TEST(DriveBox, PseudoFileSystemsStayOut)
 {
     for (const char* type : {"proc", "sysfs", "cgroup", "cgroup2", "devpts", "mqueue", "debugfs"})
@@ -180,6 +201,81 @@ TEST(DriveBox, ListsTheRootFirstWithItsDevice)
     EXPECT_EQ(drives.mountPaths().count(QStringLiteral("/")), 1);
     drives.showDriveOf(QStringLiteral("/"));
     EXPECT_EQ(drives.currentIndex(), 0);
+}
+
+TEST(DriveBox, TellsTheKindOfEachVolume)
+{
+    const struct {
+        const char* type;
+        const char* device;
+        const char* mountPath;
+        bool removableDisk;
+        DriveKind kind;
+    } cases[] = {
+        {"ext4", "/dev/vda", "/", false, DriveKind::Fixed},
+        {"overlay", "overlay", "/", false, DriveKind::Fixed},
+        {"xfs", "/dev/mapper/vg-home", "/home", false, DriveKind::Fixed},
+        {"btrfs", "/dev/nvme0n1p2", "/mediathek", false, DriveKind::Fixed},
+        {"vfat", "/dev/sdb1", "/mnt/stick", true, DriveKind::Removable},
+        {"exfat", "/dev/sdc1", "/media/anna/KAMERA", false, DriveKind::Removable},
+        {"ext4", "/dev/sdd1", "/run/media/anna/Sicherung", false, DriveKind::Removable},
+        {"iso9660", "/dev/sr0", "/media/cdrom", true, DriveKind::Optical},
+        {"udf", "/dev/sr1", "/mnt/dvd", false, DriveKind::Optical},
+        {"nfs4", "server:/export/daten", "/net/daten", false, DriveKind::Network},
+        {"cifs", "//server/freigabe", "/mnt/freigabe", false, DriveKind::Network},
+        {"fuse.sshfs", "anna@host:", "/home/anna/fern", false, DriveKind::Network},
+        {"tmpfs", "tmpfs", "/tmp", false, DriveKind::RamDisk},
+        {"ramfs", "none", "/mnt/ram", false, DriveKind::RamDisk},
+        {"ext2", "/dev/zram1", "/var/cache", false, DriveKind::RamDisk},
+        {"tmpfs", "tmpfs", "/media/ram", false, DriveKind::RamDisk},
+    };
+    for (const auto& c : cases) {
+        const VolumeFacts volume{c.type, c.device, QLatin1String(c.mountPath), c.removableDisk};
+        EXPECT_EQ(driveKind(volume), c.kind) << c.type << " " << c.device << " " << c.mountPath;
+    }
+}
+
+TEST(DriveBox, RemovableFlagComesFromTheDiskOfAPartition)
+{
+    // A sysfs tree as the kernel builds it: the block class links to the
+    // devices' directories, and a partition's lies inside its disk's.
+    QTemporaryDir sysfs;
+    ASSERT_TRUE(sysfs.isValid());
+    const QString root = sysfs.path();
+    ASSERT_TRUE(QDir(root).mkpath(QStringLiteral("class/block")));
+    const auto disk = [&](const char* name, const char* removable, QStringList partitions) {
+        const QString directory = root + QStringLiteral("/devices/pci0/block/") + QLatin1String(name);
+        ASSERT_TRUE(QDir().mkpath(directory));
+        writeFile(directory + QStringLiteral("/removable"), QByteArray(removable) + '\n');
+        partitions.prepend(QString());
+        for (const QString& partition : partitions) {
+            const QString own = partition.isEmpty() ? directory : directory + '/' + partition;
+            if (!partition.isEmpty()) {
+                ASSERT_TRUE(QDir().mkpath(own));
+                writeFile(own + QStringLiteral("/partition"), "1\n");
+            }
+            const QString link = root + QStringLiteral("/class/block/") + QFileInfo(own).fileName();
+            ASSERT_TRUE(QFile::link(own, link));
+        }
+    };
+    disk("sda", "0", {"sda1"});
+    disk("sdb", "1", {"sdb1", "sdb2"});
+    const struct {
+        const char* device;
+        bool removable;
+    } cases[] = {{"/dev/sda", false}, {"/dev/sda1", false}, {"/dev/sdb", true}, {"/dev/sdb2", true},
+                 {"/dev/sdz9", false}, {"tmpfs", false},   {"server:/export", false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(isRemovableDisk(c.device, root), c.removable) << c.device;
+}
+
+TEST(DriveBox, EveryEntryHasAPictureOfItsKind)
+{
+    ensureApplication();
+    DriveBox drives;
+    ASSERT_GT(drives.count(), 0);
+    for (int i = 0; i < drives.count(); ++i)
+        EXPECT_FALSE(drives.itemIcon(i).pixmap(drives.iconSize()).isNull()) << drives.itemText(i).toStdString();
 }
 
 class DirectoryTreeTest : public TempDirTest {

@@ -2,6 +2,7 @@
 #include "windowfixture.h"
 
 #include "browser/infodialog.h"
+#include "platform/filename.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -13,6 +14,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+
+#include <unistd.h>
 
 namespace teilomat::testing {
 namespace {
@@ -58,6 +61,22 @@ TEST_F(StartupTest, StoredStartDirectoryWithAlleRunsNoRefresh)
     EXPECT_EQ(visibleNames(), QStringList({"a.txt", "b.txt"}));
     EXPECT_TRUE(selectionButtonsEnabled());
     EXPECT_TRUE(fileList()->selectedItems().isEmpty());
+}
+
+TEST_F(StartupTest, StartedInADirectoryNamedInLatin1KeepsItsBytes)
+{
+    const QByteArray koeln = encodeFileName(dirPath()) + "/K\xF6ln";
+    makeRawDirectory(koeln);
+    writeRawFile(koeln + "/a.txt", "a");
+    ASSERT_EQ(::chdir(koeln.constData()), 0);
+    writeFile(settingsPath(), "[param]\r\ndir=" + koeln + "\r\nsecur=0\r\n");
+    start();
+    // The stored directory is the start directory: no change, no refresh.
+    EXPECT_EQ(encodeFileName(window_->directory()), koeln);
+    EXPECT_TRUE(selectionButtonsEnabled());
+    EXPECT_EQ(visibleNames(), QStringList({"a.txt"}));
+    window_->close();
+    EXPECT_TRUE(readFile(settingsPath()).contains("\r\ndir=" + koeln + "\r\n"));
 }
 
 TEST_F(StartupTest, StoredDirectoryAndFilterAreAppliedBeforeTheFirstListing)

@@ -48,6 +48,8 @@ void ScriptedDialogs::record(const QString& kind, const QString& text)
 bool ScriptedDialogs::answer(const QString& kind, const QString& question)
 {
     record(kind, question);
+    if (whileAsking)
+        whileAsking(question);
     if (answers.empty()) {
         ADD_FAILURE() << "unexpected question: " << question.toStdString();
         return false;
@@ -168,6 +170,17 @@ void WindowTest::selectRows(const QList<int>& rows)
 {
     for (qsizetype i = 0; i < rows.size(); ++i)
         clickRow(rows[i], i == 0 ? Qt::NoModifier : Qt::ControlModifier);
+}
+
+void WindowTest::selectNames(const QStringList& names)
+{
+    QList<int> rows;
+    for (const QString& name : names) {
+        const int row = int(visibleNames().indexOf(name));
+        ASSERT_GE(row, 0) << name.toStdString();
+        rows.append(row);
+    }
+    selectRows(rows);
 }
 
 bool WindowTest::selectionButtonsEnabled() const

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -39,6 +40,8 @@ public:
 
     std::deque<bool> answers;
     std::vector<Shown> shown;
+    // Runs while a question is open, before its answer is given.
+    std::function<void(const QString& question)> whileAsking;
 
     bool askYesNo(const QString& question) override { return answer("question", question); }
     bool askOkCancel(const QString& question) override { return answer("okcancel", question); }
@@ -108,6 +111,8 @@ protected:
     void clickButton(const char* name);
     // Selects these rows with Ctrl-clicks, after a plain click on the first.
     void selectRows(const QList<int>& rows);
+    // Selects the rows of these names in the same way.
+    void selectNames(const QStringList& names);
     bool selectionButtonsEnabled() const;
 
     ScriptedDialogs dialogs_;

@@ -3,6 +3,7 @@
 #include "blockfiles/blocksize.h"
 #include "platform/error.h"
 #include "platform/faultinjection.h"
+#include "platform/filename.h"
 
 #include "testsupport.h"
 
@@ -111,6 +112,17 @@ TEST_F(FileListTest, PiecesAreTheNamesThatLookLikePieces)
     for (const char* name : {"Video-mpg.s0", "Video-mpg.S01", "Video.mpg", "notes.sav", "a.s$1f", "README", "file.s"})
         makeFile(QString::fromUtf8(name), 1);
     EXPECT_EQ(filter(FilterMode::Pieces, FloppyBlockSize), (QStringList{"a.s$1f", "Video-mpg.s0", "Video-mpg.S01"}));
+}
+
+TEST_F(FileListTest, NamesThatAreNotUtf8AreMeasuredAndRecognisedUnderTheirBytes)
+{
+    // Under a lossy decoding both would name the same file, the second one.
+    testing::writeRawFile("x\xFF-bin.s0", QByteArray(3000, 'x'));
+    testing::writeRawFile("x\xEF\xBF\xBD-bin.s0", "x");
+    const QString latin1 = decodeFileName("x\xFF-bin.s0");
+    EXPECT_EQ(filter(FilterMode::SplitCandidates, 2048), QStringList{latin1});
+    EXPECT_EQ(filter(FilterMode::Pieces, 2048).size(), 2);
+    EXPECT_EQ(summary({latin1}, 2048), QStringLiteral(" Dateigrösse 3000 Bytes ==> 2 Teile"));
 }
 
 TEST_F(FileListTest, EmptyDirectoryGivesAnEmptyListInEveryMode)

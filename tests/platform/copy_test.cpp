@@ -11,8 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <csignal>
-#include <sys/resource.h>
 #include <unistd.h>
 
 namespace teilomat {
@@ -110,22 +108,13 @@ TEST_F(CopyTest, TargetThatTakesFewerBytesThanReadIsReported)
     writeFile("quelle", randomBytes(5000));
     File source = File::openExisting("quelle");
     File target = File::create("ziel");
-    // A file size limit cuts writes short the way a full device does.
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit previous{};
-    ::getrlimit(RLIMIT_FSIZE, &previous);
-    rlimit limit = previous;
-    limit.rlim_cur = 1000;
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-    const CopyResult first = source.copyTo(target, 5000);
+    CopyResult first;
     int nextCode = 0;
-    try {
-        target.write("x", 1);
-    } catch (const IoError& error) {
-        nextCode = error.code();
+    {
+        testing::FileSizeLimit limit(1000);
+        first = source.copyTo(target, 5000);
+        nextCode = testing::ioErrorCodeOf([&] { target.write("x", 1); });
     }
-    ::setrlimit(RLIMIT_FSIZE, &previous);
-    std::signal(SIGXFSZ, previousHandler);
 
     EXPECT_EQ(first.copied, 1000);
     EXPECT_TRUE(first.targetFellShort);

@@ -1,5 +1,6 @@
 #include "platform/directorylisting.h"
 #include "platform/error.h"
+#include "platform/filename.h"
 
 #include "testsupport.h"
 
@@ -11,7 +12,9 @@
 namespace teilomat {
 namespace {
 
+using testing::makeRawDirectory;
 using testing::writeFile;
+using testing::writeRawFile;
 
 class DirectoryListingTest : public testing::TempDirTest {};
 
@@ -41,6 +44,37 @@ TEST_F(DirectoryListingTest, NamesThatDifferOnlyInCaseKeepAFixedOrder)
     for (const char* name : {"readme", "README", "ReadMe"})
         writeFile(path(name), "x");
     EXPECT_EQ(listPlainFiles(dirPath()), (QStringList{"README", "ReadMe", "readme"}));
+}
+
+QList<QByteArray> encoded(const QStringList& names)
+{
+    QList<QByteArray> bytes;
+    for (const QString& name : names)
+        bytes.append(encodeFileName(name));
+    return bytes;
+}
+
+TEST_F(DirectoryListingTest, NamesThatAreNotUtf8KeepTheirBytesAndTheirOrder)
+{
+    // Under a lossy decoding the first two would read alike, and the case
+    // folding of the last two would lose the bytes that order them.
+    for (const char* name : {"x\xFF.txt", "x\xEF\xBF\xBD.txt", "A\xFC" "b", "a\xFD" "a", "M\xFC" "ll.bin"})
+        writeRawFile(name, "x");
+    makeRawDirectory("K\xF6ln");
+    EXPECT_EQ(encoded(listPlainFiles(dirPath())),
+              (QList<QByteArray>{"A\xFC" "b", "a\xFD" "a", "M\xFC" "ll.bin", "x\xFF.txt", "x\xEF\xBF\xBD.txt"}));
+    EXPECT_EQ(encoded(listSubdirectories(dirPath())), QList<QByteArray>{"K\xF6ln"});
+}
+
+TEST_F(DirectoryListingTest, SubdirectoriesAreTheVisibleDirectoriesAndLinksToThem)
+{
+    for (const char* name : {"zeta", "Alpha", "beta", ".hidden"})
+        ASSERT_TRUE(QDir(dirPath()).mkdir(name));
+    writeFile(path("file"), "x");
+    ASSERT_EQ(::symlink("zeta", "link-to-dir"), 0);
+    ASSERT_EQ(::symlink("file", "link-to-file"), 0);
+    EXPECT_EQ(listSubdirectories(dirPath()), (QStringList{"Alpha", "beta", "link-to-dir", "zeta"}));
+    EXPECT_EQ(testing::ioErrorCodeOf([&] { listSubdirectories(path("missing")); }), 2);
 }
 
 TEST_F(DirectoryListingTest, EmptyDirectoryGivesAnEmptyListing)

@@ -1,27 +1,44 @@
+#include "platform/directorylisting.h"
 #include "platform/error.h"
 #include "platform/faultinjection.h"
 #include "platform/file.h"
+#include "platform/filename.h"
 #include "platform/filesystem.h"
 
 #include "testsupport.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
+#include <functional>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace teilomat {
 namespace {
 
 using testing::ioErrorCodeOf;
+using testing::rawEntries;
 using testing::readFile;
+using testing::readRawFile;
 using testing::setReadOnly;
 using testing::writeFile;
 
-class FileLayerTest : public testing::TempDirTest {};
-
+class FileLayerTest : public testing::TempDirTest {
+protected:
+    void TearDown() override
+    {
+        faultinjection::disarm();
+        faultinjection::stopRecording();
+        TempDirTest::TearDown();
+    }
+};
 
 TEST(IoErrorTest, MapsErrnoToTheTableAndItsMessages)
 {
@@ -89,12 +106,97 @@ TEST_F(FileLayerTest, ExistsMeansAFileNotADirectory)
 {
     writeFile("a.txt", "x");
     QDir().mkdir("sub");
+    ASSERT_EQ(::symlink("a.txt", "to-file"), 0);
+    ASSERT_EQ(::symlink("sub", "to-dir"), 0);
+    ASSERT_EQ(::symlink("nothing", "to-nothing"), 0);
+    ASSERT_EQ(::symlink("loop", "loop"), 0);
     EXPECT_TRUE(fileExists("a.txt"));
     EXPECT_FALSE(fileExists("sub"));
     EXPECT_FALSE(fileExists("nothing"));
+    EXPECT_TRUE(fileExists("to-file"));
+    EXPECT_FALSE(fileExists("to-dir"));
+    // A link that leads nowhere takes the name all the same.
+    EXPECT_TRUE(fileExists("to-nothing"));
+    EXPECT_TRUE(fileExists("loop"));
     EXPECT_TRUE(deleteFile("a.txt"));
     EXPECT_FALSE(deleteFile("a.txt"));
     EXPECT_FALSE(deleteFile("sub"));
+}
+
+TEST_F(FileLayerTest, DeleteKeepsReadOnlyFilesButNotLinksToThem)
+{
+    writeFile("locked.txt", "keep me");
+    setReadOnly("locked.txt");
+    ASSERT_EQ(::symlink("locked.txt", "link"), 0);
+    EXPECT_FALSE(deleteFile("locked.txt"));
+    EXPECT_EQ(readFile("locked.txt"), QByteArray("keep me"));
+    EXPECT_TRUE(deleteFile("link"));
+    EXPECT_FALSE(QFileInfo("link").isSymLink());
+    EXPECT_EQ(readFile("locked.txt"), QByteArray("keep me"));
+}
+
+// What a split or merge read may go afterwards, and nothing else.
+TEST_F(FileLayerTest, DeleteIfStillRemovesOnlyTheFileThatWasRead)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> meanwhile; // after the identity of "quelle" was taken
+        DeletionResult result;
+        bool nameStays;
+    };
+    const Case cases[] = {
+        {"unchanged", [] {}, DeletionResult::Deleted, false},
+        {"replaced by a move", [] { ASSERT_EQ(::rename("neu", "quelle"), 0); }, DeletionResult::Replaced, true},
+        {"read-only now", [] { setReadOnly("quelle"); }, DeletionResult::ReadOnly, true},
+        {"gone", [] { ::unlink("quelle"); }, DeletionResult::Failed, false},
+        // A link read through has the identity of its file; the link goes.
+        {"a link to the file read", [] { ::rename("quelle", "ziel"); ::symlink("ziel", "quelle"); },
+         DeletionResult::Deleted, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile("quelle", "alt");
+        writeFile("neu", "neu");
+        const FileIdentity read = *fileIdentity("quelle");
+        c.meanwhile();
+        const QByteArray before = QFileInfo::exists("quelle") ? readFile("quelle") : QByteArray();
+        EXPECT_EQ(deleteFileIfStill("quelle", read), c.result);
+        EXPECT_EQ(QFileInfo("quelle").exists() || QFileInfo("quelle").isSymLink(), c.nameStays);
+        if (c.nameStays) {
+            EXPECT_EQ(readFile("quelle"), before);
+        }
+        for (const char* name : {"quelle", "neu", "ziel"}) {
+            ::chmod(name, 0644);
+            ::unlink(name);
+        }
+    }
+}
+
+// A link that leads nowhere could point anywhere, outside the directory
+// too: creating a file under its name replaces the link instead.
+TEST_F(FileLayerTest, CreateReplacesALinkThatLeadsNowhereAndWritesThroughALiveOne)
+{
+    QTemporaryDir outside;
+    ASSERT_TRUE(outside.isValid());
+    ASSERT_EQ(::symlink(qPrintable(outside.filePath("ziel")), "dangling"), 0);
+    ASSERT_EQ(::symlink("dangling-too", "dangling-too"), 0); // a loop leads nowhere as well
+    for (const char* name : {"dangling", "dangling-too"}) {
+        File file = File::create(name);
+        EXPECT_EQ(file.write("neu", 3), 3);
+        file.close();
+        EXPECT_FALSE(QFileInfo(name).isSymLink()) << name;
+        EXPECT_EQ(readFile(name), QByteArray("neu")) << name;
+    }
+    EXPECT_TRUE(QDir(outside.path()).isEmpty());
+
+    // A link to an existing file: that file is emptied and written.
+    writeFile(outside.filePath("da"), "alt und lang");
+    ASSERT_EQ(::symlink(qPrintable(outside.filePath("da")), "live"), 0);
+    File file = File::create("live");
+    EXPECT_EQ(file.write("neu", 3), 3);
+    file.close();
+    EXPECT_TRUE(QFileInfo("live").isSymLink());
+    EXPECT_EQ(readFile(outside.filePath("da")), QByteArray("neu"));
 }
 
 TEST_F(FileLayerTest, MoveNeverReplacesAnExistingFile)
@@ -178,6 +280,106 @@ TEST_F(FileLayerTest, InjectedFaultFailsTheNthOperationOnly)
     faultinjection::disarm();
 }
 
+TEST_F(FileLayerTest, InjectedFaultFromTheNthOperationOnFailsEveryLaterOne)
+{
+    writeFile("f.bin", "12345");
+    faultinjection::arm(2, EIO, faultinjection::Fault::FailFromThenOn);
+    File file = File::openExisting("f.bin");
+    EXPECT_EQ(ioErrorCodeOf([&] { file.size(); }), EIO);
+    EXPECT_EQ(ioErrorCodeOf([&] { file.position(); }), EIO);
+    EXPECT_EQ(ioErrorCodeOf([] { fileExists("f.bin"); }), EIO);
+    EXPECT_FALSE(deleteFile("f.bin"));
+    EXPECT_EQ(ioErrorCodeOf([&] { file.close(); }), EIO); // the descriptor is released all the same
+    faultinjection::disarm();
+    EXPECT_EQ(readFile("f.bin"), QByteArray("12345"));
+}
+
+// An armed short write stores part of the bytes and reports no error, as a
+// device does that fills up; only the armed step is cut.
+TEST_F(FileLayerTest, InjectedShortWriteStoresPartOfTheBytes)
+{
+    writeFile("quelle", QByteArray(1000, 'q'));
+    File source = File::openExisting("quelle"); // step 1
+    File target = File::create("ziel");         // step 2
+    faultinjection::arm(2, 0, faultinjection::Fault::ShortWrite);
+    EXPECT_EQ(target.write("abcd", 4), 4);     // step 1
+    EXPECT_EQ(target.write("efgh", 4), 2);     // step 2 falls short
+    EXPECT_EQ(target.write("ijkl", 4), 4);     // step 3
+    faultinjection::arm(1, 0, faultinjection::Fault::ShortWrite); // a copy falls short as well
+    const CopyResult copied = source.copyTo(target, 1000);
+    faultinjection::disarm();
+    EXPECT_EQ(copied.copied, 500);
+    EXPECT_TRUE(copied.targetFellShort);
+    EXPECT_EQ(target.size(), 4 + 2 + 4 + 500);
+}
+
+// Deleting, testing a name, moving, flushing a directory, listing one and
+// changing into one are steps too; each fails when armed.
+TEST_F(FileLayerTest, EveryOperationOnNamesIsAStepThatCanFail)
+{
+    writeFile("f.bin", "12345");
+    QDir().mkdir("sub");
+    const std::function<bool()> operations[] = {
+        [] { return deleteFile("f.bin"); },
+        [] { return ioErrorCodeOf([] { fileExists("f.bin"); }) == 0; },
+        [] { return ioErrorCodeOf([] { fileIdentity("f.bin"); }) == 0; },
+        [] { return ioErrorCodeOf([] { File::openExisting("f.bin").identity(); }) == 0; },
+        [] { return ioErrorCodeOf([] { moveFileNoReplace("f.bin", "g.bin"); }) == 0; },
+        [] { return ioErrorCodeOf([] { flushDirectoryOf("f.bin"); }) == 0; },
+        [] { return ioErrorCodeOf([] { listPlainFiles("."); }) == 0; },
+        [] { return ioErrorCodeOf([] { setCurrentDirectory("sub"); }) == 0; },
+    };
+    const QString start = currentDirectory();
+    for (std::size_t i = 0; i < std::size(operations); ++i) {
+        faultinjection::arm(1, EIO);
+        EXPECT_FALSE(operations[i]()) << i;
+        faultinjection::disarm();
+        EXPECT_EQ(readFile("f.bin"), QByteArray("12345")) << i;
+        EXPECT_EQ(currentDirectory(), start) << i;
+    }
+}
+
+TEST_F(FileLayerTest, EventLogRecordsFlushesAndDeletionsInOrder)
+{
+    using faultinjection::Event;
+    writeFile("alt.bin", "alt");
+    const FileIdentity old = *fileIdentity("alt.bin");
+    faultinjection::startRecording();
+    File file = File::create("neu.bin");
+    file.flushToDisk();
+    file.close();
+    flushDirectoryOf("neu.bin");
+    ASSERT_TRUE(deleteFile("alt.bin"));
+    faultinjection::stopRecording();
+    const std::vector<Event> expected{{Event::Kind::FileFlushed, *fileIdentity("neu.bin")},
+                                      {Event::Kind::DirectoryFlushed, *fileIdentity(".")},
+                                      {Event::Kind::Deleted, old}};
+    ASSERT_TRUE(deleteFile("neu.bin")); // after the recording: not logged
+    EXPECT_EQ(faultinjection::recordedEvents(), expected);
+}
+
+// Past a file-size limit the system sends SIGXFSZ, which ends a process
+// that does not ignore it. With the signal ignored as the programs do at
+// their start, the write fails with EFBIG and reads as a full disk.
+TEST_F(FileLayerTest, WriteBeyondAFileSizeLimitIsADiskFullErrorNotTheEndOfTheProcess)
+{
+    EXPECT_EXIT(
+        {
+            std::signal(SIGXFSZ, SIG_DFL); // as a program starts
+            ignoreFileSizeLimitSignal();
+            rlimit limit {};
+            ::getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = 1000;
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            File file = File::create("gross.bin");
+            const QByteArray bytes(2000, 'x');
+            const bool storedUpToTheLimit = file.write(bytes.constData(), bytes.size()) == 1000;
+            const int code = ioErrorCodeOf([&] { file.write("x", 1); });
+            std::exit(storedUpToTheLimit && code == ioerror::DiskFull ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(FileLayerTest, CurrentDirectoryFollowsSetAndRejectsMissing)
 {
     QDir().mkdir("inner");
@@ -186,6 +388,27 @@ TEST_F(FileLayerTest, CurrentDirectoryFollowsSetAndRejectsMissing)
     EXPECT_EQ(currentDirectory(), inner);
     EXPECT_EQ(ioErrorCodeOf([] { setCurrentDirectory("does-not-exist"); }), ioerror::FileNotFound);
     EXPECT_EQ(currentDirectory(), inner);
+}
+
+TEST_F(FileLayerTest, NamesThatAreNotUtf8ReachTheSystemByteForByte)
+{
+    testing::makeRawDirectory("K\xF6ln");
+    setCurrentDirectory(decodeFileName(QFile::encodeName(dirPath()) + "/K\xF6ln"));
+    EXPECT_EQ(encodeFileName(currentDirectory()), QFile::encodeName(dirPath()) + "/K\xF6ln");
+
+    const QString name = decodeFileName("M\xFC" "ll.bin");
+    File file = File::create(name);
+    ASSERT_EQ(file.write("data", 4), 4);
+    file.close();
+    // A bare name's directory is the current one, whose name is not UTF-8.
+    flushDirectoryOf(name);
+    EXPECT_TRUE(fileExists(name));
+    const QString moved = decodeFileName("x\xFF.bin");
+    moveFileNoReplace(name, moved);
+    EXPECT_EQ(rawEntries(), QList<QByteArray>{"x\xFF.bin"});
+    EXPECT_EQ(readRawFile("x\xFF.bin"), "data");
+    EXPECT_TRUE(deleteFile(moved));
+    EXPECT_TRUE(rawEntries().isEmpty());
 }
 
 } // namespace

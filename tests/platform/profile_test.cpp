@@ -9,9 +9,9 @@
 #include <QFileInfo>
 
 #include <cerrno>
-#include <csignal>
-#include <sys/resource.h>
+#include <functional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace teilomat {
 namespace {
@@ -98,6 +98,46 @@ TEST_F(ProfileTest, MissingFileGivesTheDefaultAndALongValueIsCut)
     const QByteArray longValue(3000, 'v');
     writeFile(ini(), "[param]\r\ndir=" + longValue + "\r\n");
     EXPECT_EQ(read("param", "dir"), QString(MaxProfileValueLength, u'v'));
+}
+
+// Only a regular file of at most 1 MiB is read; anything else in its place
+// gives the defaults at once, without waiting or reading without end.
+TEST_F(ProfileTest, ReadsOnlyARegularFileOfSaneSize)
+{
+    const QByteArray settings = "[param]\r\ndir=/home\r\n";
+    const QByteArray native = QFile::encodeName(ini());
+    const auto filledTo = [&](qint64 size) { return settings + QByteArray(size - settings.size(), ';'); };
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"a regular file", [&] { writeFile(ini(), settings); }, "/home"},
+        {"a link to a regular file",
+         [&] {
+             writeFile(path("echt.ini"), settings);
+             ASSERT_EQ(::symlink("echt.ini", native.constData()), 0);
+         },
+         "/home"},
+        {"exactly 1 MiB", [&] { writeFile(ini(), filledTo(MaxProfileFileSize)); }, "/home"},
+        {"one byte more", [&] { writeFile(ini(), filledTo(MaxProfileFileSize + 1)); }, "<default>"},
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(native.constData(), 0644), 0); }, "<default>"},
+        {"a link to /dev/zero", [&] { ASSERT_EQ(::symlink("/dev/zero", native.constData()), 0); }, "<default>"},
+        {"a directory", [&] { ASSERT_TRUE(QDir().mkdir(ini())); }, "<default>"},
+    };
+    // A read that waits for the FIFO's writer ends the test here, not after
+    // the test run's time limit.
+    ::alarm(30);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.make();
+        EXPECT_EQ(read(QStringLiteral("param"), QStringLiteral("dir")), QString::fromUtf8(c.expected));
+        ::unlink(native.constData());
+        ::rmdir(native.constData());
+        ::unlink(QFile::encodeName(path("echt.ini")).constData());
+    }
+    ::alarm(0);
 }
 
 TEST_F(ProfileTest, FirstWriteCreatesTheSectionWithCrLf)
@@ -221,15 +261,11 @@ TEST_F(ProfileTest, WriteThatFailsPartWayKeepsTheOldFileWhole)
 {
     const QByteArray before = "[param]\r\n; " + QByteArray(16 * 1024, 'c') + "\r\ndir=/old\r\n";
     writeFile(ini(), before);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit previousLimit {};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previousLimit), 0);
-    rlimit limit = previousLimit;
-    limit.rlim_cur = 4096;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
-    const QString message = errorOfWrite("/new");
-    ::setrlimit(RLIMIT_FSIZE, &previousLimit);
-    std::signal(SIGXFSZ, previousHandler);
+    QString message;
+    {
+        testing::FileSizeLimit limit(4096);
+        message = errorOfWrite("/new");
+    }
 
     EXPECT_EQ(message, cannotWriteMessage());
     EXPECT_EQ(readFile(ini()), before);

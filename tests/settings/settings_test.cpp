@@ -2,11 +2,13 @@
 
 #include "platform/error.h"
 #include "platform/faultinjection.h"
+#include "platform/filename.h"
 #include "platform/filesystem.h"
 
 #include "testsupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
@@ -347,6 +349,20 @@ TEST_F(SettingsTest, DirectoryWithBlanksAndQuotesSurvivesASave)
     }
 }
 
+TEST_F(SettingsTest, DirectoryNamedInLatin1SurvivesASaveByteForByte)
+{
+    const QByteArray directory = QFile::encodeName(dirPath()) + "/K\xF6ln";
+    testing::makeRawDirectory(directory);
+    FakeControls original(decodeFileName(directory));
+    SaveSettings(ini(), original);
+    EXPECT_TRUE(readFile(ini()).contains("\r\ndir=" + directory + "\r\n"));
+
+    FakeControls reloaded = freshWindow();
+    LoadSettings(ini(), reloaded);
+    EXPECT_EQ(encodeFileName(reloaded.directory()), directory);
+    EXPECT_EQ(encodeFileName(currentDirectory()), directory);
+}
+
 TEST_F(SettingsTest, HandWrittenFileKeepsEverythingButTheSevenValues)
 {
     const FakeControls controls = loadedFrom("; Teilomat settings, edited by hand\r\n"
@@ -409,7 +425,9 @@ TEST_F(SettingsTest, FailedWriteStopsAtTheFirstFailingKey)
     controls.setSafetyChecks(true);
     controls.setDeleteSources(true);
 
-    faultinjection::arm(4, ENOSPC); // the disk fills up at "disksize"
+    // Each key costs two steps, its write and the flush of the directory;
+    // the disk fills up at "disksize".
+    faultinjection::arm(7, ENOSPC);
     EXPECT_EQ(saveError(controls), cannotWriteMessage());
     faultinjection::disarm();
 

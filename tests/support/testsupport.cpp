@@ -1,15 +1,20 @@
 #include "testsupport.h"
 
 #include "platform/error.h"
+#include "platform/filesystem.h"
 
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <csignal>
+#include <dirent.h>
+#include <fcntl.h>
 #include <filesystem>
 #include <random>
 #include <stdexcept>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace teilomat::testing {
 
@@ -89,10 +94,61 @@ int ioErrorCodeOf(const std::function<void()>& operation)
 
 QStringList filesInCurrentDirectory() { return QDir().entryList(QDir::Files | QDir::Hidden, QDir::Name); }
 
+void writeRawFile(const QByteArray& path, const QByteArray& bytes)
+{
+    const int descriptor = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (descriptor < 0)
+        throw std::runtime_error("cannot create " + path.toStdString());
+    const bool written = ::write(descriptor, bytes.constData(), size_t(bytes.size())) == bytes.size();
+    ::close(descriptor);
+    if (!written)
+        throw std::runtime_error("cannot write " + path.toStdString());
+}
+
+QByteArray readRawFile(const QByteArray& path)
+{
+    const int descriptor = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        throw std::runtime_error("cannot read " + path.toStdString());
+    QByteArray bytes;
+    char buffer[65536];
+    ssize_t got = 0;
+    while ((got = ::read(descriptor, buffer, sizeof buffer)) > 0)
+        bytes.append(buffer, got);
+    ::close(descriptor);
+    if (got < 0)
+        throw std::runtime_error("cannot read " + path.toStdString());
+    return bytes;
+}
+
+void makeRawDirectory(const QByteArray& path)
+{
+    if (::mkdir(path.constData(), 0755) != 0)
+        throw std::runtime_error("cannot make " + path.toStdString());
+}
+
+QList<QByteArray> rawEntries(const QByteArray& directory)
+{
+    DIR* stream = ::opendir(directory.constData());
+    if (!stream)
+        throw std::runtime_error("cannot list " + directory.toStdString());
+    QList<QByteArray> names;
+    while (const dirent* entry = ::readdir(stream)) {
+        const QByteArray name(entry->d_name);
+        if (name != "." && name != "..")
+            names.append(name);
+    }
+    ::closedir(stream);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 FileSizeLimit::FileSizeLimit(rlim_t bytes)
 {
-    // Past the limit a write fails short instead of killing the process.
-    previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    // The programs ignore the limit's signal as the platform layer sets it
+    // up; past the limit a write then fails instead of ending the process.
+    ::sigaction(SIGXFSZ, nullptr, &previousAction_);
+    ignoreFileSizeLimitSignal();
     ::getrlimit(RLIMIT_FSIZE, &previous_);
     rlimit limit = previous_;
     limit.rlim_cur = bytes;
@@ -102,7 +158,7 @@ FileSizeLimit::FileSizeLimit(rlim_t bytes)
 FileSizeLimit::~FileSizeLimit()
 {
     ::setrlimit(RLIMIT_FSIZE, &previous_);
-    std::signal(SIGXFSZ, previousHandler_);
+    ::sigaction(SIGXFSZ, &previousAction_, nullptr);
 }
 
 } // namespace teilomat::testing

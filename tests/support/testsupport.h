@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <functional>
 #include <sys/resource.h>
 
@@ -41,8 +42,17 @@ int ioErrorCodeOf(const std::function<void()>& operation);
 // The files of the current directory, hidden ones included, sorted by name.
 QStringList filesInCurrentDirectory();
 
+// For names that are not valid UTF-8: the POSIX calls on byte paths, so no
+// decoding stands between a test and the disk. Each throws on failure.
+void writeRawFile(const QByteArray& path, const QByteArray& bytes);
+QByteArray readRawFile(const QByteArray& path);
+void makeRawDirectory(const QByteArray& path);
+// The entries of the directory, "." and ".." left out, sorted bytewise.
+QList<QByteArray> rawEntries(const QByteArray& directory = ".");
+
 // Lets this process write files of at most so many bytes while it lives, so
 // a write takes fewer bytes than it is given, the way a full device does.
+// The limit's signal is ignored meanwhile through the platform layer.
 class FileSizeLimit {
 public:
     explicit FileSizeLimit(rlim_t bytes);
@@ -52,7 +62,7 @@ public:
 
 private:
     rlimit previous_{};
-    void (*previousHandler_)(int) = nullptr;
+    struct sigaction previousAction_ {};
 };
 
 } // namespace teilomat::testing

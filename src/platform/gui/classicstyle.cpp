@@ -5,11 +5,15 @@
 
 namespace teilomat {
 
-ClassicIndicatorStyle::ClassicIndicatorStyle() : QProxyStyle(QStyleFactory::create(QApplication::style()->name()))
+// The group box comes from the common style under every desktop style: it
+// draws the classic one, title and frame both placed by its rects, the frame
+// drawn around the title's rect.
+
+ClassicControlStyle::ClassicControlStyle() : QProxyStyle(QStyleFactory::create(QApplication::style()->name()))
 {
 }
 
-int ClassicIndicatorStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const
+int ClassicControlStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const
 {
     switch (metric) {
     case PM_IndicatorWidth:
@@ -23,6 +27,32 @@ int ClassicIndicatorStyle::pixelMetric(PixelMetric metric, const QStyleOption* o
     default:
         return QProxyStyle::pixelMetric(metric, option, widget);
     }
+}
+
+QRect ClassicControlStyle::subControlRect(ComplexControl control, const QStyleOptionComplex* option,
+                                          SubControl subControl, const QWidget* widget) const
+{
+    if (control == CC_GroupBox)
+        return QCommonStyle::subControlRect(control, option, subControl, widget);
+    return QProxyStyle::subControlRect(control, option, subControl, widget);
+}
+
+void ClassicControlStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
+                                             QPainter* painter, const QWidget* widget) const
+{
+    if (control == CC_GroupBox)
+        QCommonStyle::drawComplexControl(control, option, painter, widget);
+    else
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+}
+
+void ClassicControlStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                                        const QWidget* widget) const
+{
+    if (element == PE_FrameGroupBox)
+        QCommonStyle::drawPrimitive(element, option, painter, widget);
+    else
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
 }
 
 } // namespace teilomat

@@ -1,10 +1,13 @@
 #include "desktopshell.h"
 
+#include "platform/filesystem.h"
+
 #include <QDesktopServices>
 #include <QDir>
-#include <QFileInfo>
 #include <QRegularExpression>
 #include <QUrl>
+
+#include <sys/stat.h>
 
 namespace teilomat {
 
@@ -17,16 +20,32 @@ bool hasUrlScheme(const QString& target)
     return scheme.match(target).hasMatch();
 }
 
+bool pathExists(const QString& path)
+{
+    struct stat info {};
+    return ::stat(nativePath(path).constData(), &info) == 0;
+}
+
+// The file's URL with the bytes of its path percent-encoded, so that a name
+// that is not valid UTF-8 reaches the desktop as it is on the disk. A
+// relative path counts from the current directory.
+QUrl localFileUrl(const QString& path)
+{
+    const QString absolute = path.startsWith(QLatin1Char('/')) ? path : currentDirectory() + QLatin1Char('/') + path;
+    // A file in the root comes as "//name", which a URL would read as the
+    // host "name".
+    const QByteArray bytes = nativePath(QDir::cleanPath(absolute));
+    return QUrl::fromEncoded("file://" + bytes.toPercentEncoding("/"), QUrl::StrictMode);
+}
+
 } // namespace
 
 QUrl DesktopShell::urlFor(const QString& target)
 {
     if (hasUrlScheme(target))
         return QUrl(target, QUrl::TolerantMode);
-    if (QFileInfo::exists(target))
-        // A file in the root comes as "//name", which a URL would read as
-        // the host "name".
-        return QUrl::fromLocalFile(QDir::cleanPath(target));
+    if (pathExists(target))
+        return localFileUrl(target);
     // Like the classic shell, a bare "www." address opens in the browser.
     if (target.startsWith(QStringLiteral("www."), Qt::CaseInsensitive))
         return QUrl(QStringLiteral("http://") + target, QUrl::TolerantMode);

@@ -1,7 +1,9 @@
 #include "directorytree.h"
 
+#include "platform/directorylisting.h"
 #include "platform/error.h"
 #include "platform/filesystem.h"
+#include "platform/gui/wholelines.h"
 
 #include <QDir>
 #include <QKeyEvent>
@@ -30,16 +32,32 @@ void ensureReadable(const QString& directory)
     ::closedir(stream);
 }
 
+// The subdirectories to show below the directory; hidden (dot) ones stay
+// out. A directory whose entries cannot be read (any more) shows none: the
+// tree shows what it can, and entering was checked on the way in.
+QStringList subdirectoriesOf(const QString& directory)
+{
+    try {
+        return listSubdirectories(directory);
+    } catch (const IoError&) {
+        return {};
+    }
+}
+
 } // namespace
 
 QString directoryText(const QString& path)
 {
-    return QDir::cleanPath(QDir::current().absoluteFilePath(path));
+    // The current directory comes from the file layer: QDir's would lose
+    // the bytes of a name that is not valid UTF-8.
+    const QString absolute = path.startsWith(QLatin1Char('/')) ? path : currentDirectory() + QLatin1Char('/') + path;
+    return QDir::cleanPath(absolute);
 }
 
 DirectoryTree::DirectoryTree(QWidget* parent) : QListWidget(parent)
 {
     setUniformItemSizes(true);
+    showWholeLinesOnly(this);
     setIconSize(QSize(13, 13));
     setSelectionMode(QAbstractItemView::SingleSelection);
     connect(this, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
@@ -98,10 +116,7 @@ void DirectoryTree::rebuildLines()
     }
     setCurrentRow(count() - 1);
 
-    // Hidden (dot) directories stay out, as QDir leaves them out by default.
-    const QStringList children
-        = QDir(directory_).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
-    for (const QString& child : children)
+    for (const QString& child : subdirectoriesOf(directory_))
         addLine(childPath(directory_, child), child, depth + 1, false);
 }
 

@@ -6,7 +6,8 @@
 namespace teilomat {
 
 // The path as the tree shows it: absolute and clean, without a trailing
-// "/" except for the root "/".
+// "/" except for the root "/". A relative path is taken from the current
+// directory; raises IoError when the system cannot tell that one.
 QString directoryText(const QString& path);
 
 // The directory tree: the directories from the root down to the current
