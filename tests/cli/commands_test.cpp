@@ -343,5 +343,38 @@ TEST(CommandLineProgramTest, ExitStatusesAndStreams)
     }
 }
 
+// A name that is not UTF-8 keeps its bytes from the command line through
+// the pieces and the checksum file to the joined file and the messages.
+TEST(CommandLineProgramTest, NamesThatAreNotUtf8KeepTheirBytes)
+{
+    // The shell makes and removes its own directory: Qt's cannot remove
+    // names that are not UTF-8.
+    const QString script = QStringLiteral(R"(set -e
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+name=$(printf 'M\374ll.bin') stem=$(printf 'M\374ll-bin')
+head -c 5000 /dev/urandom >"$name"
+cp "$name" original
+"$1" split "$name" 2K --checksum
+sha256sum --quiet -c "$stem.sha256"
+rm "$name"
+"$1" verify "$stem.s0"
+"$1" merge "$stem.s0" --verify
+cmp "$name" original
+"$1" merge "$stem.s0" 2>&1 || true
+)");
+    QProcess process;
+    process.start(QStringLiteral("sh"), {QStringLiteral("-c"), script, QStringLiteral("sh"), QStringLiteral(TEILOMAT_CLI)});
+    ASSERT_TRUE(process.waitForFinished(30000));
+    const QByteArray output = process.readAllStandardOutput() + process.readAllStandardError();
+    EXPECT_EQ(process.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("M\xfcll.bin -> M\xfcll-bin.s0 bis M\xfcll-bin.s4 (5 Teile), Pr\xc3\xbc" "fsummen in "
+                                "M\xfcll-bin.sha256\n"))
+        << output.toStdString();
+    EXPECT_TRUE(output.contains("teilomat-cli: Datei M\xfcll.bin existiert. \xc3\x9c" "berschreiben nur mit --force\n"))
+        << output.toStdString();
+}
+
 } // namespace
 } // namespace teilomat
