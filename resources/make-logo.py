@@ -6,13 +6,19 @@ The picture is a Windows bitmap of 335 x 194 pixels, 8 bits per pixel with a
 watching eyes over the strip 136..225 across and 0..49 down, so that strip
 stays plain white: the eyes' white picture then blends into the logo.
 
+With --icon it draws the program's icon instead: the logo's face with its
+eyes, on a transparent square, as an RGBA PNG of SIZE x SIZE pixels for the
+desktop menu.
+
 Usage: resources/make-logo.py [output path]   (default: logo.bmp next to it)
+       resources/make-logo.py --icon SIZE output.png
 Needs nothing beyond the Python standard library.
 """
 
 import os
 import struct
 import sys
+import zlib
 
 WIDTH, HEIGHT = 335, 194
 PIXELS_PER_METRE = 3780
@@ -148,7 +154,93 @@ def bmp_bytes(canvas):
     return file_header + info_header + palette + b"".join(rows)
 
 
+# The icon: shapes in unit coordinates (0..1 across and down), painted in
+# order, each (test, colour); a point takes the colour of the last shape
+# that holds it, transparent where none does.
+def ellipse(cx, cy, rx, ry):
+    return lambda x, y: ((x - cx) / rx) ** 2 + ((y - cy) / ry) ** 2 <= 1.0
+
+
+def ring(cx, cy, rx, ry, thickness, keep=lambda x, y: True):
+    outer = ellipse(cx, cy, rx + thickness / 2, ry + thickness / 2)
+    inner = ellipse(cx, cy, rx - thickness / 2, ry - thickness / 2)
+    return lambda x, y: outer(x, y) and not inner(x, y) and keep(x, y)
+
+
+ICON_SHAPES = [
+    (ellipse(0.5, 0.5, 0.46, 0.46), PALETTE[WHITE]),  # the face
+    (ring(0.5, 0.5, 0.435, 0.435, 0.05), PALETTE[NAVY]),
+    (ellipse(0.36, 0.39, 0.105, 0.135), PALETTE[NAVY]),  # the eyes, outlined
+    (ellipse(0.64, 0.39, 0.105, 0.135), PALETTE[NAVY]),
+    (ellipse(0.36, 0.39, 0.08, 0.11), PALETTE[WHITE]),
+    (ellipse(0.64, 0.39, 0.08, 0.11), PALETTE[WHITE]),
+    (ellipse(0.385, 0.42, 0.042, 0.042), PALETTE[BLACK]),  # looking at the pointer
+    (ellipse(0.665, 0.42, 0.042, 0.042), PALETTE[BLACK]),
+    (ring(0.5, 0.58, 0.2, 0.13, 0.05, keep=lambda x, y: y > 0.6), PALETTE[ORANGE]),  # the smile
+    (ellipse(0.25, 0.64, 0.045, 0.045), PALETTE[SKY]),  # the cheeks
+    (ellipse(0.75, 0.64, 0.045, 0.045), PALETTE[SKY]),
+]
+ICON_SAMPLES = 4  # per pixel and direction, for smooth edges
+
+
+def shape_at(x, y):
+    """Index of the topmost shape that holds the point, -1 for none."""
+    for index in range(len(ICON_SHAPES) - 1, -1, -1):
+        if ICON_SHAPES[index][0](x, y):
+            return index
+    return -1
+
+
+def draw_icon(size):
+    """Rows of RGBA bytes. A pixel on an edge (its neighbours show other
+    shapes) averages ICON_SAMPLES² points; the others take their centre's."""
+    centres = [[shape_at((px + 0.5) / size, (py + 0.5) / size) for px in range(size)] for py in range(size)]
+    offsets = [(i + 0.5) / ICON_SAMPLES for i in range(ICON_SAMPLES)]
+
+    def on_edge(px, py):
+        here = centres[py][px]
+        return any(centres[y][x] != here
+                   for y in range(max(py - 1, 0), min(py + 2, size))
+                   for x in range(max(px - 1, 0), min(px + 2, size)))
+
+    rows = []
+    for py in range(size):
+        row = bytearray()
+        for px in range(size):
+            if on_edge(px, py):
+                hits = [shape_at((px + ox) / size, (py + oy) / size) for oy in offsets for ox in offsets]
+            else:
+                hits = [centres[py][px]]
+            covered = [ICON_SHAPES[index][1] for index in hits if index >= 0]
+            if covered:
+                # Colours are averaged over the covered points only, so
+                # edges fade out instead of darkening.
+                row += bytes(sum(colour[channel] for colour in covered) // len(covered) for channel in range(3))
+                row.append(255 * len(covered) // len(hits))
+            else:
+                row += bytes(4)
+        rows.append(bytes(row))
+    return rows
+
+
+def png_bytes(rows, size):
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+    header = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)  # 8 bits, RGBA, no interlace
+    scanlines = b"".join(b"\0" + row for row in rows)  # filter type 0 on every row
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(scanlines, 9))
+            + chunk(b"IEND", b""))
+
+
 def main():
+    if len(sys.argv) > 1 and sys.argv[1] == "--icon":
+        if len(sys.argv) != 4 or not sys.argv[2].isdigit() or int(sys.argv[2]) < 16:
+            sys.exit("usage: make-logo.py --icon SIZE output.png   (SIZE at least 16)")
+        size = int(sys.argv[2])
+        with open(sys.argv[3], "wb") as file:
+            file.write(png_bytes(draw_icon(size), size))
+        return
     here = os.path.dirname(os.path.abspath(__file__))
     output = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "logo.bmp")
     with open(output, "wb") as file:

@@ -1,0 +1,122 @@
+#include "pieceset.h"
+
+#include <algorithm>
+#include <map>
+
+namespace teilomat {
+namespace {
+
+// More digits could overflow the 64-bit counter; no split writes so many.
+constexpr int MaxCounterDigits = 18;
+
+bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+bool sameSet(const PieceNameParts& a, const PieceNameParts& b)
+{
+    return a.stem == b.stem && a.counterWidth == b.counterWidth;
+}
+
+PieceSet setOf(const PieceNameParts& parts, const std::map<std::int64_t, QString>& namesByCounter)
+{
+    PieceSet set{parts.stem, parts.counterWidth, {}};
+    for (const auto& [counter, name] : namesByCounter)
+        set.pieces.append({name, counter});
+    return set;
+}
+
+} // namespace
+
+std::optional<PieceNameParts> ParsePieceName(const QString& name)
+{
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot <= 0 || name.size() - dot < 3 || name[dot + 1] != u's')
+        return std::nullopt;
+    const QStringView digits = QStringView(name).mid(dot + 2);
+    if (digits.size() > MaxCounterDigits || !std::all_of(digits.begin(), digits.end(), isAsciiDigit))
+        return std::nullopt;
+    return PieceNameParts{name.left(dot), digits.toLongLong(), static_cast<int>(digits.size())};
+}
+
+QString PieceNameOfStem(const QString& stem, std::int64_t counter, int counterWidth)
+{
+    return stem + QStringLiteral(".s") + QStringLiteral("%1").arg(counter, counterWidth, 10, QChar(u'0'));
+}
+
+QStringList PieceSet::names() const
+{
+    QStringList result;
+    result.reserve(pieces.size());
+    for (const Piece& piece : pieces)
+        result.append(piece.name);
+    return result;
+}
+
+std::optional<PieceSet> FindPieceSet(const QString& piece, const QStringList& directoryNames)
+{
+    const std::optional<PieceNameParts> parts = ParsePieceName(piece);
+    if (!parts)
+        return std::nullopt;
+    std::map<std::int64_t, QString> namesByCounter{{parts->counter, piece}};
+    for (const QString& name : directoryNames) {
+        const std::optional<PieceNameParts> other = ParsePieceName(name);
+        if (other && sameSet(*other, *parts))
+            namesByCounter.emplace(other->counter, name);
+    }
+    return setOf(*parts, namesByCounter);
+}
+
+QString SetProblem::text() const
+{
+    switch (kind) {
+    case Kind::Missing:
+        return QStringLiteral("Teil ") + name + QStringLiteral(" fehlt");
+    case Kind::TooShort:
+        return QStringLiteral("Teil ") + name + QStringLiteral(" ist zu kurz");
+    }
+    return {};
+}
+
+std::optional<SetProblem> FirstSetProblem(const PieceSet& set, const QList<std::optional<std::int64_t>>& sizes)
+{
+    std::int64_t firstSize = 0;
+    for (qsizetype index = 0; index < set.pieces.size(); ++index) {
+        const PieceSet::Piece& piece = set.pieces[index];
+        // The pieces are in counter order, so the first counter that is not
+        // the expected one marks the first gap.
+        if (piece.counter != index)
+            return SetProblem{SetProblem::Kind::Missing, PieceNameOfStem(set.stem, index, set.counterWidth)};
+        const std::optional<std::int64_t> size = index < sizes.size() ? sizes[index] : std::nullopt;
+        if (!size)
+            return SetProblem{SetProblem::Kind::Missing, piece.name};
+        const bool isLast = index == set.pieces.size() - 1;
+        if (index == 0)
+            firstSize = *size;
+        else if (!isLast && *size < firstSize)
+            return SetProblem{SetProblem::Kind::TooShort, piece.name};
+    }
+    return std::nullopt;
+}
+
+SelectionVerdict CheckSelectedPieces(const QList<SizedName>& selection)
+{
+    if (selection.isEmpty())
+        return {};
+    std::optional<PieceNameParts> setParts;
+    std::map<std::int64_t, SizedName> byCounter;
+    for (const SizedName& file : selection) {
+        const std::optional<PieceNameParts> parts = ParsePieceName(file.name);
+        if (!parts || (setParts && !sameSet(*parts, *setParts)))
+            return {};
+        setParts = parts;
+        byCounter.emplace(parts->counter, file);
+    }
+    std::map<std::int64_t, QString> namesByCounter;
+    QList<std::optional<std::int64_t>> sizes;
+    for (const auto& [counter, file] : byCounter) {
+        namesByCounter.emplace(counter, file.name);
+        sizes.append(file.size);
+    }
+    return {true, FirstSetProblem(setOf(*setParts, namesByCounter), sizes)};
+}
+
+} // namespace teilomat

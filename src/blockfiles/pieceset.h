@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <optional>
+
+namespace teilomat {
+
+// The pieces of one split, found by their names: the window and the command
+// line decide with these rules alone whether names form a whole set.
+
+// A name in the exact form that a split writes: "<stem>.s<counter>", the
+// counter in the digits 0 to 9, with leading zeros up to the width of its
+// split. Narrower than IsPieceName, which also takes "S", signs and hex.
+struct PieceNameParts {
+    QString stem;
+    std::int64_t counter = 0;
+    int counterWidth = 0; // number of digits, leading zeros included
+    bool operator==(const PieceNameParts&) const = default;
+};
+
+// The parts of the name, or nothing when a split cannot have written it
+// (no stem, no digits, more digits than a 64-bit counter holds).
+std::optional<PieceNameParts> ParsePieceName(const QString& name);
+
+// "<stem>.s<counter>", the counter padded with "0" to the width.
+QString PieceNameOfStem(const QString& stem, std::int64_t counter, int counterWidth);
+
+// The pieces of one set that are present: the same stem and counter width,
+// in counter order. Counters that are absent are gaps; FirstSetProblem
+// names them.
+struct PieceSet {
+    struct Piece {
+        QString name;
+        std::int64_t counter = 0;
+        bool operator==(const Piece&) const = default;
+    };
+    QString stem;
+    int counterWidth = 0;
+    QList<Piece> pieces;
+
+    QStringList names() const;
+};
+
+// The set that the piece belongs to, made of those directory names that
+// share its stem and counter width; the piece itself counts even when the
+// names lack it. Nothing when the piece's name is not in the form a split
+// writes.
+std::optional<PieceSet> FindPieceSet(const QString& piece, const QStringList& directoryNames);
+
+// What stops a set from joining back into a whole file.
+struct SetProblem {
+    enum class Kind { Missing, TooShort };
+    Kind kind;
+    QString name; // the piece that is missing or too short
+
+    // "Teil <name> fehlt" or "Teil <name> ist zu kurz".
+    QString text() const;
+    bool operator==(const SetProblem&) const = default;
+};
+
+// The first problem in counter order: a counter from 0 up to the highest
+// one that has no piece, or a piece other than the last that is smaller
+// than the first. sizes goes with set.pieces, one entry per piece; an empty
+// entry (the file went away) makes that piece missing. Nothing when the set
+// is whole as far as its names and sizes tell.
+std::optional<SetProblem> FirstSetProblem(const PieceSet& set, const QList<std::optional<std::int64_t>>& sizes);
+
+// A selected file with its size.
+struct SizedName {
+    QString name;
+    std::int64_t size = 0;
+};
+
+struct SelectionVerdict {
+    bool isOnePieceSet = false;        // every name a piece of one stem and counter width
+    std::optional<SetProblem> problem; // only for one piece set: its first problem
+};
+
+// Whether the selected files are the pieces of one set and, if so, whether
+// they form it whole. A counter that is not selected counts as missing.
+SelectionVerdict CheckSelectedPieces(const QList<SizedName>& selection);
+
+} // namespace teilomat

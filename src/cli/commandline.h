@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace teilomat {
+
+// What a command line asks for. Options may stand anywhere among the
+// arguments; "--" ends them, so that names beginning with "-" can follow.
+struct Invocation {
+    enum class Command { Help, Split, Merge, Verify };
+    Command command = Command::Help;
+    QStringList operands; // the arguments after the command word
+    bool checksum = false; // split --checksum
+    bool verify = false;   // merge --verify
+    bool force = false;    // split and merge --force
+};
+
+// Reads the arguments (without the program's name). Raises UsageError for
+// an unknown command or option, an option the command does not take, or a
+// wrong number of operands.
+Invocation ParseCommandLine(const QStringList& arguments);
+
+// The text of --help: usage, the size units and the exit statuses.
+QString HelpText();
+
+} // namespace teilomat

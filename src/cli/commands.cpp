@@ -1,0 +1,407 @@
+#include "commands.h"
+
+#include "blockfiles/blocksize.h"
+#include "blockfiles/piecenames.h"
+#include "blockfiles/pieceset.h"
+#include "commandline.h"
+#include "engineadapter.h"
+#include "exitstatus.h"
+#include "filenames.h"
+#include "platform/file.h"
+#include "platform/filesystem.h"
+#include "readonlyfile.h"
+#include "sidecar.h"
+#include "sizetext.h"
+#include "usageerror.h"
+
+#include <QFileInfo>
+#include <QHash>
+
+#include <algorithm>
+#include <optional>
+
+namespace teilomat {
+namespace {
+
+const QString ProgramName = QStringLiteral("teilomat-cli");
+
+std::optional<std::int64_t> sizeIfPresent(const QString& name)
+{
+    if (!fileExists(name))
+        return std::nullopt;
+    try {
+        return SizeOfFile(name);
+    } catch (const IoError&) {
+        return std::nullopt;
+    }
+}
+
+QList<std::optional<std::int64_t>> sizesOf(const QStringList& names)
+{
+    QList<std::optional<std::int64_t>> sizes;
+    for (const QString& name : names)
+        sizes.append(sizeIfPresent(name));
+    return sizes;
+}
+
+void writeWholeFile(const QString& name, const QByteArray& bytes, bool overwrite)
+{
+    File file = overwrite ? File::create(name) : File::createNew(name);
+    if (file.write(bytes.constData(), bytes.size()) != bytes.size())
+        throw IoError(ioerror::DiskFull);
+    file.close();
+}
+
+// "1 Teil", "4 Teile"
+QString counted(qsizetype count, const QString& one, const QString& many)
+{
+    return QString::number(count) + u' ' + (count == 1 ? one : many);
+}
+
+QString rangeText(const QStringList& names)
+{
+    return names.size() == 1 ? names.first() : names.first() + QStringLiteral(" bis ") + names.last();
+}
+
+// The set's pieces as the checksum file lists them: their digests, and the
+// line for the whole file, the one whose name is no piece of the set.
+struct SidecarExpectation {
+    QHash<QString, QByteArray> pieceDigests;
+    ChecksumLine whole;
+    QStringList problems; // pieces it lists that are missing, pieces it does not list
+};
+
+SidecarExpectation expectationOf(const PieceSet& set, const QString& sidecarName)
+{
+    SidecarExpectation expectation;
+    QList<ChecksumLine> wholeLines;
+    QStringList listedPieces;
+    for (const ChecksumLine& line : ParseChecksumLines(ReadWholeFile(sidecarName), sidecarName)) {
+        const std::optional<PieceNameParts> parts = ParsePieceName(line.name);
+        if (parts && parts->stem == set.stem && parts->counterWidth == set.counterWidth) {
+            expectation.pieceDigests.insert(line.name, line.digest);
+            listedPieces.append(line.name);
+        } else {
+            wholeLines.append(line);
+        }
+    }
+    const QStringList present = set.names();
+    // Listed pieces are walked in counter order, so a missing last piece
+    // shows here, the one gap that the names alone cannot tell.
+    std::sort(listedPieces.begin(), listedPieces.end());
+    for (const QString& listed : listedPieces)
+        if (!present.contains(listed))
+            expectation.problems.append(QStringLiteral("Teil ") + listed + QStringLiteral(" fehlt"));
+    for (const QString& piece : present)
+        if (!expectation.pieceDigests.contains(piece))
+            expectation.problems.append(QStringLiteral("Teil ") + piece + QStringLiteral(" steht nicht in ")
+                                        + sidecarName);
+    if (wholeLines.isEmpty())
+        expectation.problems.append(sidecarName + QStringLiteral(" nennt keine ganze Datei"));
+    else if (wholeLines.size() > 1)
+        expectation.problems.append(sidecarName + QStringLiteral(" nennt mehr als eine ganze Datei"));
+    else
+        expectation.whole = wholeLines.first();
+    return expectation;
+}
+
+// Reads the pieces and compares their digests and that of their whole
+// stream with the checksum file; the problems found, none when all agree.
+QStringList checkAgainstSidecar(const PieceSet& set, const QString& sidecarName)
+{
+    const SidecarExpectation expectation = expectationOf(set, sidecarName);
+    if (!expectation.problems.isEmpty())
+        return expectation.problems;
+    const QStringList names = set.names();
+    const Checksummer::Digests digests = DigestsOfFiles(names);
+    QStringList problems;
+    for (qsizetype i = 0; i < names.size(); ++i)
+        if (digests.pieces[i] != expectation.pieceDigests.value(names[i]))
+            problems.append(QStringLiteral("Prüfsumme von ") + names[i] + QStringLiteral(" stimmt nicht"));
+    if (problems.isEmpty() && digests.whole != expectation.whole.digest)
+        problems.append(QStringLiteral("Prüfsumme der ganzen Datei ") + expectation.whole.name
+                        + QStringLiteral(" stimmt nicht"));
+    return problems;
+}
+
+// A command that stops: its messages, one line each, and the exit status.
+class Refusal : public Error {
+public:
+    explicit Refusal(const QString& message, int status = exitstatus::Failed)
+        : Refusal(QStringList{message}, status)
+    {
+    }
+    Refusal(const QStringList& messages, int status)
+        : Error(messages.join(u'\n')), messages_(messages), status_(status)
+    {
+    }
+    const QStringList& messages() const { return messages_; }
+    int status() const { return status_; }
+
+private:
+    QStringList messages_;
+    int status_;
+};
+
+// The bare name of the path, which must name a file.
+PathParts fileOf(const QString& path)
+{
+    const PathParts parts = SplitPath(path);
+    if (parts.name.isEmpty())
+        throw UsageError(QStringLiteral("'%1' ist kein Dateiname").arg(path));
+    return parts;
+}
+
+// What a merge joins: the names in order and, when they are the pieces of
+// one set, that set and its first problem.
+struct Joining {
+    QStringList names;
+    std::optional<PieceSet> set;
+    std::optional<SetProblem> problem;
+};
+
+class Commands {
+public:
+    Commands(const Invocation& invocation, Console& console) : invocation_(invocation), console_(console) {}
+
+    void split();
+    void merge();
+    void verify();
+
+private:
+    void report(const QString& text) { console_.report(text); }
+    void warn(const QString& message) { console_.complain(ProgramName + QStringLiteral(": Achtung: ") + message); }
+
+    void checkSplitOutputs(const QString& name, std::int32_t blockSize);
+    void writeSidecar(const QString& sidecarName, const SplitRun& run, const QString& sourceName);
+    QStringList namesBeside(const PathParts& first) const;
+    Joining whatToJoin(const QStringList& names);
+    std::optional<QString> sidecarToVerify(const Joining& joining);
+
+    const Invocation& invocation_;
+    Console& console_;
+};
+
+// Nothing is overwritten without --force, and a piece of an earlier split
+// that the new one does not overwrite would later join into its set.
+void Commands::checkSplitOutputs(const QString& name, std::int32_t blockSize)
+{
+    const std::int64_t sourceSize = SizeOfFile(name);
+    if (sourceSize < blockSize)
+        return; // the split itself refuses it
+    QStringList outputs = PieceNamesOfSplit(name, sourceSize, blockSize);
+    const qsizetype pieceCount = outputs.size();
+    const std::optional<PieceSet> found = FindPieceSet(outputs.first(), NamesInDirectory(QStringLiteral(".")));
+    if (invocation_.checksum)
+        outputs.append(SidecarName(PieceBaseName(name)));
+    for (const QString& output : outputs)
+        if (fileExists(output) && !invocation_.force)
+            throw Refusal(OverwriteRefusal(output));
+    for (const PieceSet::Piece& piece : found ? found->pieces : QList<PieceSet::Piece>()) {
+        if (piece.counter < pieceCount)
+            continue;
+        const QString leftover = QStringLiteral("Datei ") + piece.name
+            + QStringLiteral(" stammt aus einer früheren Teilung und gehört nicht zum neuen Satz");
+        if (!invocation_.force)
+            throw Refusal(leftover + QStringLiteral("; erst entfernen oder --force"));
+        warn(leftover);
+    }
+}
+
+// One line per piece, then the whole source's.
+void Commands::writeSidecar(const QString& sidecarName, const SplitRun& run, const QString& sourceName)
+{
+    QList<ChecksumLine> lines;
+    for (qsizetype i = 0; i < run.pieces.size(); ++i)
+        lines.append({run.digests->pieces[i], run.pieces[i]});
+    lines.append({run.digests->whole, sourceName});
+    try {
+        writeWholeFile(sidecarName, FormatChecksumLines(lines), invocation_.force);
+    } catch (const IoError& error) {
+        throw Refusal(sidecarName + QStringLiteral(": ") + error.message());
+    }
+}
+
+void Commands::split()
+{
+    const std::int32_t blockSize
+        = invocation_.operands.size() == 2 ? ParseSizeText(invocation_.operands[1]) : FloppyBlockSize;
+    const PathParts source = fileOf(invocation_.operands[0]);
+    WorkingDirectory here(source.directory);
+    SplitRun run;
+    try {
+        checkSplitOutputs(source.name, blockSize);
+        run = RunSplit(source.name, blockSize, invocation_.force, invocation_.checksum);
+    } catch (const IoError& error) {
+        throw Refusal(QStringLiteral("Splitten von ") + source.name + QStringLiteral(": ") + error.message());
+    }
+    if (!run.complete)
+        throw Refusal(run.message);
+    QString summary = source.name + QStringLiteral(" -> ") + rangeText(run.pieces) + QStringLiteral(" (")
+        + counted(run.pieces.size(), QStringLiteral("Teil"), QStringLiteral("Teile")) + u')';
+    if (run.digests) {
+        const QString sidecarName = SidecarName(PieceBaseName(source.name));
+        writeSidecar(sidecarName, run, source.name);
+        summary += QStringLiteral(", Prüfsummen in ") + sidecarName;
+    }
+    report(summary);
+}
+
+// Names in the first one's directory become bare names there, so that they
+// can form a set; others keep their whole path.
+QStringList Commands::namesBeside(const PathParts& first) const
+{
+    const QString firstDirectory = QFileInfo(first.directory).absoluteFilePath();
+    QStringList names;
+    for (const QString& operand : invocation_.operands) {
+        const PathParts parts = fileOf(operand);
+        const bool beside = QFileInfo(parts.directory).absoluteFilePath() == firstDirectory;
+        names.append(beside ? parts.name : QFileInfo(operand).absoluteFilePath());
+    }
+    return names;
+}
+
+// A first piece alone stands for its whole set; other names are joined as
+// given. A set with a problem is joined only with --force.
+Joining Commands::whatToJoin(const QStringList& names)
+{
+    Joining joining{names, std::nullopt, std::nullopt};
+    if (names.size() == 1 && ParsePieceName(names.first())) {
+        joining.set = FindPieceSet(names.first(), NamesInDirectory(QStringLiteral(".")));
+        joining.names = joining.set->names();
+        joining.problem = FirstSetProblem(*joining.set, sizesOf(joining.names));
+    } else {
+        QList<SizedName> sized;
+        for (const QString& name : names) {
+            const std::optional<std::int64_t> size = sizeIfPresent(name);
+            if (!size)
+                throw Refusal(name + QStringLiteral(": Datei nicht gefunden"));
+            sized.append({name, *size});
+        }
+        const SelectionVerdict verdict = CheckSelectedPieces(sized);
+        if (verdict.isOnePieceSet)
+            joining.set = FindPieceSet(names.first(), names);
+        joining.problem = verdict.problem;
+    }
+    if (joining.problem && !invocation_.force)
+        throw Refusal(joining.problem->text() + QStringLiteral(" - nicht zusammengefügt (trotzdem: --force)"),
+                      exitstatus::NotWhole);
+    if (joining.problem)
+        warn(joining.problem->text());
+    return joining;
+}
+
+// The checksum file that --verify checks against, when there is one.
+std::optional<QString> Commands::sidecarToVerify(const Joining& joining)
+{
+    if (!invocation_.verify)
+        return std::nullopt;
+    if (!joining.set) {
+        warn(QStringLiteral("die Dateien sind kein Satz von Teilen - nicht geprüft"));
+        return std::nullopt;
+    }
+    const QString sidecarName = SidecarName(joining.set->stem);
+    if (!fileExists(sidecarName)) {
+        warn(sidecarName + QStringLiteral(" fehlt - nicht geprüft"));
+        return std::nullopt;
+    }
+    if (joining.problem)
+        throw Refusal(QStringLiteral("--verify prüft nur einen ganzen Satz"), exitstatus::NotWhole);
+    return sidecarName;
+}
+
+void Commands::merge()
+{
+    const PathParts first = fileOf(invocation_.operands[0]);
+    const QStringList names = namesBeside(first);
+    WorkingDirectory here(first.directory);
+    const Joining joining = whatToJoin(names);
+    const QString target = MergeTargetName(joining.names.first());
+    if (fileExists(target) && !invocation_.force)
+        throw Refusal(OverwriteRefusal(target));
+    const std::optional<QString> sidecarName = sidecarToVerify(joining);
+    try {
+        // The pieces are checked before anything is written, the result after.
+        if (sidecarName)
+            if (const QStringList problems = checkAgainstSidecar(*joining.set, *sidecarName); !problems.isEmpty())
+                throw Refusal(problems, exitstatus::NotWhole);
+        const MergeRun run = RunMerge(joining.names, invocation_.force);
+        if (!run.completed)
+            throw Refusal(run.message);
+        if (sidecarName && DigestsOfFiles({target}).whole != expectationOf(*joining.set, *sidecarName).whole.digest)
+            throw Refusal(QStringLiteral("Prüfsumme von ") + target + QStringLiteral(" stimmt nicht"),
+                          exitstatus::NotWhole);
+    } catch (const IoError& error) {
+        throw Refusal(QStringLiteral("Zusammenfügen zu ") + target + QStringLiteral(": ") + error.message());
+    }
+    report(target + QStringLiteral(" aus ")
+           + counted(joining.names.size(), QStringLiteral("Datei"), QStringLiteral("Dateien")) + QStringLiteral(": ")
+           + rangeText(joining.names) + (sidecarName ? QStringLiteral(", Prüfsummen stimmen") : QString()));
+}
+
+void Commands::verify()
+{
+    const PathParts piece = fileOf(invocation_.operands[0]);
+    if (!ParsePieceName(piece.name))
+        throw UsageError(QStringLiteral("%1 ist kein Teil eines Satzes (<Stamm>.s<Zähler>)").arg(piece.name));
+    WorkingDirectory here(piece.directory);
+    const PieceSet set = *FindPieceSet(piece.name, NamesInDirectory(QStringLiteral(".")));
+    const QStringList names = set.names();
+    if (const std::optional<SetProblem> problem = FirstSetProblem(set, sizesOf(names)))
+        throw Refusal(problem->text(), exitstatus::NotWhole);
+    const QString sidecarName = SidecarName(set.stem);
+    const QString summary = QStringLiteral("Satz ") + rangeText(names) + QStringLiteral(" vollständig (")
+        + counted(names.size(), QStringLiteral("Teil"), QStringLiteral("Teile")) + u')';
+    if (!fileExists(sidecarName)) {
+        report(summary + QStringLiteral(", ") + sidecarName + QStringLiteral(" fehlt - Prüfsummen nicht geprüft"));
+        return;
+    }
+    try {
+        if (const QStringList problems = checkAgainstSidecar(set, sidecarName); !problems.isEmpty())
+            throw Refusal(problems, exitstatus::NotWhole);
+    } catch (const IoError& error) {
+        throw Refusal(sidecarName + QStringLiteral(": ") + error.message());
+    }
+    report(summary + QStringLiteral(", Prüfsummen stimmen"));
+}
+
+} // namespace
+
+int RunCommandLine(const QStringList& arguments, Console& console)
+{
+    const auto complain = [&](const QString& message) {
+        console.complain(ProgramName + QStringLiteral(": ") + message);
+    };
+    try {
+        const Invocation invocation = ParseCommandLine(arguments);
+        Commands commands(invocation, console);
+        switch (invocation.command) {
+        case Invocation::Command::Help:
+            console.report(HelpText());
+            break;
+        case Invocation::Command::Split:
+            commands.split();
+            break;
+        case Invocation::Command::Merge:
+            commands.merge();
+            break;
+        case Invocation::Command::Verify:
+            commands.verify();
+            break;
+        }
+        return exitstatus::Success;
+    } catch (const UsageError& error) {
+        complain(error.message());
+        console.complain(QStringLiteral("Hilfe: teilomat-cli --help"));
+        return exitstatus::Usage;
+    } catch (const Refusal& refusal) {
+        for (const QString& message : refusal.messages())
+            complain(message);
+        return refusal.status();
+    } catch (const Error& error) {
+        complain(error.message());
+        return exitstatus::Failed;
+    }
+}
+
+} // namespace teilomat

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace teilomat {
+
+// Where the command line's texts go: reports to standard output, problems
+// and warnings to standard error.
+class Console {
+public:
+    virtual ~Console() = default;
+    virtual void report(const QString& text) = 0;
+    virtual void complain(const QString& text) = 0;
+};
+
+// Runs the command of the arguments (without the program's name) and
+// returns the exit status (exitstatus.h). Every error ends here as a
+// message; the current directory is the same afterwards.
+int RunCommandLine(const QStringList& arguments, Console& console);
+
+} // namespace teilomat

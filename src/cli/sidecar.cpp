@@ -1,0 +1,115 @@
+#include "sidecar.h"
+
+#include "filenames.h"
+#include "platform/error.h"
+
+#include <QRegularExpression>
+
+#include <optional>
+
+namespace teilomat {
+namespace {
+
+constexpr qsizetype DigestBytes = 32;
+
+bool needsEscaping(const QByteArray& name)
+{
+    return name.contains('\\') || name.contains('\n') || name.contains('\r');
+}
+
+QByteArray escaped(QByteArray name)
+{
+    return name.replace("\\", "\\\\").replace("\n", "\\n").replace("\r", "\\r");
+}
+
+// The name behind a leading backslash; nothing for an escape that
+// sha256sum does not write.
+std::optional<QByteArray> unescaped(const QByteArray& name)
+{
+    QByteArray result;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        if (name[i] != '\\') {
+            result += name[i];
+            continue;
+        }
+        if (++i == name.size())
+            return std::nullopt;
+        switch (name[i]) {
+        case '\\': result += '\\'; break;
+        case 'n': result += '\n'; break;
+        case 'r': result += '\r'; break;
+        default: return std::nullopt;
+        }
+    }
+    return result;
+}
+
+// One line without its line end; nothing when it is no checksum line.
+std::optional<ChecksumLine> parseLine(QByteArray line)
+{
+    static const QRegularExpression plainForm(QStringLiteral("^([0-9a-fA-F]{64}) [ *](.+)$"),
+                                              QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression tagForm(QStringLiteral("^SHA256 \\((.+)\\) = ([0-9a-fA-F]{64})$"),
+                                            QRegularExpression::DotMatchesEverythingOption);
+    const bool isEscaped = line.startsWith('\\');
+    if (isEscaped)
+        line.remove(0, 1);
+    // The expressions see the name's bytes as Latin-1, one character each.
+    const QString text = QString::fromLatin1(line);
+    QString hex;
+    QString name;
+    if (const QRegularExpressionMatch plain = plainForm.match(text); plain.hasMatch()) {
+        hex = plain.captured(1);
+        name = plain.captured(2);
+    } else if (const QRegularExpressionMatch tag = tagForm.match(text); tag.hasMatch()) {
+        name = tag.captured(1);
+        hex = tag.captured(2);
+    } else {
+        return std::nullopt;
+    }
+    std::optional<QByteArray> nameBytes = name.toLatin1();
+    if (isEscaped)
+        nameBytes = unescaped(*nameBytes);
+    if (!nameBytes)
+        return std::nullopt;
+    return ChecksumLine{QByteArray::fromHex(hex.toLatin1()), FileNameFromBytes(*nameBytes)};
+}
+
+} // namespace
+
+QString SidecarName(const QString& stem) { return stem + QStringLiteral(".sha256"); }
+
+QByteArray FormatChecksumLines(const QList<ChecksumLine>& lines)
+{
+    QByteArray text;
+    for (const ChecksumLine& line : lines) {
+        Q_ASSERT(line.digest.size() == DigestBytes);
+        const QByteArray name = FileNameBytes(line.name);
+        if (needsEscaping(name))
+            text += '\\' + line.digest.toHex() + "  " + escaped(name) + '\n';
+        else
+            text += line.digest.toHex() + "  " + name + '\n';
+    }
+    return text;
+}
+
+QList<ChecksumLine> ParseChecksumLines(const QByteArray& text, const QString& sidecarName)
+{
+    QList<ChecksumLine> lines;
+    const QList<QByteArray> rawLines = text.split('\n');
+    for (qsizetype index = 0; index < rawLines.size(); ++index) {
+        QByteArray line = rawLines[index];
+        // A name that ends in CR is escaped, so a CR here ends the line.
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (line.isEmpty())
+            continue;
+        const std::optional<ChecksumLine> parsed = parseLine(line);
+        if (!parsed)
+            throw Error(QStringLiteral("Zeile %1 von %2 ist keine Prüfsummenzeile").arg(index + 1).arg(sidecarName));
+        lines.append(*parsed);
+    }
+    return lines;
+}
+
+} // namespace teilomat

@@ -1,0 +1,152 @@
+#include "blockfiles/pieceset.h"
+
+#include "blockfiles/piecenames.h"
+#include "fakes.h"
+
+#include <gtest/gtest.h>
+
+namespace teilomat {
+namespace {
+
+QString u8(const char* text) { return QString::fromUtf8(text); }
+
+QStringList u8List(std::initializer_list<const char*> texts)
+{
+    QStringList list;
+    for (const char* text : texts)
+        list.append(u8(text));
+    return list;
+}
+
+TEST(PieceSetTest, ParsesOnlyTheFormThatASplitWrites)
+{
+    const struct {
+        const char* name;
+        const char* stem;
+        std::int64_t counter;
+        int width;
+    } pieces[] = {
+        {"Video-mpg.s0", "Video-mpg", 0, 1},
+        {"Video-mpg.s007", "Video-mpg", 7, 3},
+        {"archiv.tar-gz.s12", "archiv.tar-gz", 12, 2},
+        {"README..s0", "README.", 0, 1},
+        {"README-.s00", "README-", 0, 2},
+        {"-profile.s3", "-profile", 3, 1},
+        {"Ölbild-jpg.s1", "Ölbild-jpg", 1, 1},
+        {"x.s999999999999999999", "x", 999999999999999999, 18},
+    };
+    for (const auto& p : pieces) {
+        const std::optional<PieceNameParts> parts = ParsePieceName(u8(p.name));
+        ASSERT_TRUE(parts) << p.name;
+        EXPECT_EQ(*parts, (PieceNameParts{u8(p.stem), p.counter, p.width})) << p.name;
+        EXPECT_EQ(PieceNameOfStem(parts->stem, parts->counter, parts->counterWidth), u8(p.name));
+    }
+    // IsPieceName takes several of these; a split writes none of them.
+    const char* const others[] = {"Video-mpg.S01", "a.s",     "a.s-1",  "a.s+2",   "a.s$1f",   "a.sx1F", "a.s0x10",
+                                  "a.s 5",         ".s5",     "a.s5x",  "a.s5 ",   "a.ss5",    "a.s5.txt", "Video.mpg",
+                                  "README",        "s5",      "a.s\u0661", "x.s1234567890123456789"};
+    for (const char* name : others)
+        EXPECT_FALSE(ParsePieceName(u8(name))) << name;
+}
+
+TEST(PieceSetTest, ReadsBackEveryNameThatASplitForms)
+{
+    const char* const sources[] = {"Video.mpg", "archiv.tar.gz", ".profile", "README", "x.s0", "a.b.", "名前.テキスト"};
+    const struct {
+        std::int64_t counter;
+        int width;
+    } counters[] = {{0, 1}, {9, 1}, {3, 4}, {1234, 4}};
+    for (const char* source : sources) {
+        for (const auto& c : counters) {
+            const QString piece = PieceName(u8(source), c.counter, c.width);
+            EXPECT_EQ(ParsePieceName(piece), (PieceNameParts{PieceBaseName(u8(source)), c.counter, c.width}))
+                << piece.toStdString();
+        }
+    }
+}
+
+TEST(PieceSetTest, FindsTheSetOfOneStemAndWidthInCounterOrder)
+{
+    const QStringList directory = u8List({"x-bin.s3", "x-bin.s1", "x-bin.sha256", "x-bin.s00", "x-bin.S2", "y-bin.s2",
+                                          "x-bin.s0", "x-bin.s2", "x-bin", "xx-bin.s4", "x-bin.s5.txt"});
+    for (const char* from : {"x-bin.s0", "x-bin.s2"}) {
+        const std::optional<PieceSet> set = FindPieceSet(u8(from), directory);
+        ASSERT_TRUE(set) << from;
+        EXPECT_EQ(set->stem, u8("x-bin"));
+        EXPECT_EQ(set->counterWidth, 1);
+        EXPECT_EQ(set->names(), u8List({"x-bin.s0", "x-bin.s1", "x-bin.s2", "x-bin.s3"})) << from;
+    }
+    // The piece counts also when the listing lacks it; the other width is another set.
+    const std::optional<PieceSet> wide = FindPieceSet(u8("x-bin.s01"), directory);
+    ASSERT_TRUE(wide);
+    EXPECT_EQ(wide->names(), u8List({"x-bin.s00", "x-bin.s01"}));
+    EXPECT_EQ(wide->pieces.last(), (PieceSet::Piece{u8("x-bin.s01"), 1}));
+
+    EXPECT_FALSE(FindPieceSet(u8("x-bin.S2"), directory));
+    EXPECT_FALSE(FindPieceSet(u8("x-bin.sha256"), directory));
+}
+
+TEST(PieceSetTest, FirstProblemInCounterOrder)
+{
+    using Sizes = QList<std::optional<std::int64_t>>;
+    const std::optional<std::int64_t> gone;
+    const struct {
+        const char* label;
+        QStringList names;
+        Sizes sizes;
+        std::optional<SetProblem> problem;
+    } cases[] = {
+        {"whole", u8List({"v.s0", "v.s1", "v.s2"}), {100, 100, 7}, std::nullopt},
+        {"one piece", u8List({"v.s0"}), {5}, std::nullopt},
+        {"last as long as the others", u8List({"v.s0", "v.s1"}), {100, 100}, std::nullopt},
+        {"gap in the middle", u8List({"v.s0", "v.s1", "v.s3"}), {100, 100, 7},
+         SetProblem{SetProblem::Kind::Missing, u8("v.s2")}},
+        {"first missing", u8List({"v.s01", "v.s02"}), {100, 7}, SetProblem{SetProblem::Kind::Missing, u8("v.s00")}},
+        {"piece gone since the listing", u8List({"v.s0", "v.s1", "v.s2"}), {100, gone, 7},
+         SetProblem{SetProblem::Kind::Missing, u8("v.s1")}},
+        {"short middle piece", u8List({"v.s0", "v.s1", "v.s2"}), {100, 99, 7},
+         SetProblem{SetProblem::Kind::TooShort, u8("v.s1")}},
+        {"short piece before a gap", u8List({"v.s0", "v.s1", "v.s3"}), {100, 50, 7},
+         SetProblem{SetProblem::Kind::TooShort, u8("v.s1")}},
+        {"gap before a short piece", u8List({"v.s0", "v.s2", "v.s3"}), {100, 50, 7},
+         SetProblem{SetProblem::Kind::Missing, u8("v.s1")}},
+    };
+    for (const auto& c : cases) {
+        const std::optional<PieceSet> set = FindPieceSet(c.names.first(), c.names);
+        ASSERT_TRUE(set) << c.label;
+        EXPECT_EQ(FirstSetProblem(*set, c.sizes), c.problem) << c.label;
+    }
+    EXPECT_EQ((SetProblem{SetProblem::Kind::Missing, u8("Video-mpg.s3")}).text(), u8("Teil Video-mpg.s3 fehlt"));
+    EXPECT_EQ((SetProblem{SetProblem::Kind::TooShort, u8("Video-mpg.s1")}).text(), u8("Teil Video-mpg.s1 ist zu kurz"));
+}
+
+TEST(PieceSetTest, ASelectionIsCheckedOnlyWhenItIsOnePieceSet)
+{
+    const struct {
+        const char* label;
+        QList<SizedName> selection;
+        bool isOnePieceSet;
+        std::optional<SetProblem> problem;
+    } cases[] = {
+        {"whole set", {{u8("v.s0"), 10}, {u8("v.s1"), 10}, {u8("v.s2"), 3}}, true, std::nullopt},
+        {"middle piece not selected", {{u8("v.s0"), 10}, {u8("v.s2"), 3}}, true,
+         SetProblem{SetProblem::Kind::Missing, u8("v.s1")}},
+        {"short middle piece", {{u8("v.s0"), 10}, {u8("v.s1"), 9}, {u8("v.s2"), 3}}, true,
+         SetProblem{SetProblem::Kind::TooShort, u8("v.s1")}},
+        {"order of the selection does not matter", {{u8("v.s2"), 3}, {u8("v.s0"), 10}}, true,
+         SetProblem{SetProblem::Kind::Missing, u8("v.s1")}},
+        {"arbitrary files", {{u8("teil.mpg"), 10}, {u8("rest.mpg"), 3}}, false, std::nullopt},
+        {"two sets", {{u8("v.s0"), 10}, {u8("w.s1"), 3}}, false, std::nullopt},
+        {"two widths", {{u8("v.s0"), 10}, {u8("v.s01"), 3}}, false, std::nullopt},
+        {"a piece and another file", {{u8("v.s0"), 10}, {u8("v.txt"), 3}}, false, std::nullopt},
+        {"empty", {}, false, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const SelectionVerdict verdict = CheckSelectedPieces(c.selection);
+        EXPECT_EQ(verdict.isOnePieceSet, c.isOnePieceSet) << c.label;
+        EXPECT_EQ(verdict.problem, c.problem) << c.label;
+    }
+}
+
+} // namespace
+} // namespace teilomat

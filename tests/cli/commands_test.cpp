@@ -1,0 +1,380 @@
+#include "cli/commands.h"
+#include "cli/exitstatus.h"
+#include "cli/sha256.h"
+
+#include "testsupport.h"
+
+#include <QDir>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+// Readable QString values in failure messages.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+
+namespace teilomat {
+namespace {
+
+using testing::randomBytes;
+using testing::readFile;
+using testing::writeFile;
+
+QString u8(const char* text) { return QString::fromUtf8(text); }
+
+class RecordingConsole : public Console {
+public:
+    void report(const QString& text) override { out += text + u'\n'; }
+    void complain(const QString& text) override { err += text + u'\n'; }
+    QString out;
+    QString err;
+};
+
+struct Result {
+    int status;
+    QString out;
+    QString err;
+};
+
+// A source of 5000 bytes cut with block size 2048 gives pieces of 1024
+// bytes, v-bin.s0 to v-bin.s4, the last one 904 bytes.
+constexpr qint64 SourceSize = 5000;
+const QStringList Pieces = {"v-bin.s0", "v-bin.s1", "v-bin.s2", "v-bin.s3", "v-bin.s4"};
+
+class CommandsTest : public testing::TempDirTest {
+protected:
+    Result run(const QStringList& arguments)
+    {
+        RecordingConsole console;
+        const QString before = QDir::currentPath();
+        const int status = RunCommandLine(arguments, console);
+        EXPECT_EQ(QDir::currentPath(), before) << "the command left the current directory changed";
+        return {status, console.out, console.err};
+    }
+
+    // v.bin, cut into Pieces with v-bin.sha256; v.bin itself moved away.
+    QByteArray splitSource(bool checksum = true)
+    {
+        const QByteArray source = randomBytes(SourceSize);
+        writeFile(u8("v.bin"), source);
+        QStringList arguments{"split", "v.bin", "2K"};
+        if (checksum)
+            arguments.append(u8("--checksum"));
+        const Result split = run(arguments);
+        EXPECT_EQ(split.status, exitstatus::Success) << split.err.toStdString();
+        EXPECT_TRUE(QFile::rename(u8("v.bin"), u8("original.bin")));
+        return source;
+    }
+
+    static QStringList files() { return testing::filesInCurrentDirectory(); }
+};
+
+int sha256sumCheck(const QString& sidecar, QByteArray* output)
+{
+    QProcess process;
+    process.start(QStringLiteral("sha256sum"), {QStringLiteral("-c"), sidecar});
+    process.waitForFinished(30000);
+    *output = process.readAll();
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+TEST_F(CommandsTest, SplitWithChecksumIsAcceptedBySha256sum)
+{
+    const QByteArray source = randomBytes(SourceSize);
+    writeFile(u8("v.bin"), source);
+    const Result split = run({"split", "--checksum", "v.bin", "2K"});
+    ASSERT_EQ(split.status, exitstatus::Success) << split.err.toStdString();
+    EXPECT_EQ(split.out, u8("v.bin -> v-bin.s0 bis v-bin.s4 (5 Teile), Prüfsummen in v-bin.sha256\n"));
+    EXPECT_EQ(files(), (Pieces + QStringList{"v-bin.sha256", "v.bin"}));
+    EXPECT_EQ(readFile(u8("v-bin.s0")), source.left(1024));
+    EXPECT_EQ(readFile(u8("v-bin.s4")), source.mid(4096));
+
+    const QList<QByteArray> lines = readFile(u8("v-bin.sha256")).split('\n');
+    ASSERT_EQ(lines.size(), 7); // five pieces, the whole file, the final line end
+    EXPECT_EQ(lines[5], Sha256::of(source).toHex() + "  v.bin");
+    QByteArray output;
+    EXPECT_EQ(sha256sumCheck(u8("v-bin.sha256"), &output), 0) << output.toStdString();
+}
+
+TEST_F(CommandsTest, SplitWritesNextToTheSourceAndOverwritesOnlyWithForce)
+{
+    ASSERT_TRUE(QDir().mkpath(u8("sub dir")));
+    writeFile(u8("sub dir/v.bin"), randomBytes(SourceSize));
+    writeFile(u8("sub dir/v-bin.s2"), "old piece");
+
+    const Result refused = run({"split", "sub dir/v.bin", "2048"});
+    EXPECT_EQ(refused.status, exitstatus::Failed);
+    EXPECT_EQ(refused.err, u8("teilomat-cli: Datei v-bin.s2 existiert. Überschreiben nur mit --force\n"));
+    EXPECT_EQ(QDir(u8("sub dir")).entryList(QDir::Files), (QStringList{"v-bin.s2", "v.bin"})) << "nothing written";
+    EXPECT_EQ(readFile(u8("sub dir/v-bin.s2")), "old piece");
+
+    const Result forced = run({"split", "sub dir/v.bin", "2048", "--force"});
+    EXPECT_EQ(forced.status, exitstatus::Success) << forced.err.toStdString();
+    EXPECT_EQ(readFile(u8("sub dir/v-bin.s2")), readFile(u8("sub dir/v.bin")).mid(2048, 1024));
+    EXPECT_EQ(QDir(u8("sub dir")).entryList(QDir::Files).size(), 6);
+    EXPECT_TRUE(files().isEmpty()) << "nothing in the current directory";
+
+    // An existing checksum file is not overwritten either.
+    for (const QString& piece : Pieces)
+        ASSERT_TRUE(QFile::remove(u8("sub dir/") + piece));
+    writeFile(u8("sub dir/v-bin.sha256"), "old checksums");
+    const Result sidecar = run({"split", "sub dir/v.bin", "2048", "--checksum"});
+    EXPECT_EQ(sidecar.status, exitstatus::Failed);
+    EXPECT_EQ(sidecar.err, u8("teilomat-cli: Datei v-bin.sha256 existiert. Überschreiben nur mit --force\n"));
+    EXPECT_EQ(QDir(u8("sub dir")).entryList(QDir::Files), (QStringList{"v-bin.sha256", "v.bin"}));
+}
+
+TEST_F(CommandsTest, SplitRefusesToLeavePiecesOfAnEarlierSplitInItsSet)
+{
+    writeFile(u8("v.bin"), randomBytes(SourceSize));
+    writeFile(u8("v-bin.s7"), "from an earlier split");
+
+    const Result refused = run({"split", "v.bin", "2048"});
+    EXPECT_EQ(refused.status, exitstatus::Failed);
+    EXPECT_EQ(refused.err, u8("teilomat-cli: Datei v-bin.s7 stammt aus einer früheren Teilung und gehört nicht zum neuen "
+                              "Satz; erst entfernen oder --force\n"));
+    EXPECT_EQ(files(), (QStringList{"v-bin.s7", "v.bin"}));
+
+    const Result forced = run({"split", "v.bin", "2048", "--force"});
+    EXPECT_EQ(forced.status, exitstatus::Success);
+    EXPECT_TRUE(forced.err.contains(u8("Achtung: Datei v-bin.s7 stammt aus einer früheren Teilung")));
+    EXPECT_EQ(readFile(u8("v-bin.s7")), "from an earlier split");
+}
+
+TEST_F(CommandsTest, SplitReportsTheEnginesRefusals)
+{
+    writeFile(u8("klein.bin"), randomBytes(2000));
+    const struct {
+        QStringList arguments;
+        int status;
+        const char* err;
+    } cases[] = {
+        {{"split", "klein.bin", "2K"}, exitstatus::Failed, "teilomat-cli: Datei kleiner als Blockgröße - Ende\n"},
+        {{"split", "fehlt.bin"}, exitstatus::Failed, "teilomat-cli: Splitten von fehlt.bin: Datei nicht gefunden\n"},
+        {{"split", "klein.bin", "1K"}, exitstatus::Usage,
+         "teilomat-cli: Blockgröße 1K zu klein: mindestens 1025 Bytes\nHilfe: teilomat-cli --help\n"},
+        {{"split", "nirgends/klein.bin"}, exitstatus::Failed,
+         "teilomat-cli: Verzeichnis nirgends: Datei nicht gefunden\n"},
+    };
+    for (const auto& c : cases) {
+        const Result result = run(c.arguments);
+        EXPECT_EQ(result.status, c.status) << c.arguments.join(u' ').toStdString();
+        EXPECT_EQ(result.err, u8(c.err)) << c.arguments.join(u' ').toStdString();
+    }
+    EXPECT_EQ(files(), QStringList{"klein.bin"});
+}
+
+TEST_F(CommandsTest, MergeOfTheFirstPieceFindsTheWholeSet)
+{
+    const QByteArray source = splitSource(false);
+    ASSERT_TRUE(QDir().mkpath(u8("elsewhere")));
+    ASSERT_TRUE(QDir::setCurrent(u8("elsewhere")));
+    const Result merged = run({"merge", "../v-bin.s0"});
+    ASSERT_TRUE(QDir::setCurrent(u8("..")));
+    EXPECT_EQ(merged.status, exitstatus::Success) << merged.err.toStdString();
+    EXPECT_EQ(merged.out, u8("v.bin aus 5 Dateien: v-bin.s0 bis v-bin.s4\n"));
+    EXPECT_EQ(readFile(u8("v.bin")), source) << "written next to the pieces";
+
+    const Result again = run({"merge", "v-bin.s0"});
+    EXPECT_EQ(again.status, exitstatus::Failed);
+    EXPECT_EQ(again.err, u8("teilomat-cli: Datei v.bin existiert. Überschreiben nur mit --force\n"));
+    EXPECT_EQ(run({"merge", "v-bin.s0", "--force"}).status, exitstatus::Success);
+    EXPECT_EQ(readFile(u8("v.bin")), source);
+}
+
+TEST_F(CommandsTest, MergeRefusesASetWithAGapOrAShortPiece)
+{
+    splitSource(false);
+    const QByteArray third = readFile(u8("v-bin.s2"));
+    const struct {
+        const char* label;
+        std::function<void()> damage;
+        QStringList arguments;
+        const char* problem;
+    } cases[] = {
+        {"middle piece missing", [] { QFile::remove(u8("v-bin.s2")); }, {"merge", "v-bin.s0"}, "Teil v-bin.s2 fehlt"},
+        {"first piece missing", [] { QFile::remove(u8("v-bin.s0")); }, {"merge", "v-bin.s1"}, "Teil v-bin.s0 fehlt"},
+        {"short middle piece", [&] { writeFile(u8("v-bin.s2"), third.left(1000)); }, {"merge", "v-bin.s0"},
+         "Teil v-bin.s2 ist zu kurz"},
+        {"named pieces with a gap", [] {}, {"merge", "v-bin.s0", "v-bin.s1", "v-bin.s3", "v-bin.s4"},
+         "Teil v-bin.s2 fehlt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QStringList before = files();
+        const QByteArray s0 = readFile(u8("v-bin.s0")), s2 = readFile(u8("v-bin.s2"));
+        c.damage();
+        const QStringList damaged = files();
+        const Result refused = run(c.arguments);
+        EXPECT_EQ(refused.status, exitstatus::NotWhole);
+        EXPECT_EQ(refused.err, u8("teilomat-cli: ") + u8(c.problem) + u8(" - nicht zusammengefügt (trotzdem: --force)\n"));
+        EXPECT_EQ(files(), damaged) << "nothing created";
+
+        const Result forced = run(c.arguments + QStringList{"--force"});
+        EXPECT_EQ(forced.status, exitstatus::Success);
+        EXPECT_EQ(forced.err, u8("teilomat-cli: Achtung: ") + u8(c.problem) + u8("\n"));
+        EXPECT_TRUE(QFile::remove(u8("v.bin")));
+        writeFile(u8("v-bin.s0"), s0);
+        writeFile(u8("v-bin.s2"), s2);
+        EXPECT_EQ(files(), before);
+    }
+}
+
+TEST_F(CommandsTest, MergeJoinsOtherFilesAsNamed)
+{
+    writeFile(u8("teil.mpg"), "erster ");
+    writeFile(u8("rest.mpg"), "zweiter");
+    const Result merged = run({"merge", "teil.mpg", "rest.mpg"});
+    EXPECT_EQ(merged.status, exitstatus::Success) << merged.err.toStdString();
+    EXPECT_EQ(readFile(u8("teil_M.mpg")), "erster zweiter");
+
+    const Result missing = run({"merge", "teil.mpg", "fehlt.mpg"});
+    EXPECT_EQ(missing.status, exitstatus::Failed);
+    EXPECT_EQ(missing.err, u8("teilomat-cli: fehlt.mpg: Datei nicht gefunden\n"));
+}
+
+TEST_F(CommandsTest, MergeVerifyChecksThePiecesBeforeAndTheResultAfter)
+{
+    const QByteArray source = splitSource();
+    const Result verified = run({"merge", "--verify", "v-bin.s0"});
+    EXPECT_EQ(verified.status, exitstatus::Success) << verified.err.toStdString();
+    EXPECT_EQ(verified.out, u8("v.bin aus 5 Dateien: v-bin.s0 bis v-bin.s4, Prüfsummen stimmen\n"));
+    EXPECT_EQ(readFile(u8("v.bin")), source);
+    ASSERT_TRUE(QFile::remove(u8("v.bin")));
+
+    QByteArray third = readFile(u8("v-bin.s2"));
+    third[10] = char(third[10] ^ 1);
+    writeFile(u8("v-bin.s2"), third);
+    const Result refused = run({"merge", "v-bin.s0", "--verify"});
+    EXPECT_EQ(refused.status, exitstatus::NotWhole);
+    EXPECT_EQ(refused.err, u8("teilomat-cli: Prüfsumme von v-bin.s2 stimmt nicht\n"));
+    EXPECT_FALSE(QFile::exists(u8("v.bin"))) << "nothing joined from a damaged set";
+
+    ASSERT_TRUE(QFile::remove(u8("v-bin.sha256")));
+    const Result unchecked = run({"merge", "v-bin.s0", "--verify"});
+    EXPECT_EQ(unchecked.status, exitstatus::Success);
+    EXPECT_EQ(unchecked.err, u8("teilomat-cli: Achtung: v-bin.sha256 fehlt - nicht geprüft\n"));
+}
+
+TEST_F(CommandsTest, VerifyHoldsOnlyForAWholeSetWithMatchingChecksums)
+{
+    const QByteArray source = splitSource();
+    const QByteArray sidecar = readFile(u8("v-bin.sha256"));
+    const QByteArray last = readFile(u8("v-bin.s4"));
+    const QByteArray hex = Sha256::of("stray").toHex();
+    const struct {
+        const char* label;
+        std::function<void()> change;
+        int status;
+        const char* out;
+        const char* err;
+    } cases[] = {
+        {"whole", [] {}, exitstatus::Success,
+         "Satz v-bin.s0 bis v-bin.s4 vollständig (5 Teile), Prüfsummen stimmen\n", ""},
+        {"last piece missing: only the checksums tell", [] { QFile::remove(u8("v-bin.s4")); }, exitstatus::NotWhole, "",
+         "teilomat-cli: Teil v-bin.s4 fehlt\n"},
+        {"gap", [] { QFile::remove(u8("v-bin.s1")); }, exitstatus::NotWhole, "", "teilomat-cli: Teil v-bin.s1 fehlt\n"},
+        {"damaged piece", [&] { writeFile(u8("v-bin.s4"), QByteArray(last).replace(0, 1, "?")); }, exitstatus::NotWhole,
+         "", "teilomat-cli: Prüfsumme von v-bin.s4 stimmt nicht\n"},
+        {"stray piece", [] { writeFile(u8("v-bin.s5"), "stray"); }, exitstatus::NotWhole, "",
+         "teilomat-cli: Teil v-bin.s4 ist zu kurz\n"},
+        {"piece not listed", [&] {
+             QList<QByteArray> lines = sidecar.split('\n');
+             lines.removeAt(3);
+             writeFile(u8("v-bin.sha256"), lines.join('\n'));
+         },
+         exitstatus::NotWhole, "", "teilomat-cli: Teil v-bin.s3 steht nicht in v-bin.sha256\n"},
+        {"whole file's line damaged", [&] {
+             QList<QByteArray> lines = sidecar.split('\n');
+             lines[5] = hex + "  v.bin";
+             writeFile(u8("v-bin.sha256"), lines.join('\n'));
+         },
+         exitstatus::NotWhole, "", "teilomat-cli: Prüfsumme der ganzen Datei v.bin stimmt nicht\n"},
+        {"no checksum file", [] { QFile::remove(u8("v-bin.sha256")); }, exitstatus::Success,
+         "Satz v-bin.s0 bis v-bin.s4 vollständig (5 Teile), v-bin.sha256 fehlt - Prüfsummen nicht geprüft\n", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        c.change();
+        const Result result = run({"verify", "v-bin.s0"});
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(result.out, u8(c.out));
+        EXPECT_EQ(result.err, u8(c.err));
+        // Back to the whole set.
+        for (const QString& piece : Pieces)
+            QFile::remove(piece);
+        QFile::remove(u8("v-bin.s5"));
+        writeFile(u8("v.bin"), source);
+        ASSERT_EQ(run({"split", "v.bin", "2K", "--checksum", "--force"}).status, exitstatus::Success);
+        ASSERT_TRUE(QFile::remove(u8("v.bin")));
+    }
+    const Result notAPiece = run({"verify", "v-bin.sha256"});
+    EXPECT_EQ(notAPiece.status, exitstatus::Usage);
+}
+
+TEST_F(CommandsTest, VerifyReadsReadOnlyPieces)
+{
+    splitSource();
+    for (const QString& name : Pieces + QStringList{"v-bin.sha256"})
+        testing::setReadOnly(name);
+    const Result result = run({"verify", "v-bin.s0"});
+    EXPECT_EQ(result.status, exitstatus::Success) << result.err.toStdString();
+}
+
+// The program itself: its exit statuses and where its texts go.
+TEST(CommandLineProgramTest, ExitStatusesAndStreams)
+{
+    const struct {
+        QStringList arguments;
+        int status;
+        const char* stdoutPart;
+        const char* stderrPart;
+    } cases[] = {
+        {{"--help"}, 0, "Exit-Status:", ""},
+        {{"split"}, 2, "", "teilomat-cli: split: Datei fehlt\nHilfe: teilomat-cli --help\n"},
+        {{"verify", "/nonexistent/x.s0"}, 1, "", "teilomat-cli: Verzeichnis /nonexistent: Datei nicht gefunden\n"},
+    };
+    for (const auto& c : cases) {
+        QProcess process;
+        process.start(QStringLiteral(TEILOMAT_CLI), c.arguments);
+        ASSERT_TRUE(process.waitForFinished(30000));
+        EXPECT_EQ(process.exitCode(), c.status) << c.arguments.join(u' ').toStdString();
+        EXPECT_TRUE(QString::fromUtf8(process.readAllStandardOutput()).contains(u8(c.stdoutPart)));
+        EXPECT_EQ(QString::fromUtf8(process.readAllStandardError()), u8(c.stderrPart));
+    }
+}
+
+// A name that is not UTF-8 keeps its bytes from the command line through
+// the pieces and the checksum file to the joined file and the messages.
+TEST(CommandLineProgramTest, NamesThatAreNotUtf8KeepTheirBytes)
+{
+    // The shell makes and removes its own directory: Qt's cannot remove
+    // names that are not UTF-8.
+    const QString script = QStringLiteral(R"(set -e
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+name=$(printf 'M\374ll.bin') stem=$(printf 'M\374ll-bin')
+head -c 5000 /dev/urandom >"$name"
+cp "$name" original
+"$1" split "$name" 2K --checksum
+sha256sum --quiet -c "$stem.sha256"
+rm "$name"
+"$1" verify "$stem.s0"
+"$1" merge "$stem.s0" --verify
+cmp "$name" original
+"$1" merge "$stem.s0" 2>&1 || true
+)");
+    QProcess process;
+    process.start(QStringLiteral("sh"), {QStringLiteral("-c"), script, QStringLiteral("sh"), QStringLiteral(TEILOMAT_CLI)});
+    ASSERT_TRUE(process.waitForFinished(30000));
+    const QByteArray output = process.readAllStandardOutput() + process.readAllStandardError();
+    EXPECT_EQ(process.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("M\xfcll.bin -> M\xfcll-bin.s0 bis M\xfcll-bin.s4 (5 Teile), Pr\xc3\xbc" "fsummen in "
+                                "M\xfcll-bin.sha256\n"))
+        << output.toStdString();
+    EXPECT_TRUE(output.contains("teilomat-cli: Datei M\xfcll.bin existiert. \xc3\x9c" "berschreiben nur mit --force\n"))
+        << output.toStdString();
+}
+
+} // namespace
+} // namespace teilomat
