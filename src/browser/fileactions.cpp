@@ -22,6 +22,13 @@ QString deleteQuestion(const QString& name)
     return QStringLiteral("Datei ") + name + QStringLiteral(" wirklich löschen?");
 }
 
+// Confirms a deletion; Enter answers No, so that a row of questions answered
+// in haste keeps the files.
+bool askToDelete(QuestionBox& questions, const QString& name)
+{
+    return questions.askYesNo(deleteQuestion(name), QuestionBox::Answer::No);
+}
+
 QString replacedNotice(const QString& name)
 {
     return QStringLiteral("Datei ") + name + QStringLiteral(" wurde inzwischen ersetzt und nicht gelöscht");
@@ -71,7 +78,7 @@ void Thauptf::deleteSource(const QString& name, const FileIdentity& read, QStrin
 
 void Thauptf::deleteSourceAskingFirst(const QString& name, const FileIdentity& read, QStringList& notices)
 {
-    if (securchb->isChecked() && !services_.dialogs->askYesNo(deleteQuestion(name)))
+    if (securchb->isChecked() && !askToDelete(*services_.dialogs, name))
         return;
     deleteSource(name, read, notices);
 }
@@ -135,7 +142,7 @@ void Thauptf::deleteSelectedAskingEach(const std::function<void(const QString&)>
     for (const QString& name : filelb->selectedNames()) {
         if (securchb->isChecked()) {
             DefaultCursor duringQuestion;
-            if (!services_.dialogs->askYesNo(deleteQuestion(name)))
+            if (!askToDelete(*services_.dialogs, name))
                 continue;
         }
         remove(name);

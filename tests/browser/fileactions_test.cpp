@@ -235,6 +235,52 @@ TEST_F(FileActionsTest, DeleteQuestionAfterSplitNamesTheFile)
     EXPECT_EQ(dialogs_.texts("question"), QStringList({"Datei film.bin wirklich löschen?"}));
 }
 
+// Enter presses a question's default button: it must never delete, while
+// the overwrite questions keep Yes as they always had.
+TEST_F(FileActionsTest, EveryDeleteQuestionDefaultsToNoAndOverwritingToYes)
+{
+    using Answer = QuestionBox::Answer;
+    struct Case {
+        const char* button;
+        std::vector<std::pair<const char*, QByteArray>> files;
+        QStringList selected;
+        std::vector<std::pair<QString, Answer>> questions; // each answered Yes
+    };
+    const Case cases[] = {
+        {"killb", {{"a.txt", "a"}, {"b.txt", "b"}}, {"a.txt", "b.txt"},
+         {{"Datei a.txt wirklich löschen?", Answer::No}, {"Datei b.txt wirklich löschen?", Answer::No}}},
+        {"Splittb", {{"film.bin", randomBytes(3000)}, {"film-bin.s0", "old"}}, {"film.bin"},
+         {{"Datei film-bin.s0 existiert. Überschreiben?", Answer::Yes},
+          {"Datei film.bin wirklich löschen?", Answer::No}}},
+        {"mergeb", {{"x-bin.s0", "first"}, {"x-bin.s1", "second"}, {"x.bin", "old"}}, {"x-bin.s0", "x-bin.s1"},
+         {{"Datei x.bin existiert. Überschreiben?", Answer::Yes},
+          {"Datei x-bin.s0 wirklich löschen?", Answer::No},
+          {"Datei x-bin.s1 wirklich löschen?", Answer::No}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        for (const QString& name : QDir(dirPath()).entryList(QDir::Files))
+            QFile::remove(path(name));
+        for (const auto& [name, content] : c.files)
+            writeFile(path(name), content);
+        dialogs_ = ScriptedDialogs();
+        dialogs_.answers = std::deque<bool>(c.questions.size(), true);
+        writeSettingsHere(withOptions(true, true));
+        start();
+        selectNames(c.selected);
+        clickButton(c.button);
+        std::vector<std::pair<QString, Answer>> asked;
+        for (const auto& box : dialogs_.shown) {
+            ASSERT_TRUE(box.defaultAnswer) << box.text.toStdString();
+            asked.emplace_back(box.text, *box.defaultAnswer);
+        }
+        EXPECT_EQ(asked, c.questions);
+        for (const QString& name : c.selected)
+            EXPECT_FALSE(exists(name)) << name.toStdString();
+        window_.reset();
+    }
+}
+
 TEST_F(FileActionsTest, IoErrorStopsAMultiFileSplitAndDeletesNothingMore)
 {
     writeFile(path("a.bin"), randomBytes(3000, 1));

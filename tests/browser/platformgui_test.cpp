@@ -14,7 +14,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
@@ -114,6 +116,45 @@ TEST_F(MessageBoxTest, QuestionBoxIsFrageWithoutIcon)
     EXPECT_EQ(seen.buttons, QMessageBox::Ok | QMessageBox::Cancel);
     EXPECT_EQ(seen.captions, QStringList({"Abbrechen", "OK"}));
     EXPECT_EQ(seen.text, QStringLiteral("Wirklich \n\"/a\"?"));
+}
+
+// Enter, pressed where the user's key goes (the widget with the focus),
+// gives the default answer that the caller named.
+TEST_F(MessageBoxTest, EnterGivesTheNamedDefaultAnswer)
+{
+    const struct {
+        QuestionBox::Answer defaultAnswer;
+        const char* defaultCaption;
+        bool enterAnswers;
+    } cases[] = {{QuestionBox::Answer::No, "&Nein", false}, {QuestionBox::Answer::Yes, "&Ja", true}};
+    QWidget owner;
+    MessageBoxDialogs dialogs(QStringLiteral("Teilomat"), &owner);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.defaultCaption);
+        QString defaultCaption;
+        bool pressed = false;
+        bool focusInBox = false;
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            poll.stop();
+            if (box->defaultButton())
+                defaultCaption = box->defaultButton()->text();
+            QWidget* focus = QApplication::focusWidget();
+            focusInBox = focus && box->isAncestorOf(focus);
+            QTest::keyClick(focusInBox ? focus : box, Qt::Key_Return);
+            pressed = true;
+        });
+        poll.start();
+        const bool answer = dialogs.askYesNo(QStringLiteral("Datei a wirklich löschen?"), c.defaultAnswer);
+        ASSERT_TRUE(pressed);
+        EXPECT_TRUE(focusInBox);
+        EXPECT_EQ(defaultCaption, QLatin1String(c.defaultCaption));
+        EXPECT_EQ(answer, c.enterAnswers);
+    }
 }
 
 TEST_F(MessageBoxTest, ErrorBoxIsFehlerWithOk)
