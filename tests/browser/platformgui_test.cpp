@@ -136,17 +136,22 @@ TEST_F(MessageBoxTest, EnterGivesTheNamedDefaultAnswer)
         QString defaultCaption;
         bool pressed = false;
         bool focusInBox = false;
+        int waited = 0;
         QTimer poll;
         poll.setInterval(10);
         QObject::connect(&poll, &QTimer::timeout, [&] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (!box)
                 return;
+            // The key goes where the focus is once the box is active; a box
+            // that never takes the focus gets it itself, and fails below.
+            QWidget* focus = QApplication::focusWidget();
+            focusInBox = focus && box->isAncestorOf(focus);
+            if (!focusInBox && ++waited < 200)
+                return;
             poll.stop();
             if (box->defaultButton())
                 defaultCaption = box->defaultButton()->text();
-            QWidget* focus = QApplication::focusWidget();
-            focusInBox = focus && box->isAncestorOf(focus);
             QTest::keyClick(focusInBox ? focus : box, Qt::Key_Return);
             pressed = true;
         });

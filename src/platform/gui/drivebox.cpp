@@ -155,7 +155,8 @@ QList<VolumeFacts> mountedVolumes()
         return a.mountPath < b.mountPath;
     });
     if (volumes.isEmpty() || volumes.front().mountPath != QLatin1String("/")) {
-        // No mount table to read: the root as Qt finds it.
+        // No table to read, or a root that is only the start-up's rootfs:
+        // the root as Qt finds it.
         const QStorageInfo root = QStorageInfo::root();
         volumes.prepend({root.fileSystemType(), root.device(), QStringLiteral("/"), false, root.name()});
     }
