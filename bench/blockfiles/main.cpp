@@ -30,7 +30,7 @@ public:
 
 class AlwaysYes : public QuestionBox {
 public:
-    bool askYesNo(const QString&) override { return true; }
+    bool askYesNo(const QString&, Answer) override { return true; }
     bool askOkCancel(const QString&) override { return true; }
 };
 

@@ -2,6 +2,7 @@
 #include "hauptu.h"
 
 #include "blockfiles/merge.h"
+#include "blockfiles/pieceset.h"
 #include "blockfiles/split.h"
 #include "browser/filelistwidgets.h"
 #include "platform/error.h"
@@ -22,9 +23,46 @@ QString deleteQuestion(const QString& name)
     return QStringLiteral("Datei ") + name + QStringLiteral(" wirklich löschen?");
 }
 
+// Confirms a deletion; Enter answers No, so that a row of questions answered
+// in haste keeps the files.
+bool askToDelete(QuestionBox& questions, const QString& name)
+{
+    return questions.askYesNo(deleteQuestion(name), QuestionBox::Answer::No);
+}
+
 QString replacedNotice(const QString& name)
 {
     return QStringLiteral("Datei ") + name + QStringLiteral(" wurde inzwischen ersetzt und nicht gelöscht");
+}
+
+// The set the names make when every one is a piece of the same set (one
+// stem, one counter width); nothing for any other names.
+std::optional<PieceSet> onePieceSet(const QStringList& names)
+{
+    if (names.isEmpty())
+        return std::nullopt;
+    // The set of the first name takes only the names that share its stem
+    // and width, so any other name leaves it smaller than the selection.
+    std::optional<PieceSet> set = FindPieceSet(names.first(), names);
+    if (!set || set->pieces.size() != names.size())
+        return std::nullopt;
+    return set;
+}
+
+// Whether the selection may be joined: a piece set with a missing or short
+// piece would not give the original back, so the user is asked, and Enter
+// keeps it unjoined. Any other selection is joined without a question.
+bool mayJoin(const QStringList& names, QuestionBox& questions)
+{
+    const std::optional<PieceSet> set = onePieceSet(names);
+    if (!set)
+        return true;
+    QList<std::optional<std::int64_t>> sizes;
+    for (const QString& name : set->names())
+        sizes.append(fileSize(name));
+    const std::optional<SetProblem> problem = FirstSetProblem(*set, sizes);
+    return !problem
+        || questions.askYesNo(problem->text() + QStringLiteral("\r\nTrotzdem zusammenfügen?"), QuestionBox::Answer::No);
 }
 
 QString quoted(const QString& text)
@@ -71,7 +109,7 @@ void Thauptf::deleteSource(const QString& name, const FileIdentity& read, QStrin
 
 void Thauptf::deleteSourceAskingFirst(const QString& name, const FileIdentity& read, QStringList& notices)
 {
-    if (securchb->isChecked() && !services_.dialogs->askYesNo(deleteQuestion(name)))
+    if (securchb->isChecked() && !askToDelete(*services_.dialogs, name))
         return;
     deleteSource(name, read, notices);
 }
@@ -106,9 +144,13 @@ void Thauptf::mergebClick()
 void Thauptf::mergeSelection(QStringList& notices)
 {
     HourglassCursor hourglass;
-    const MergeOutcome outcome = MergeFiles(filelb->selectedNames(), *this, *services_.dialogs, durability());
-    // Declined or refused: nothing was written, and the list and its
-    // selection stay so that the user can try again.
+    const QStringList names = filelb->selectedNames();
+    // Declined, here or at the overwrite question, or refused: nothing was
+    // written, and the list and its selection stay so that the user can
+    // try again.
+    if (!mayJoin(names, *services_.dialogs))
+        return;
+    const MergeOutcome outcome = MergeFiles(names, *this, *services_.dialogs, durability());
     if (outcome.result != MergeResult::Completed)
         return;
     if (!killquellchb->isChecked()) {
@@ -135,7 +177,7 @@ void Thauptf::deleteSelectedAskingEach(const std::function<void(const QString&)>
     for (const QString& name : filelb->selectedNames()) {
         if (securchb->isChecked()) {
             DefaultCursor duringQuestion;
-            if (!services_.dialogs->askYesNo(deleteQuestion(name)))
+            if (!askToDelete(*services_.dialogs, name))
                 continue;
         }
         remove(name);

@@ -25,7 +25,7 @@ public:
 class OverwriteAnswer : public QuestionBox {
 public:
     explicit OverwriteAnswer(bool overwrite) : overwrite_(overwrite) {}
-    bool askYesNo(const QString& question) override
+    bool askYesNo(const QString& question, Answer = Answer::Yes) override
     {
         if (!overwrite_)
             refused = question;

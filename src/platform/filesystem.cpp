@@ -151,6 +151,15 @@ std::optional<FileIdentity> fileIdentity(const QString& path)
     return std::nullopt;
 }
 
+std::int64_t fileSize(const QString& path)
+{
+    faultinjection::countStep();
+    struct stat info {};
+    if (::stat(nativePath(path).constData(), &info) != 0)
+        raiseErrno();
+    return info.st_size;
+}
+
 bool deleteFile(const QString& path) noexcept { return removeName(path, std::nullopt) == DeletionResult::Deleted; }
 
 DeletionResult deleteFileIfStill(const QString& path, const FileIdentity& identity) noexcept

@@ -24,6 +24,11 @@ struct FileIdentity {
 // Raises IoError when the system cannot tell.
 std::optional<FileIdentity> fileIdentity(const QString& path);
 
+// The size of the file of the path, a symbolic link followed. Needs no
+// access to the file itself, so a read-only file is measured too. Raises
+// IoError, also when there is no file (2).
+std::int64_t fileSize(const QString& path);
+
 // Deletes a file. A read-only file stays (owner write bit clear, also for
 // root; a symbolic link itself is never read-only), and so does one that
 // cannot be deleted. Never raises: the result tells whether it went.

@@ -17,9 +17,12 @@ public:
 // The modal question box "FRAGE", without icon.
 class QuestionBox {
 public:
+    enum class Answer { Yes, No };
+
     virtual ~QuestionBox() = default;
-    // Yes/No; true for Yes.
-    virtual bool askYesNo(const QString& question) = 0;
+    // Yes/No; true for Yes. The default answer is the one that Enter gives:
+    // No wherever Enter must not cost a file.
+    virtual bool askYesNo(const QString& question, Answer defaultAnswer = Answer::Yes) = 0;
     // OK/Cancel; true for OK.
     virtual bool askOkCancel(const QString& question) = 0;
 };

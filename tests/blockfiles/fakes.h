@@ -45,9 +45,10 @@ class ScriptedQuestions : public QuestionBox {
 public:
     explicit ScriptedQuestions(std::vector<bool> answers = {}) : answers_(std::move(answers)) {}
 
-    bool askYesNo(const QString& question) override
+    bool askYesNo(const QString& question, Answer defaultAnswer = Answer::Yes) override
     {
         asked.append(question);
+        defaults.push_back(defaultAnswer);
         if (onAsk)
             onAsk(question);
         if (next_ >= answers_.size()) {
@@ -63,6 +64,7 @@ public:
     }
 
     QStringList asked;
+    std::vector<Answer> defaults; // the default answer of each question asked
     std::function<void(const QString&)> onAsk; // runs before the answer is given
 
 private:

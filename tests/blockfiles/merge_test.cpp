@@ -87,6 +87,7 @@ TEST_F(MergeTest, ExistingTargetIsAskedForAndNoKeepsIt)
     questions = ScriptedQuestions({false});
     EXPECT_EQ(merge({"bild-jpg.s0"}).result, MergeResult::Declined);
     EXPECT_EQ(questions.asked, QStringList{QStringLiteral("Datei bild.jpg existiert. Überschreiben?")});
+    EXPECT_EQ(questions.defaults, std::vector{QuestionBox::Answer::Yes}); // Enter overwrites, as it always did
     EXPECT_EQ(readFile("bild.jpg"), QByteArray("alter Inhalt"));
 }
 

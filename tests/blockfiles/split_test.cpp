@@ -206,6 +206,7 @@ TEST_F(ExistingPiecesTest, YesYesNoKeepsTheRefusedPieceAndLaterOnesAsTheyWere)
     EXPECT_EQ(questions.asked, (QStringList{QStringLiteral("Datei Video-mpg.s0 existiert. Überschreiben?"),
                                             QStringLiteral("Datei Video-mpg.s1 existiert. Überschreiben?"),
                                             QStringLiteral("Datei Video-mpg.s2 existiert. Überschreiben?")}));
+    EXPECT_EQ(questions.defaults, std::vector(3, QuestionBox::Answer::Yes)); // Enter overwrites, as it always did
     EXPECT_EQ(contentWhenAsked.first(), QStringLiteral("alt Video-mpg.s0")); // asked before anything was written
     EXPECT_EQ(readFile("Video-mpg.s0"), source.mid(0, 1'457'152));
     EXPECT_EQ(readFile("Video-mpg.s1"), source.mid(1'457'152, 1'457'152));

@@ -168,8 +168,9 @@ TEST_F(ActionFaultTest, SplitKeepsItsSourceUntilThePiecesAreWholeAndDurable)
 
 TEST_F(ActionFaultTest, MergeKeepsItsSourcesUntilTheTargetIsWholeAndDurable)
 {
+    // A whole set, so that no question comes before the merge.
     const QByteArray first = randomBytes(1500, 1);
-    const QByteArray second = randomBytes(1024, 2);
+    const QByteArray second = randomBytes(1500, 2);
     failEveryStep({"mergeb",
                    {{"x-bin.s0", first}, {"x-bin.s1", second}, {"x-bin.s2", QByteArray()}},
                    {"x.bin"},

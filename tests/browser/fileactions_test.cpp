@@ -235,6 +235,52 @@ TEST_F(FileActionsTest, DeleteQuestionAfterSplitNamesTheFile)
     EXPECT_EQ(dialogs_.texts("question"), QStringList({"Datei film.bin wirklich löschen?"}));
 }
 
+// Enter presses a question's default button: it must never delete, while
+// the overwrite questions keep Yes as they always had.
+TEST_F(FileActionsTest, EveryDeleteQuestionDefaultsToNoAndOverwritingToYes)
+{
+    using Answer = QuestionBox::Answer;
+    struct Case {
+        const char* button;
+        std::vector<std::pair<const char*, QByteArray>> files;
+        QStringList selected;
+        std::vector<std::pair<QString, Answer>> questions; // each answered Yes
+    };
+    const Case cases[] = {
+        {"killb", {{"a.txt", "a"}, {"b.txt", "b"}}, {"a.txt", "b.txt"},
+         {{"Datei a.txt wirklich löschen?", Answer::No}, {"Datei b.txt wirklich löschen?", Answer::No}}},
+        {"Splittb", {{"film.bin", randomBytes(3000)}, {"film-bin.s0", "old"}}, {"film.bin"},
+         {{"Datei film-bin.s0 existiert. Überschreiben?", Answer::Yes},
+          {"Datei film.bin wirklich löschen?", Answer::No}}},
+        {"mergeb", {{"x-bin.s0", "first"}, {"x-bin.s1", "second"}, {"x.bin", "old"}}, {"x-bin.s0", "x-bin.s1"},
+         {{"Datei x.bin existiert. Überschreiben?", Answer::Yes},
+          {"Datei x-bin.s0 wirklich löschen?", Answer::No},
+          {"Datei x-bin.s1 wirklich löschen?", Answer::No}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        for (const QString& name : QDir(dirPath()).entryList(QDir::Files))
+            QFile::remove(path(name));
+        for (const auto& [name, content] : c.files)
+            writeFile(path(name), content);
+        dialogs_ = ScriptedDialogs();
+        dialogs_.answers = std::deque<bool>(c.questions.size(), true);
+        writeSettingsHere(withOptions(true, true));
+        start();
+        selectNames(c.selected);
+        clickButton(c.button);
+        std::vector<std::pair<QString, Answer>> asked;
+        for (const auto& box : dialogs_.shown) {
+            ASSERT_TRUE(box.defaultAnswer) << box.text.toStdString();
+            asked.emplace_back(box.text, *box.defaultAnswer);
+        }
+        EXPECT_EQ(asked, c.questions);
+        for (const QString& name : c.selected)
+            EXPECT_FALSE(exists(name)) << name.toStdString();
+        window_.reset();
+    }
+}
+
 TEST_F(FileActionsTest, IoErrorStopsAMultiFileSplitAndDeletesNothingMore)
 {
     writeFile(path("a.bin"), randomBytes(3000, 1));
@@ -379,6 +425,134 @@ TEST_F(FileActionsTest, MergeDeclinedAtTheOverwriteQuestionKeepsEverything)
     EXPECT_EQ(readFile(path("x.bin")), QByteArray("firstsecond"));
     EXPECT_FALSE(exists("x-bin.s0"));
     EXPECT_FALSE(exists("x-bin.s1"));
+}
+
+// A selection that is one piece set, but not a whole one, is asked about
+// before anything is written; No leaves everything as it was.
+TEST_F(FileActionsTest, MergeOfASetWithAGapOrAShortPieceAsksAndNoKeepsEverything)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::pair<const char*, qint64>> pieces; // all selected
+        QString question;
+    };
+    const Case cases[] = {
+        {"the middle piece missing", {{"x-bin.s0", 1024}, {"x-bin.s2", 10}},
+         "Teil x-bin.s1 fehlt\r\nTrotzdem zusammenfügen?"},
+        {"the first piece missing", {{"x-bin.s1", 1024}, {"x-bin.s2", 10}},
+         "Teil x-bin.s0 fehlt\r\nTrotzdem zusammenfügen?"},
+        {"a short middle piece", {{"x-bin.s0", 1024}, {"x-bin.s1", 1000}, {"x-bin.s2", 10}},
+         "Teil x-bin.s1 ist zu kurz\r\nTrotzdem zusammenfügen?"},
+        {"a wide counter", {{"x-bin.s08", 1024}, {"x-bin.s10", 10}},
+         "Teil x-bin.s00 fehlt\r\nTrotzdem zusammenfügen?"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString& name : QDir(dirPath()).entryList(QDir::Files))
+            QFile::remove(path(name));
+        QStringList names;
+        for (const auto& [name, size] : c.pieces) {
+            writeFile(path(name), randomBytes(size));
+            names.append(name);
+        }
+        dialogs_ = ScriptedDialogs();
+        dialogs_.answers = {false};
+        writeSettingsHere(withOptions(true, true));
+        start();
+        selectNames(names);
+        const QString summary = status();
+        clickButton("mergeb");
+        ASSERT_EQ(dialogs_.shown.size(), 1u);
+        EXPECT_EQ(dialogs_.shown[0].kind, QStringLiteral("question"));
+        EXPECT_EQ(dialogs_.shown[0].text, c.question);
+        EXPECT_EQ(dialogs_.shown[0].defaultAnswer, QuestionBox::Answer::No);
+        // Under the hourglass, as the merge's own overwrite question.
+        EXPECT_EQ(dialogs_.shown[0].cursor, Qt::WaitCursor);
+        // A declined merge: nothing made, nothing deleted, no refresh.
+        EXPECT_EQ(QDir(dirPath()).entryList(QDir::Files), names);
+        EXPECT_EQ(visibleNames(), names);
+        EXPECT_EQ(fileList()->selectedItems().size(), names.size());
+        EXPECT_EQ(renameText(), names.back());
+        EXPECT_TRUE(selectionButtonsEnabled());
+        EXPECT_EQ(status(), summary);
+        window_.reset();
+    }
+}
+
+// Yes joins the set as it is, exactly as a merge without the question; the
+// target's overwrite question comes only after it.
+TEST_F(FileActionsTest, MergeOfASetWithAGapJoinsWhatThereIsOnYes)
+{
+    const QByteArray first = randomBytes(1024, 1);
+    const QByteArray last = randomBytes(10, 2);
+    writeFile(path("x-bin.s0"), first);
+    writeFile(path("x-bin.s2"), last);
+    writeFile(path("x.bin"), "old");
+    dialogs_.answers = {true, true};
+    writeSettingsHere(withOptions(false, false));
+    start();
+    selectNames({"x-bin.s0", "x-bin.s2"});
+    clickButton("mergeb");
+    EXPECT_EQ(dialogs_.texts("question"), QStringList({"Teil x-bin.s1 fehlt\r\nTrotzdem zusammenfügen?",
+                                                       "Datei x.bin existiert. Überschreiben?"}));
+    EXPECT_EQ(readFile(path("x.bin")), first + last);
+    EXPECT_EQ(visibleNames(), QStringList({"x-bin.s0", "x-bin.s2", "x.bin"}));
+    EXPECT_EQ(status(), QString());
+}
+
+// Only the pieces of one set are checked: other files, several sets or
+// pieces beside other names are joined as given, without a question.
+TEST_F(FileActionsTest, MergeOfAnyOtherSelectionAsksNothing)
+{
+    struct Case {
+        const char* what;
+        QStringList names; // selected, in list order; the first gives the target
+        const char* target;
+    };
+    const Case cases[] = {
+        {"files that are no pieces", {"rest.mpg", "teil.mpg"}, "rest_M.mpg"},
+        {"two sets", {"a-bin.s0", "b-bin.s2"}, "a.bin"},
+        {"two counter widths", {"x-bin.s0", "x-bin.s02"}, "x.bin"},
+        {"a piece and another file", {"notiz.txt", "x-bin.s2"}, "notiz_M.txt"},
+        {"pieces and another file", {"x-bin.s0", "x-bin.s2", "x-bin.txt"}, "x.bin"},
+        {"a piece in another form", {"x-bin.S0", "x-bin.S2"}, "x.bin"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString& name : QDir(dirPath()).entryList(QDir::Files))
+            QFile::remove(path(name));
+        QByteArray joined;
+        for (int i = 0; i < c.names.size(); ++i) {
+            // The first file is the larger, so that no later one is short.
+            const QByteArray content = randomBytes(i == 0 ? 1024 : 10, i);
+            writeFile(path(c.names[i]), content);
+            joined += content;
+        }
+        dialogs_ = ScriptedDialogs();
+        writeSettingsHere(withOptions(true, false));
+        start();
+        selectNames(c.names);
+        clickButton("mergeb");
+        EXPECT_TRUE(dialogs_.shown.empty());
+        EXPECT_EQ(readFile(path(c.target)), joined);
+        window_.reset();
+    }
+}
+
+// The sizes of a set are measured before anything is written; a piece
+// that has gone since it was selected stops the merge with the report.
+TEST_F(FileActionsTest, MergeOfASetWhosePieceHasGoneIsReportedAndMakesNothing)
+{
+    writeFile(path("x-bin.s0"), randomBytes(1024));
+    writeFile(path("x-bin.s1"), randomBytes(10));
+    writeSettingsHere(withOptions(false, true));
+    start();
+    selectNames({"x-bin.s0", "x-bin.s1"});
+    QFile::remove(path("x-bin.s1"));
+    clickButton("mergeb");
+    EXPECT_EQ(dialogs_.texts("report"), QStringList({"Datei nicht gefunden"}));
+    EXPECT_EQ(QDir(dirPath()).entryList(QDir::Files), QStringList({"x-bin.s0"}));
+    EXPECT_TRUE(selectionButtonsEnabled());
 }
 
 TEST_F(FileActionsTest, MergeRefusedForATargetAmongTheSourcesKeepsEverything)

@@ -10,11 +10,15 @@
 #include "platform/gui/drivebox.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QDir>
+#include <QAbstractItemView>
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
@@ -114,6 +118,50 @@ TEST_F(MessageBoxTest, QuestionBoxIsFrageWithoutIcon)
     EXPECT_EQ(seen.buttons, QMessageBox::Ok | QMessageBox::Cancel);
     EXPECT_EQ(seen.captions, QStringList({"Abbrechen", "OK"}));
     EXPECT_EQ(seen.text, QStringLiteral("Wirklich \n\"/a\"?"));
+}
+
+// Enter, pressed where the user's key goes (the widget with the focus),
+// gives the default answer that the caller named.
+TEST_F(MessageBoxTest, EnterGivesTheNamedDefaultAnswer)
+{
+    const struct {
+        QuestionBox::Answer defaultAnswer;
+        const char* defaultCaption;
+        bool enterAnswers;
+    } cases[] = {{QuestionBox::Answer::No, "&Nein", false}, {QuestionBox::Answer::Yes, "&Ja", true}};
+    QWidget owner;
+    MessageBoxDialogs dialogs(QStringLiteral("Teilomat"), &owner);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.defaultCaption);
+        QString defaultCaption;
+        bool pressed = false;
+        bool focusInBox = false;
+        int waited = 0;
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            // The key goes where the focus is once the box is active; a box
+            // that never takes the focus gets it itself, and fails below.
+            QWidget* focus = QApplication::focusWidget();
+            focusInBox = focus && box->isAncestorOf(focus);
+            if (!focusInBox && ++waited < 200)
+                return;
+            poll.stop();
+            if (box->defaultButton())
+                defaultCaption = box->defaultButton()->text();
+            QTest::keyClick(focusInBox ? focus : box, Qt::Key_Return);
+            pressed = true;
+        });
+        poll.start();
+        const bool answer = dialogs.askYesNo(QStringLiteral("Datei a wirklich löschen?"), c.defaultAnswer);
+        ASSERT_TRUE(pressed);
+        EXPECT_TRUE(focusInBox);
+        EXPECT_EQ(defaultCaption, QLatin1String(c.defaultCaption));
+        EXPECT_EQ(answer, c.enterAnswers);
+    }
 }
 
 TEST_F(MessageBoxTest, ErrorBoxIsFehlerWithOk)
@@ -230,7 +278,7 @@ TEST(DriveBox, TellsTheKindOfEachVolume)
         {"tmpfs", "tmpfs", "/media/ram", false, DriveKind::RamDisk},
     };
     for (const auto& c : cases) {
-        const VolumeFacts volume{c.type, c.device, QLatin1String(c.mountPath), c.removableDisk};
+        const VolumeFacts volume{c.type, c.device, QLatin1String(c.mountPath), c.removableDisk, {}};
         EXPECT_EQ(driveKind(volume), c.kind) << c.type << " " << c.device << " " << c.mountPath;
     }
 }
@@ -267,6 +315,92 @@ TEST(DriveBox, RemovableFlagComesFromTheDiskOfAPartition)
                  {"/dev/sdz9", false}, {"tmpfs", false},   {"server:/export", false}};
     for (const auto& c : cases)
         EXPECT_EQ(isRemovableDisk(c.device, root), c.removable) << c.device;
+}
+
+TEST(DriveBox, EntryShowsTheLabelOrElseTheDevice)
+{
+    const struct {
+        const char* device;
+        QString mountPath;
+        QString label;
+        QString text;
+    } cases[] = {
+        {"/dev/sdb1", "/media/x", "USBSTICK", "/media/x [USBSTICK]"},
+        {"/dev/sdb1", "/media/x", "", "/media/x [/dev/sdb1]"},
+        {"/dev/vda", "/", "", "/ [/dev/vda]"},
+        {"/dev/sdc1", "/media/anna/Fotos 2024", "Fotos 2024", "/media/anna/Fotos 2024 [Fotos 2024]"},
+        {"server:/export", "/net/daten", "", "/net/daten [server:/export]"},
+        {"tmpfs", "/tmp", "", "/tmp [tmpfs]"},
+        {"/dev/sdd1", decodeFileName("/media/M\xFCll"), decodeFileName("M\xFCll"),
+         decodeFileName("/media/M\xFCll [M\xFCll]")},
+    };
+    for (const auto& c : cases) {
+        const VolumeFacts volume{"vfat", c.device, c.mountPath, false, c.label};
+        EXPECT_EQ(encodeFileName(driveEntryText(volume)), encodeFileName(c.text)) << c.device;
+    }
+}
+
+TEST(DriveBox, LabelsComeFromTheLinksOfTheLabelDirectory)
+{
+    // A device directory and its label links as udev makes them: the name
+    // of a link is the label, with what a name cannot hold escaped.
+    QTemporaryDir dev;
+    ASSERT_TRUE(dev.isValid());
+    const QString root = dev.path();
+    ASSERT_TRUE(QDir(root).mkpath(QStringLiteral("disk/by-label")));
+    writeFile(root + QStringLiteral("/sdb1"), "");
+    writeFile(root + QStringLiteral("/sdc1"), "");
+    ASSERT_TRUE(QFile::link(QStringLiteral("../../sdb1"), root + QStringLiteral("/disk/by-label/USBSTICK")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("../../sdc1"), root + QStringLiteral("/disk/by-label/Fotos\\x202024")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("../../weg"), root + QStringLiteral("/disk/by-label/WEG")));
+    const QString canonicalRoot = QFileInfo(root).canonicalFilePath();
+    const QHash<QString, QString> expected{{canonicalRoot + QStringLiteral("/sdb1"), QStringLiteral("USBSTICK")},
+                                           {canonicalRoot + QStringLiteral("/sdc1"), QStringLiteral("Fotos 2024")}};
+    EXPECT_EQ(volumeLabels(root + QStringLiteral("/disk/by-label")), expected);
+    EXPECT_TRUE(volumeLabels(root + QStringLiteral("/missing")).isEmpty());
+}
+
+// The list is read each time it opens, with the mouse or the keyboard: a
+// volume mounted since shows, one taken away goes; the entry shown stays
+// (or falls to the volume that holds its path), and nothing is emitted.
+TEST(DriveBox, OpeningTheListReadsTheVolumesAgain)
+{
+    ensureApplication();
+    const VolumeFacts rootVolume{"ext4", "/dev/vda", "/", false, {}};
+    const VolumeFacts home{"ext4", "/dev/vdb", "/home", false, {}};
+    const VolumeFacts stick{"vfat", "/dev/sdb1", "/media/x", true, "USBSTICK"};
+    QList<VolumeFacts> volumes{rootVolume, home};
+    int reads = 0;
+    DriveBox drives(nullptr, [&] {
+        ++reads;
+        return volumes;
+    });
+    drives.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&drives));
+    drives.showDriveOf(QStringLiteral("/home/anna"));
+    ASSERT_EQ(drives.currentText(), QStringLiteral("/home [/dev/vdb]"));
+    QSignalSpy chosen(&drives, &DriveBox::driveChosen);
+    QSignalSpy indexChanges(&drives, &QComboBox::currentIndexChanged);
+
+    volumes.append(stick);
+    QTest::mouseClick(&drives, Qt::LeftButton);
+    ASSERT_TRUE(drives.view()->isVisible());
+    EXPECT_EQ(drives.mountPaths(), QStringList({"/", "/home", "/media/x"}));
+    EXPECT_EQ(drives.itemText(2), QStringLiteral("/media/x [USBSTICK]"));
+    EXPECT_EQ(drives.currentText(), QStringLiteral("/home [/dev/vdb]"));
+    drives.hidePopup();
+
+    volumes = {rootVolume, stick};
+    const int readsBefore = reads;
+    QTest::keyClick(&drives, Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(drives.view()->isVisible());
+    EXPECT_EQ(reads, readsBefore + 1);
+    EXPECT_EQ(drives.mountPaths(), QStringList({"/", "/media/x"}));
+    EXPECT_EQ(drives.currentText(), QStringLiteral("/ [/dev/vda]"));
+    drives.hidePopup();
+
+    EXPECT_EQ(chosen.count(), 0);
+    EXPECT_EQ(indexChanges.count(), 0);
 }
 
 TEST(DriveBox, EveryEntryHasAPictureOfItsKind)

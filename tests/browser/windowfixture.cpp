@@ -39,15 +39,26 @@ QStringList ScriptedDialogs::texts(const QString& kind) const
     return result;
 }
 
-void ScriptedDialogs::record(const QString& kind, const QString& text)
+std::vector<QuestionBox::Answer> ScriptedDialogs::defaultAnswers() const
 {
-    const QCursor* cursor = QApplication::overrideCursor();
-    shown.push_back({kind, text, cursor ? cursor->shape() : Qt::ArrowCursor});
+    std::vector<QuestionBox::Answer> result;
+    for (const Shown& box : shown) {
+        if (box.defaultAnswer)
+            result.push_back(*box.defaultAnswer);
+    }
+    return result;
 }
 
-bool ScriptedDialogs::answer(const QString& kind, const QString& question)
+void ScriptedDialogs::record(const QString& kind, const QString& text, std::optional<QuestionBox::Answer> defaultAnswer)
 {
-    record(kind, question);
+    const QCursor* cursor = QApplication::overrideCursor();
+    shown.push_back({kind, text, cursor ? cursor->shape() : Qt::ArrowCursor, defaultAnswer});
+}
+
+bool ScriptedDialogs::answer(const QString& kind, const QString& question,
+                             std::optional<QuestionBox::Answer> defaultAnswer)
+{
+    record(kind, question, defaultAnswer);
     if (whileAsking)
         whileAsking(question);
     if (answers.empty()) {

@@ -11,6 +11,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <ostream>
@@ -36,6 +37,7 @@ public:
         QString kind; // "question", "okcancel", "error box", "report", "beep"
         QString text;
         Qt::CursorShape cursor;
+        std::optional<QuestionBox::Answer> defaultAnswer; // of a Yes/No question
     };
 
     std::deque<bool> answers;
@@ -43,18 +45,24 @@ public:
     // Runs while a question is open, before its answer is given.
     std::function<void(const QString& question)> whileAsking;
 
-    bool askYesNo(const QString& question) override { return answer("question", question); }
-    bool askOkCancel(const QString& question) override { return answer("okcancel", question); }
+    bool askYesNo(const QString& question, Answer defaultAnswer = Answer::Yes) override
+    {
+        return answer("question", question, defaultAnswer);
+    }
+    bool askOkCancel(const QString& question) override { return answer("okcancel", question, std::nullopt); }
     void showErrorBox(const QString& message) override { record("error box", message); }
     void show(const QString& message) override { record("report", message); }
     void beep() override { record("beep", QString()); }
 
     QStringList kinds() const;
     QStringList texts(const QString& kind) const;
+    // The default answer of each Yes/No question, in the order asked.
+    std::vector<QuestionBox::Answer> defaultAnswers() const;
 
 private:
-    void record(const QString& kind, const QString& text);
-    bool answer(const QString& kind, const QString& question);
+    void record(const QString& kind, const QString& text,
+                std::optional<QuestionBox::Answer> defaultAnswer = std::nullopt);
+    bool answer(const QString& kind, const QString& question, std::optional<QuestionBox::Answer> defaultAnswer);
 };
 
 // A shell that reports scripted results and records what it was given.

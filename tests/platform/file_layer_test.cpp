@@ -123,6 +123,24 @@ TEST_F(FileLayerTest, ExistsMeansAFileNotADirectory)
     EXPECT_FALSE(deleteFile("sub"));
 }
 
+// Measuring needs no access to the file, so a read-only one has its size;
+// a name without a file is an error, a link leading nowhere included.
+TEST_F(FileLayerTest, SizeFollowsLinksAndMeasuresReadOnlyFiles)
+{
+    writeFile("a.bin", "12345");
+    writeFile("leer.bin", "");
+    setReadOnly("a.bin");
+    ASSERT_EQ(::symlink("a.bin", "to-file"), 0);
+    ASSERT_EQ(::symlink("nothing", "to-nothing"), 0);
+    EXPECT_EQ(fileSize("a.bin"), 5);
+    EXPECT_EQ(fileSize("to-file"), 5);
+    EXPECT_EQ(fileSize("leer.bin"), 0);
+    EXPECT_EQ(ioErrorCodeOf([] { fileSize("nothing"); }), 2);
+    EXPECT_EQ(ioErrorCodeOf([] { fileSize("to-nothing"); }), 2);
+    EXPECT_EQ(ioErrorCodeOf([] { fileSize("a.bin/x"); }), 3);
+    setReadOnly("a.bin", false);
+}
+
 TEST_F(FileLayerTest, DeleteKeepsReadOnlyFilesButNotLinksToThem)
 {
     writeFile("locked.txt", "keep me");
@@ -323,6 +341,7 @@ TEST_F(FileLayerTest, EveryOperationOnNamesIsAStepThatCanFail)
         [] { return deleteFile("f.bin"); },
         [] { return ioErrorCodeOf([] { fileExists("f.bin"); }) == 0; },
         [] { return ioErrorCodeOf([] { fileIdentity("f.bin"); }) == 0; },
+        [] { return ioErrorCodeOf([] { fileSize("f.bin"); }) == 0; },
         [] { return ioErrorCodeOf([] { File::openExisting("f.bin").identity(); }) == 0; },
         [] { return ioErrorCodeOf([] { moveFileNoReplace("f.bin", "g.bin"); }) == 0; },
         [] { return ioErrorCodeOf([] { flushDirectoryOf("f.bin"); }) == 0; },

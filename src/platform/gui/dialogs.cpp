@@ -58,10 +58,11 @@ MessageBoxDialogs::MessageBoxDialogs(QString applicationTitle, QWidget* owner)
 {
 }
 
-bool MessageBoxDialogs::askYesNo(const QString& question)
+bool MessageBoxDialogs::askYesNo(const QString& question, Answer defaultAnswer)
 {
+    const QMessageBox::StandardButton defaultButton = defaultAnswer == Answer::Yes ? QMessageBox::Yes : QMessageBox::No;
     return runBox(owner_, QMessageBox::NoIcon, QStringLiteral("FRAGE"), question,
-                  QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
+                  QMessageBox::Yes | QMessageBox::No, defaultButton)
         == QMessageBox::Yes;
 }
 

@@ -36,7 +36,7 @@ public:
 
     void setOwner(QWidget* owner) { owner_ = owner; }
 
-    bool askYesNo(const QString& question) override;
+    bool askYesNo(const QString& question, Answer defaultAnswer = Answer::Yes) override;
     bool askOkCancel(const QString& question) override;
     void showErrorBox(const QString& message) override;
     void show(const QString& message) override;

@@ -1,5 +1,9 @@
 #include "drivebox.h"
 
+#include "platform/filename.h"
+#include "platform/mounttable.h"
+
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QIcon>
@@ -14,12 +18,58 @@ namespace teilomat {
 
 namespace {
 
-QString entryText(const QStorageInfo& volume)
+// The device's path with every link resolved (/dev/disk/by-uuid/...,
+// /dev/mapper/... lead to the kernel's name); the path itself where it
+// leads nowhere.
+QString canonicalDevicePath(const QByteArray& device)
 {
-    QString name = volume.name();
-    if (name.isEmpty())
-        name = QString::fromLocal8Bit(volume.device());
-    return volume.rootPath() + QStringLiteral(" [") + name + QLatin1Char(']');
+    const QString path = decodeFileName(device);
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return canonical.isEmpty() ? path : canonical;
+}
+
+int hexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// udev's escaped name back to its bytes: "USB\x20STICK" is "USB STICK".
+QString unescapedLabel(const QString& linkName)
+{
+    const QByteArray escaped = encodeFileName(linkName);
+    QByteArray bytes;
+    for (qsizetype i = 0; i < escaped.size(); ++i) {
+        if (escaped[i] == '\\' && i + 3 < escaped.size() && escaped[i + 1] == 'x') {
+            const int high = hexDigitValue(escaped[i + 2]);
+            const int low = hexDigitValue(escaped[i + 3]);
+            if (high >= 0 && low >= 0) {
+                bytes.append(char(high * 16 + low));
+                i += 3;
+                continue;
+            }
+        }
+        bytes.append(escaped[i]);
+    }
+    return decodeFileName(bytes);
+}
+
+// The mounts of the kernel that no user would browse: its special file
+// systems below /dev, /proc and /sys, and the old run and lock paths,
+// which only repeat /run.
+bool isSystemMountPath(const QString& mountPath)
+{
+    for (const char* directory : {"/dev", "/proc", "/sys", "/var/run", "/var/lock"}) {
+        const QString system = QLatin1String(directory);
+        if (mountPath == system || mountPath.startsWith(system + QLatin1Char('/')))
+            return true;
+    }
+    return false;
 }
 
 // True when the path lies on the volume mounted at the mount path: it is
@@ -61,12 +111,57 @@ QIcon driveIcon(DriveKind kind, const QStyle* style)
     return QIcon();
 }
 
-VolumeFacts factsOf(const QStorageInfo& volume)
+} // namespace
+
+QString driveEntryText(const VolumeFacts& volume)
 {
-    return {volume.fileSystemType(), volume.device(), volume.rootPath(), isRemovableDisk(volume.device())};
+    const QString name = volume.label.isEmpty() ? decodeFileName(volume.device) : volume.label;
+    return volume.mountPath + QStringLiteral(" [") + name + QLatin1Char(']');
 }
 
-} // namespace
+QHash<QString, QString> volumeLabels(const QString& labelDirectory)
+{
+    QHash<QString, QString> labels;
+    const QDir directory(labelDirectory);
+    for (const QString& link : directory.entryList(QDir::System | QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        const QString device = QFileInfo(directory.filePath(link)).canonicalFilePath();
+        if (!device.isEmpty())
+            labels.insert(device, unescapedLabel(link));
+    }
+    return labels;
+}
+
+QList<VolumeFacts> mountedVolumes()
+{
+    const QHash<QString, QString> labels = volumeLabels();
+    QList<VolumeFacts> volumes;
+    for (const MountEntry& mount : readMountTable()) {
+        if (isPseudoFileSystem(mount.fileSystemType) || isSystemMountPath(mount.mountPath))
+            continue;
+        // A file system that has no size holds no files (or cannot be
+        // reached now); the root always shows.
+        if (mount.mountPath != QLatin1String("/") && volumeBytesTotal(mount.mountPath) == 0)
+            continue;
+        // A later mount at the same path lies over the earlier one.
+        volumes.removeIf([&](const VolumeFacts& volume) { return volume.mountPath == mount.mountPath; });
+        volumes.append({mount.fileSystemType, mount.device, mount.mountPath, isRemovableDisk(mount.device),
+                        labels.value(canonicalDevicePath(mount.device))});
+    }
+    std::stable_sort(volumes.begin(), volumes.end(), [](const VolumeFacts& a, const VolumeFacts& b) {
+        const bool aIsRoot = a.mountPath == QLatin1String("/");
+        const bool bIsRoot = b.mountPath == QLatin1String("/");
+        if (aIsRoot != bIsRoot)
+            return aIsRoot;
+        return a.mountPath < b.mountPath;
+    });
+    if (volumes.isEmpty() || volumes.front().mountPath != QLatin1String("/")) {
+        // No table to read, or a root that is only the start-up's rootfs:
+        // the root as Qt finds it.
+        const QStorageInfo root = QStorageInfo::root();
+        volumes.prepend({root.fileSystemType(), root.device(), QStringLiteral("/"), false, root.name()});
+    }
+    return volumes;
+}
 
 DriveKind driveKind(const VolumeFacts& volume)
 {
@@ -88,10 +183,7 @@ DriveKind driveKind(const VolumeFacts& volume)
 
 bool isRemovableDisk(const QByteArray& device, const QString& sysfsRoot)
 {
-    // Device links (/dev/mapper/..., /dev/disk/by-...) lead to the kernel's name.
-    QString path = QFileInfo(QString::fromLocal8Bit(device)).canonicalFilePath();
-    if (path.isEmpty())
-        path = QString::fromLocal8Bit(device);
+    const QString path = canonicalDevicePath(device);
     if (!path.startsWith(QLatin1String("/dev/")))
         return false;
     const QString kernelName = path.mid(5);
@@ -116,7 +208,7 @@ bool isPseudoFileSystem(const QByteArray& fileSystemType)
                                     "rootfs"});
 }
 
-DriveBox::DriveBox(QWidget* parent) : QComboBox(parent)
+DriveBox::DriveBox(QWidget* parent, VolumeSource volumes) : QComboBox(parent), volumes_(std::move(volumes))
 {
     reload();
     connect(this, &QComboBox::activated, this, [this](int index) {
@@ -126,27 +218,20 @@ DriveBox::DriveBox(QWidget* parent) : QComboBox(parent)
 
 void DriveBox::reload()
 {
-    QList<QStorageInfo> volumes;
-    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
-        if (volume.isValid() && volume.isReady() && !isPseudoFileSystem(volume.fileSystemType()))
-            volumes.append(volume);
-    }
-    std::sort(volumes.begin(), volumes.end(), [](const QStorageInfo& a, const QStorageInfo& b) {
-        if (a.isRoot() != b.isRoot())
-            return a.isRoot();
-        return a.rootPath() < b.rootPath();
-    });
-    // A volume mounted over another at the same path shows once.
-    volumes.erase(std::unique(volumes.begin(), volumes.end(),
-                              [](const QStorageInfo& a, const QStorageInfo& b) { return a.rootPath() == b.rootPath(); }),
-                  volumes.end());
-    if (volumes.isEmpty() || !volumes.front().isRoot())
-        volumes.prepend(QStorageInfo::root());
-
+    const bool hadEntries = count() > 0;
+    const QString shown = currentData().toString();
     const QSignalBlocker blocker(this);
     clear();
-    for (const QStorageInfo& volume : volumes)
-        addItem(driveIcon(driveKind(factsOf(volume)), style()), entryText(volume), volume.rootPath());
+    for (const VolumeFacts& volume : volumes_())
+        addItem(driveIcon(driveKind(volume), style()), driveEntryText(volume), volume.mountPath);
+    if (hadEntries)
+        showDriveOf(shown);
+}
+
+void DriveBox::showPopup()
+{
+    reload();
+    QComboBox::showPopup();
 }
 
 void DriveBox::showDriveOf(const QString& directory)
