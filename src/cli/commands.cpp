@@ -6,15 +6,14 @@
 #include "commandline.h"
 #include "engineadapter.h"
 #include "exitstatus.h"
-#include "filenames.h"
+#include "paths.h"
+#include "platform/directorylisting.h"
 #include "platform/file.h"
 #include "platform/filesystem.h"
-#include "readonlyfile.h"
 #include "sidecar.h"
 #include "sizetext.h"
 #include "usageerror.h"
 
-#include <QFileInfo>
 #include <QHash>
 
 #include <algorithm>
@@ -30,7 +29,7 @@ std::optional<std::int64_t> sizeIfPresent(const QString& name)
     if (!fileExists(name))
         return std::nullopt;
     try {
-        return SizeOfFile(name);
+        return fileSize(name);
     } catch (const IoError&) {
         return std::nullopt;
     }
@@ -76,7 +75,7 @@ SidecarExpectation expectationOf(const PieceSet& set, const QString& sidecarName
     SidecarExpectation expectation;
     QList<ChecksumLine> wholeLines;
     QStringList listedPieces;
-    for (const ChecksumLine& line : ParseChecksumLines(ReadWholeFile(sidecarName), sidecarName)) {
+    for (const ChecksumLine& line : ReadChecksumFile(sidecarName)) {
         const std::optional<PieceNameParts> parts = ParsePieceName(line.name);
         if (parts && parts->stem == set.stem && parts->counterWidth == set.counterWidth) {
             expectation.pieceDigests.insert(line.name, line.digest);
@@ -186,12 +185,12 @@ private:
 // that the new one does not overwrite would later join into its set.
 void Commands::checkSplitOutputs(const QString& name, std::int32_t blockSize)
 {
-    const std::int64_t sourceSize = SizeOfFile(name);
+    const std::int64_t sourceSize = fileSize(name);
     if (sourceSize < blockSize)
         return; // the split itself refuses it
     QStringList outputs = PieceNamesOfSplit(name, sourceSize, blockSize);
     const qsizetype pieceCount = outputs.size();
-    const std::optional<PieceSet> found = FindPieceSet(outputs.first(), NamesInDirectory(QStringLiteral(".")));
+    const std::optional<PieceSet> found = FindPieceSet(outputs.first(), listAllFiles(QStringLiteral(".")));
     if (invocation_.checksum)
         outputs.append(SidecarName(PieceBaseName(name)));
     for (const QString& output : outputs)
@@ -227,7 +226,7 @@ void Commands::split()
     const std::int32_t blockSize
         = invocation_.operands.size() == 2 ? ParseSizeText(invocation_.operands[1]) : FloppyBlockSize;
     const PathParts source = fileOf(invocation_.operands[0]);
-    WorkingDirectory here(source.directory);
+    const CurrentDirectoryScope here = EnterDirectory(source.directory);
     SplitRun run;
     try {
         checkSplitOutputs(source.name, blockSize);
@@ -251,12 +250,12 @@ void Commands::split()
 // can form a set; others keep their whole path.
 QStringList Commands::namesBeside(const PathParts& first) const
 {
-    const QString firstDirectory = QFileInfo(first.directory).absoluteFilePath();
+    const QString firstDirectory = AbsolutePath(first.directory);
     QStringList names;
     for (const QString& operand : invocation_.operands) {
         const PathParts parts = fileOf(operand);
-        const bool beside = QFileInfo(parts.directory).absoluteFilePath() == firstDirectory;
-        names.append(beside ? parts.name : QFileInfo(operand).absoluteFilePath());
+        const bool beside = AbsolutePath(parts.directory) == firstDirectory;
+        names.append(beside ? parts.name : AbsolutePath(operand));
     }
     return names;
 }
@@ -267,7 +266,7 @@ Joining Commands::whatToJoin(const QStringList& names)
 {
     Joining joining{names, std::nullopt, std::nullopt};
     if (names.size() == 1 && ParsePieceName(names.first())) {
-        joining.set = FindPieceSet(names.first(), NamesInDirectory(QStringLiteral(".")));
+        joining.set = FindPieceSet(names.first(), listAllFiles(QStringLiteral(".")));
         joining.names = joining.set->names();
         joining.problem = FirstSetProblem(*joining.set, sizesOf(joining.names));
     } else {
@@ -314,7 +313,7 @@ void Commands::merge()
 {
     const PathParts first = fileOf(invocation_.operands[0]);
     const QStringList names = namesBeside(first);
-    WorkingDirectory here(first.directory);
+    const CurrentDirectoryScope here = EnterDirectory(first.directory);
     const Joining joining = whatToJoin(names);
     const QString target = MergeTargetName(joining.names.first());
     if (fileExists(target) && !invocation_.force)
@@ -344,8 +343,8 @@ void Commands::verify()
     const PathParts piece = fileOf(invocation_.operands[0]);
     if (!ParsePieceName(piece.name))
         throw UsageError(QStringLiteral("%1 ist kein Teil eines Satzes (<Stamm>.s<Zähler>)").arg(piece.name));
-    WorkingDirectory here(piece.directory);
-    const PieceSet set = *FindPieceSet(piece.name, NamesInDirectory(QStringLiteral(".")));
+    const CurrentDirectoryScope here = EnterDirectory(piece.directory);
+    const PieceSet set = *FindPieceSet(piece.name, listAllFiles(QStringLiteral(".")));
     const QStringList names = set.names();
     if (const std::optional<SetProblem> problem = FirstSetProblem(set, sizesOf(names)))
         throw Refusal(problem->text(), exitstatus::NotWhole);

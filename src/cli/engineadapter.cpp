@@ -3,9 +3,9 @@
 #include "blockfiles/merge.h"
 #include "blockfiles/piecenames.h"
 #include "blockfiles/split.h"
-#include "filenames.h"
 #include "platform/error.h"
-#include "readonlyfile.h"
+#include "platform/file.h"
+#include "platform/filesystem.h"
 
 #include <memory>
 
@@ -90,7 +90,7 @@ SplitRun RunSplit(const QString& name, std::int32_t blockSize, bool overwrite, b
         break;
     }
     // A complete split has cut the source at the size it still has.
-    SplitRun run{true, {}, PieceNamesOfSplit(name, SizeOfFile(name), blockSize), std::nullopt};
+    SplitRun run{true, {}, PieceNamesOfSplit(name, fileSize(name), blockSize), std::nullopt};
     // The pieces are read back: their digests are those of what reached the disk.
     if (withDigests)
         run.digests = DigestsOfFiles(run.pieces);
@@ -119,9 +119,10 @@ Checksummer::Digests DigestsOfFiles(const QStringList& names)
     const std::unique_ptr<char[]> buffer(new char[BufferBytes]);
     Checksummer checksummer;
     for (const QString& name : names) {
-        ReadOnlyFile file(name);
+        File file = File::openReadOnly(name);
         while (const std::int64_t got = file.read(buffer.get(), BufferBytes))
             checksummer.add(buffer.get(), got);
+        file.close();
         checksummer.endPiece();
     }
     return checksummer.finish();

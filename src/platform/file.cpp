@@ -125,6 +125,15 @@ constexpr int CreateAttempts = 3;
 
 File File::openExisting(const QString& path) { return File(openWritable(path, O_RDWR)); }
 
+File File::openReadOnly(const QString& path)
+{
+    faultinjection::countStep();
+    const int descriptor = ::open(nativePath(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        raiseErrno();
+    return File(descriptor);
+}
+
 File File::create(const QString& path)
 {
     faultinjection::countStep();

@@ -24,6 +24,9 @@ public:
     // Opens an existing file for reading and writing. A read-only file (its
     // owner write bit is clear) is refused with code 5, also for root.
     static File openExisting(const QString& path);
+    // Opens an existing file for reading only, so read-only files can be
+    // read too: for checks that change nothing.
+    static File openReadOnly(const QString& path);
     // Creates a file for reading and writing, or empties an existing one
     // (also through a symbolic link to it). An existing read-only file is
     // refused with code 5 and left untouched. A symbolic link that leads
