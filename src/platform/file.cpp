@@ -214,7 +214,7 @@ CopyResult File::copyTo(File& target, std::int64_t maxBytes)
     char* buffer = copyBuffer();
     const std::int64_t got = readSome(descriptor_, buffer, std::min(maxBytes, CopyBufferSize));
     const std::int64_t stored = storeAll(target.descriptor_, buffer, fallShort ? got / 2 : got);
-    return {stored, stored < got};
+    return {stored, stored < got, buffer};
 }
 
 void File::reserve(std::int64_t bytes) noexcept

@@ -14,6 +14,10 @@ struct CopyResult {
     // The target stored fewer bytes than it was given, with no error from
     // the system (a full device): a short write.
     bool targetFellShort = false;
+    // The bytes copied, in the file layer's buffer, so a caller can look at
+    // them without reading them again. Valid until the next copy on this
+    // thread.
+    const char* bytes = nullptr;
 };
 
 // One open file, read and written through a POSIX descriptor. Every failing
