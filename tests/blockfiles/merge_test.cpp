@@ -189,9 +189,9 @@ TEST_F(MergeTest, ObserverSeesEachSourceAsAPieceWithItsBytes)
     writeFile("gross.bin", large);
     writeFile("klein.bin", "klein");
     RecordingObserver observer;
-    EXPECT_EQ(MergeFiles({"leer.bin", "gross.bin", "klein.bin"}, status, questions, Durability::Normal, &observer).result,
-              MergeResult::Completed);
-    EXPECT_EQ(observer.names, (QStringList{"leer.bin", "gross.bin", "klein.bin"}));
+    const QStringList sources{"leer.bin", "gross.bin", "klein.bin"};
+    EXPECT_EQ(MergeFiles(sources, status, questions, Durability::Normal, &observer).result, MergeResult::Completed);
+    EXPECT_EQ(observer.names, sources);
     EXPECT_EQ(observer.bytes, (QList<QByteArray>{"", large, "klein"}));
     EXPECT_EQ(observer.finished, 3);
     EXPECT_EQ(readFile("leer_M.bin"), large + "klein");
