@@ -339,10 +339,13 @@ TEST_F(FileLayerTest, EveryOperationOnNamesIsAStepThatCanFail)
         [] { return deleteFile("f.bin"); },
         [] { return ioErrorCodeOf([] { fileExists("f.bin"); }) == 0; },
         [] { return ioErrorCodeOf([] { fileIdentity("f.bin"); }) == 0; },
+        [] { return ioErrorCodeOf([] { fileSize("f.bin"); }) == 0; },
         [] { return ioErrorCodeOf([] { File::openExisting("f.bin").identity(); }) == 0; },
+        [] { return ioErrorCodeOf([] { File::openReadOnly("f.bin").identity(); }) == 0; },
         [] { return ioErrorCodeOf([] { moveFileNoReplace("f.bin", "g.bin"); }) == 0; },
         [] { return ioErrorCodeOf([] { flushDirectoryOf("f.bin"); }) == 0; },
         [] { return ioErrorCodeOf([] { listPlainFiles("."); }) == 0; },
+        [] { return ioErrorCodeOf([] { listAllFiles("."); }) == 0; },
         [] { return ioErrorCodeOf([] { setCurrentDirectory("sub"); }) == 0; },
     };
     const QString start = currentDirectory();
