@@ -1,18 +1,22 @@
 // Measures the choices behind the checksums of teilomat-cli on one file:
 // the speed of a single SHA-256 stream with Qt and with OpenSSL, the
-// Checksummer fed from memory, and a split's copy loop without and with the
-// Checksummer fed from it, for several numbers of piece threads.
+// Checksummer fed from memory, and the engine's split without and with the
+// Checksummer fed from its copy loop, for several numbers of piece threads.
 //
 //   teilomat-hash-bench FILE [REPETITIONS [PIECE-THREADS...]]
 //
-// The copies write pieces of the floppy size into the current directory and
-// remove them again. Run it through bench/hashing/run.
+// FILE must lie in the current directory: the splits write its pieces of
+// the floppy size there and remove them again. Run it through
+// bench/hashing/run.
 
+#include "blockfiles/blocksize.h"
 #include "blockfiles/split.h"
 #include "cli/checksummer.h"
+#include "cli/engineadapter.h"
 #include "cli/sha256.h"
 #include "platform/error.h"
 #include "platform/file.h"
+#include "platform/filename.h"
 #include "platform/filesystem.h"
 
 #include <QCryptographicHash>
@@ -23,8 +27,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
-#include <new>
-#include <unistd.h>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -32,7 +35,7 @@ namespace {
 using namespace teilomat;
 
 constexpr std::int64_t BlockBytes = std::int64_t(1) << 20;
-const std::int64_t PieceBytes = PieceSize(1457644);
+const std::int64_t PieceBytes = PieceSize(FloppyBlockSize);
 
 double secondsOf(const std::function<void()>& run)
 {
@@ -56,52 +59,47 @@ void report(const char* what, double seconds, std::int64_t bytes, double referen
 {
     std::printf("  %-46s %7.3f s  %7.0f MB/s", what, seconds, double(bytes) / seconds / 1e6);
     if (reference > 0)
-        std::printf("  %5.2f x copy", seconds / reference);
+        std::printf("  %5.2f x split", seconds / reference);
     std::printf("\n");
 }
 
-struct AlignedBuffer {
-    explicit AlignedBuffer(std::int64_t bytes)
-        : data(static_cast<char*>(::operator new[](static_cast<size_t>(bytes), std::align_val_t{4096})))
-    {
-    }
-    ~AlignedBuffer() { ::operator delete[](data, std::align_val_t{4096}); }
-    char* data;
-};
-
-QString pieceName(std::int64_t counter) { return QStringLiteral("hashbench.s%1").arg(counter, 4, 10, QChar(u'0')); }
-
-void removePieces(std::int64_t size)
+void removePieces(const QString& sourceName, std::int64_t size)
 {
-    for (std::int64_t counter = 0; counter * PieceBytes < size; ++counter)
-        deleteFile(pieceName(counter));
-    ::sync();
+    for (const QString& piece : PieceNamesOfSplit(sourceName, size, FloppyBlockSize))
+        deleteFile(piece);
+    flushAllFileSystems();
 }
 
-// The copy loop of a split: 1 MiB reads through one page-aligned buffer,
-// written to pieces of the floppy size; each block also goes to the
-// checksummer when there is one.
-void copyIntoPieces(const QString& sourcePath, Checksummer* checksummer)
+// Feeds the copied bytes to the checksummer, as teilomat-cli does.
+class Hashing : public CopyObserver {
+public:
+    explicit Hashing(Checksummer& checksummer) : checksummer_(checksummer) {}
+    void pieceStarted(const QString&) override {}
+    void bytesCopied(const char* data, std::int64_t count) override { checksummer_.add(data, count); }
+    void pieceFinished() override { checksummer_.endPiece(); }
+
+private:
+    Checksummer& checksummer_;
+};
+
+class NoObserver : public CopyObserver {
+public:
+    void pieceStarted(const QString&) override {}
+    void bytesCopied(const char*, std::int64_t) override {}
+    void pieceFinished() override {}
+};
+
+// The engine's split into pieces of the floppy size, its bytes hashed when
+// there is a checksummer.
+void splitIntoPieces(const QString& sourceName, Checksummer* checksummer)
 {
-    static AlignedBuffer buffer(BlockBytes);
-    File source = File::openExisting(sourcePath);
-    const std::int64_t size = source.size();
-    for (std::int64_t counter = 0, copied = 0; copied < size; ++counter) {
-        File piece = File::create(pieceName(counter));
-        const std::int64_t pieceBytes = std::min(PieceBytes, size - copied);
-        for (std::int64_t filled = 0; filled < pieceBytes;) {
-            const std::int64_t got = source.read(buffer.data, std::min(BlockBytes, pieceBytes - filled));
-            if (got == 0 || piece.write(buffer.data, got) != got)
-                throw IoError(ioerror::ReadBeyondEnd);
-            if (checksummer)
-                checksummer->add(buffer.data, got);
-            filled += got;
-        }
-        if (checksummer)
-            checksummer->endPiece();
-        piece.close();
-        copied += pieceBytes;
-    }
+    NoObserver nothing;
+    std::optional<Hashing> hashing;
+    if (checksummer)
+        hashing.emplace(*checksummer);
+    CopyObserver& observer = hashing ? static_cast<CopyObserver&>(*hashing) : nothing;
+    if (!RunSplit(sourceName, FloppyBlockSize, true, observer).complete)
+        throw Error(QStringLiteral("the split stopped"));
     if (checksummer)
         checksummer->finish();
 }
@@ -139,7 +137,7 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "usage: teilomat-hash-bench FILE [REPETITIONS [PIECE-THREADS...]]\n");
         return 2;
     }
-    const QString path = QString::fromLocal8Bit(argv[1]);
+    const QString path = decodeFileName(argv[1]);
     const int repetitions = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
     std::vector<int> workerCounts;
     for (int i = 3; i < argc; ++i)
@@ -179,20 +177,20 @@ int main(int argc, char* argv[])
             report(qPrintable(QStringLiteral("%1 piece thread(s)").arg(workers)), seconds, size);
         }
 
-        std::printf("A split's copy loop, pieces written in the current directory:\n");
-        const auto prepare = [&] { removePieces(size); };
-        const double plain = medianOf(repetitions, prepare, [&] { copyIntoPieces(path, nullptr); });
-        report("copy only", plain, size, plain);
+        std::printf("The engine's split, pieces written in the current directory:\n");
+        const auto prepare = [&] { removePieces(path, size); };
+        const double plain = medianOf(repetitions, prepare, [&] { splitIntoPieces(path, nullptr); });
+        report("split only", plain, size, plain);
         report("(one OpenSSL stream alone, from above)", evp, size, plain);
         for (int workers : workerCounts) {
             const double seconds = medianOf(repetitions, prepare, [&] {
                 Checksummer checksummer(workers);
-                copyIntoPieces(path, &checksummer);
+                splitIntoPieces(path, &checksummer);
             });
-            report(qPrintable(QStringLiteral("copy + Checksummer, %1 piece thread(s)").arg(workers)), seconds, size,
+            report(qPrintable(QStringLiteral("split + Checksummer, %1 piece thread(s)").arg(workers)), seconds, size,
                    plain);
         }
-        removePieces(size);
+        removePieces(path, size);
     } catch (const Error& error) {
         std::fprintf(stderr, "teilomat-hash-bench: %s\n", qPrintable(error.message()));
         return 1;

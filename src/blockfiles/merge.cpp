@@ -28,7 +28,7 @@ bool targetIsASource(const QString& target, const QStringList& names)
 
 // Appends the source to the target up to the source's end. A target that
 // stores fewer bytes than were read is full: the target would lack them.
-void appendToEnd(File& source, File& target)
+void appendToEnd(File& source, File& target, CopyObserver* observer)
 {
     for (;;) {
         const CopyResult step = source.copyTo(target, std::numeric_limits<std::int64_t>::max());
@@ -36,12 +36,15 @@ void appendToEnd(File& source, File& target)
             throw IoError(ioerror::DiskFull);
         if (step.copied == 0)
             return;
+        if (observer)
+            observer->bytesCopied(step.bytes, step.copied);
     }
 }
 
 } // namespace
 
-MergeOutcome MergeFiles(const QStringList& names, StatusLine& status, QuestionBox& questions, Durability durability)
+MergeOutcome MergeFiles(const QStringList& names, StatusLine& status, QuestionBox& questions, Durability durability,
+                        CopyObserver* observer)
 {
     if (names.isEmpty())
         return {MergeResult::Completed, {}};
@@ -60,9 +63,13 @@ MergeOutcome MergeFiles(const QStringList& names, StatusLine& status, QuestionBo
     for (const QString& name : names) {
         File source = File::openExisting(name);
         outcome.sourcesRead.insert(name, source.identity());
+        if (observer)
+            observer->pieceStarted(name);
         target.reserve(source.size());
-        appendToEnd(source, target);
+        appendToEnd(source, target, observer);
         source.close();
+        if (observer)
+            observer->pieceFinished();
     }
     if (durability == Durability::FlushToDisk)
         target.flushToDisk();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "blockfiles/copyobserver.h"
 #include "blockfiles/durability.h"
 #include "platform/filesystem.h"
 #include "platform/interaction.h"
@@ -23,8 +24,9 @@ struct MergeOutcome {
 // existing target (Declined on No). Refused, with nothing created, when the
 // target is one of the sources. I/O errors raise IoError, a write that
 // stores fewer bytes than it was given too (101, a full device); the target
-// keeps what was copied until then.
+// keeps what was copied until then. The observer, when there is one, sees
+// every source as a piece, with its bytes.
 MergeOutcome MergeFiles(const QStringList& names, StatusLine& status, QuestionBox& questions,
-                        Durability durability = Durability::Normal);
+                        Durability durability = Durability::Normal, CopyObserver* observer = nullptr);
 
 } // namespace teilomat

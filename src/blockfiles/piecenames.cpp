@@ -67,9 +67,14 @@ int PieceCounterWidth(std::int64_t sourceSize, std::int32_t blockSize)
     return static_cast<int>(QString::number(sourceSize / fillLimit + 1).size());
 }
 
+QString PieceNameOfStem(const QString& stem, std::int64_t counter, int counterWidth)
+{
+    return stem + QStringLiteral(".s") + QStringLiteral("%1").arg(counter, counterWidth, 10, QChar(u'0'));
+}
+
 QString PieceName(const QString& sourceName, std::int64_t counter, int counterWidth)
 {
-    return PieceBaseName(sourceName) + QStringLiteral(".s") + QStringLiteral("%1").arg(counter, counterWidth, 10, QChar(u'0'));
+    return PieceNameOfStem(PieceBaseName(sourceName), counter, counterWidth);
 }
 
 bool IsPieceName(const QString& name)

@@ -18,6 +18,11 @@ QString PieceBaseName(const QString& name);
 // Digits of (size div (blockSize - 1024) + 1); blockSize must exceed 1024.
 int PieceCounterWidth(std::int64_t sourceSize, std::int32_t blockSize);
 
+// "<stem>.s<counter>", the counter padded with "0" to the width: the one
+// place of the format.
+QString PieceNameOfStem(const QString& stem, std::int64_t counter, int counterWidth);
+
+// The piece of the source's stem (PieceBaseName).
 QString PieceName(const QString& sourceName, std::int64_t counter, int counterWidth);
 
 // True when the lower-cased extension is ".s" followed by an integer text.

@@ -37,11 +37,6 @@ std::optional<PieceNameParts> ParsePieceName(const QString& name)
     return PieceNameParts{name.left(dot), digits.toLongLong(), static_cast<int>(digits.size())};
 }
 
-QString PieceNameOfStem(const QString& stem, std::int64_t counter, int counterWidth)
-{
-    return stem + QStringLiteral(".s") + QStringLiteral("%1").arg(counter, counterWidth, 10, QChar(u'0'));
-}
-
 QStringList PieceSet::names() const
 {
     QStringList result;

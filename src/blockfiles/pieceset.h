@@ -1,5 +1,7 @@
 #pragma once
 
+#include "blockfiles/piecenames.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -12,7 +14,7 @@ namespace teilomat {
 // The pieces of one split, found by their names: the window and the command
 // line decide with these rules alone whether names form a whole set.
 
-// A name in the exact form that a split writes: "<stem>.s<counter>", the
+// A name in the exact form that a split writes (PieceNameOfStem): the
 // counter in the digits 0 to 9, with leading zeros up to the width of its
 // split. Narrower than IsPieceName, which also takes "S", signs and hex.
 struct PieceNameParts {
@@ -25,9 +27,6 @@ struct PieceNameParts {
 // The parts of the name, or nothing when a split cannot have written it
 // (no stem, no digits, more digits than a 64-bit counter holds).
 std::optional<PieceNameParts> ParsePieceName(const QString& name);
-
-// "<stem>.s<counter>", the counter padded with "0" to the width.
-QString PieceNameOfStem(const QString& stem, std::int64_t counter, int counterWidth);
 
 // The pieces of one set that are present: the same stem and counter width,
 // in counter order. Counters that are absent are gaps; FirstSetProblem

@@ -17,7 +17,7 @@ namespace {
 // Copies exactly `bytes` from the source's position into the piece. A
 // source that ends before is an error: the piece would be shorter than the
 // split has promised for it.
-void copyPiece(File& source, File& piece, std::int64_t bytes)
+void copyPiece(File& source, File& piece, std::int64_t bytes, CopyObserver* observer)
 {
     std::int64_t filled = 0;
     while (filled < bytes) {
@@ -26,6 +26,8 @@ void copyPiece(File& source, File& piece, std::int64_t bytes)
             throw IoError(ioerror::DiskFull);
         if (step.copied == 0)
             throw IoError(ioerror::ReadBeyondEnd);
+        if (observer)
+            observer->bytesCopied(step.bytes, step.copied);
         filled += step.copied;
     }
 }
@@ -68,7 +70,7 @@ std::int64_t PieceSize(std::int32_t blockSize)
 }
 
 SplitOutcome SplitFile(const QString& name, SplitControls& controls, StatusLine& status, QuestionBox& questions,
-                       Durability durability)
+                       Durability durability, CopyObserver* observer)
 {
     const std::int32_t blockSize = controls.blockSize();
     if (blockSize <= ReadBlockSize) {
@@ -108,12 +110,16 @@ SplitOutcome SplitFile(const QString& name, SplitControls& controls, StatusLine&
             return outcome;
         }
         File piece = File::create(pieceName);
+        if (observer)
+            observer->pieceStarted(pieceName);
         const std::int64_t bytes = std::min(pieceSize, sourceSize - copied);
         piece.reserve(bytes);
-        copyPiece(source, piece, bytes);
+        copyPiece(source, piece, bytes, observer);
         if (durability == Durability::FlushToDisk)
             piece.flushToDisk();
         piece.close();
+        if (observer)
+            observer->pieceFinished();
         copied += bytes;
     }
 

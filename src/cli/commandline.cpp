@@ -153,8 +153,11 @@ merge   Fügt die TEILE in der angegebenen Reihenfolge zu einer Datei neben dem
         Stamm und derselben Stellenzahl, gezählt ab 0. Fehlt ein Teil des
         Satzes oder ist ein Teil vor dem letzten kürzer als das erste, wird
         nicht zusammengefügt.
-        --verify    prüft die Teile vorher und die neue Datei nachher gegen
-                    <Stamm>.sha256, wenn es diese Datei gibt.
+        --verify    prüft die Teile beim Zusammenfügen gegen <Stamm>.sha256,
+                    wenn es diese Datei gibt; stimmt eine Prüfsumme nicht,
+                    wird die neue Datei wieder entfernt. Eine vorhandene
+                    Datei (--force) wird erst überschrieben, wenn die Teile
+                    geprüft sind.
 verify  Prüft den Satz des TEILS: alle Teile da, Größen passend und, wenn es
         <Stamm>.sha256 gibt, alle Prüfsummen. Ein fehlendes letztes Teil
         erkennt nur die Prüfsummendatei.
@@ -164,6 +167,12 @@ verify  Prüft den Satz des TEILS: alle Teile da, Größen passend und, wenn es
          Ohne --force wird nichts überschrieben.
 Optionen dürfen überall stehen; nach -- zählt alles als Dateiname.
 
+Fortschritt (Bytes, Prozent, Tempo, Restzeit) erscheint auf der
+Standardfehlerausgabe, wenn sie ein Terminal ist. Strg+C (oder SIGTERM)
+bricht sauber ab: die Quelldateien bleiben unverändert, was dieser Lauf
+geschrieben hat, wird entfernt (bei split alle Teile und die
+Prüfsummendatei).
+
 GRÖSSE: ganze Bytes (1457644) oder eine ganze Zahl mit Einheit, groß oder
 klein geschrieben: K, M, G (auch KiB, MiB, GiB) zählen 1024, 1024² und 1024³
 Bytes, KB, MB, GB zählen 1000, 1000² und 1000³ Bytes. Keine Brüche: 1536K
@@ -171,12 +180,13 @@ statt 1,5M. Erlaubt sind 1025 Bytes bis 2G; 2G gilt als 2147483647, die
 Grenze des Fensters, und gibt dieselben Teile.
 
 Exit-Status:
-  0  alles in Ordnung
-  1  Fehler beim Lesen oder Schreiben, oder nicht ausgeführt: eine Datei
-     existiert schon, die Datei ist kleiner als die Blockgröße, ...
-  2  falscher Aufruf
-  3  der Satz ist nicht ganz: ein Teil fehlt, ist zu kurz oder hat eine
-     falsche Prüfsumme
+    0  alles in Ordnung
+    1  Fehler beim Lesen oder Schreiben, oder nicht ausgeführt: eine Datei
+       existiert schon, die Datei ist kleiner als die Blockgröße, ...
+    2  falscher Aufruf
+    3  der Satz ist nicht ganz: ein Teil fehlt, ist zu kurz oder hat eine
+       falsche Prüfsumme
+  130  abgebrochen mit Strg+C oder SIGTERM; Geschriebenes ist entfernt
 )");
 }
 

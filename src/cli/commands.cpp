@@ -4,17 +4,17 @@
 #include "blockfiles/piecenames.h"
 #include "blockfiles/pieceset.h"
 #include "commandline.h"
+#include "copywatch.h"
 #include "engineadapter.h"
 #include "exitstatus.h"
-#include "filenames.h"
+#include "paths.h"
+#include "platform/directorylisting.h"
 #include "platform/file.h"
 #include "platform/filesystem.h"
-#include "readonlyfile.h"
 #include "sidecar.h"
 #include "sizetext.h"
 #include "usageerror.h"
 
-#include <QFileInfo>
 #include <QHash>
 
 #include <algorithm>
@@ -30,7 +30,7 @@ std::optional<std::int64_t> sizeIfPresent(const QString& name)
     if (!fileExists(name))
         return std::nullopt;
     try {
-        return SizeOfFile(name);
+        return fileSize(name);
     } catch (const IoError&) {
         return std::nullopt;
     }
@@ -42,6 +42,45 @@ QList<std::optional<std::int64_t>> sizesOf(const QStringList& names)
     for (const QString& name : names)
         sizes.append(sizeIfPresent(name));
     return sizes;
+}
+
+// The bytes that reading the files takes, for the progress.
+std::int64_t totalSizeOf(const QStringList& names)
+{
+    std::int64_t total = 0;
+    for (const std::optional<std::int64_t>& size : sizesOf(names))
+        total += size.value_or(0);
+    return total;
+}
+
+// True unless the file is known to be gone; a name that cannot be looked
+// at counts as there.
+bool stillThere(const QString& name)
+{
+    try {
+        return fileExists(name);
+    } catch (const IoError&) {
+        return true;
+    }
+}
+
+// Removes the files that stopped work has written; the names of those that
+// stay.
+QStringList removeWritten(const QStringList& names)
+{
+    QStringList staying;
+    for (const QString& name : names)
+        if (!deleteFile(name) && stillThere(name))
+            staying.append(name);
+    return staying;
+}
+
+QStringList notRemovedMessages(const QStringList& staying)
+{
+    QStringList messages;
+    for (const QString& name : staying)
+        messages.append(QStringLiteral("Datei ") + name + QStringLiteral(" konnte nicht entfernt werden"));
+    return messages;
 }
 
 void writeWholeFile(const QString& name, const QByteArray& bytes, bool overwrite)
@@ -76,7 +115,7 @@ SidecarExpectation expectationOf(const PieceSet& set, const QString& sidecarName
     SidecarExpectation expectation;
     QList<ChecksumLine> wholeLines;
     QStringList listedPieces;
-    for (const ChecksumLine& line : ParseChecksumLines(ReadWholeFile(sidecarName), sidecarName)) {
+    for (const ChecksumLine& line : ReadChecksumFile(sidecarName)) {
         const std::optional<PieceNameParts> parts = ParsePieceName(line.name);
         if (parts && parts->stem == set.stem && parts->counterWidth == set.counterWidth) {
             expectation.pieceDigests.insert(line.name, line.digest);
@@ -105,18 +144,15 @@ SidecarExpectation expectationOf(const PieceSet& set, const QString& sidecarName
     return expectation;
 }
 
-// Reads the pieces and compares their digests and that of their whole
-// stream with the checksum file; the problems found, none when all agree.
-QStringList checkAgainstSidecar(const PieceSet& set, const QString& sidecarName)
+// Compares the digests of the files (in the order of names) and of their
+// whole stream with the checksum file; the problems found, none when all
+// agree.
+QStringList digestProblems(const QStringList& names, const Checksummer::Digests& digests,
+                           const SidecarExpectation& expectation)
 {
-    const SidecarExpectation expectation = expectationOf(set, sidecarName);
-    if (!expectation.problems.isEmpty())
-        return expectation.problems;
-    const QStringList names = set.names();
-    const Checksummer::Digests digests = DigestsOfFiles(names);
     QStringList problems;
     for (qsizetype i = 0; i < names.size(); ++i)
-        if (digests.pieces[i] != expectation.pieceDigests.value(names[i]))
+        if (digests.pieces.value(i) != expectation.pieceDigests.value(names[i]))
             problems.append(QStringLiteral("Prüfsumme von ") + names[i] + QStringLiteral(" stimmt nicht"));
     if (problems.isEmpty() && digests.whole != expectation.whole.digest)
         problems.append(QStringLiteral("Prüfsumme der ganzen Datei ") + expectation.whole.name
@@ -142,6 +178,11 @@ private:
     QStringList messages_;
     int status_;
 };
+
+Refusal interruptedBeforeWriting()
+{
+    return Refusal(QStringLiteral("Abgebrochen, nichts geschrieben"), exitstatus::Interrupted);
+}
 
 // The bare name of the path, which must name a file.
 PathParts fileOf(const QString& path)
@@ -172,11 +213,15 @@ private:
     void report(const QString& text) { console_.report(text); }
     void warn(const QString& message) { console_.complain(ProgramName + QStringLiteral(": Achtung: ") + message); }
 
-    void checkSplitOutputs(const QString& name, std::int32_t blockSize);
-    void writeSidecar(const QString& sidecarName, const SplitRun& run, const QString& sourceName);
+    void checkSplitOutputs(const QString& name, std::int64_t sourceSize, std::int32_t blockSize);
+    void cut(const QString& name, std::int64_t sourceSize, std::int32_t blockSize);
+    void writeSidecar(const QString& sidecarName, const QStringList& pieces, const Checksummer::Digests& digests,
+                      const QString& sourceName);
     QStringList namesBeside(const PathParts& first) const;
     Joining whatToJoin(const QStringList& names);
-    std::optional<QString> sidecarToVerify(const Joining& joining);
+    std::optional<SidecarExpectation> expectationToVerify(const Joining& joining);
+    QStringList checkAgainstSidecar(const QStringList& names, const SidecarExpectation& expectation);
+    void join(const QStringList& names, const QString& target, const std::optional<SidecarExpectation>& expectation);
 
     const Invocation& invocation_;
     Console& console_;
@@ -184,14 +229,13 @@ private:
 
 // Nothing is overwritten without --force, and a piece of an earlier split
 // that the new one does not overwrite would later join into its set.
-void Commands::checkSplitOutputs(const QString& name, std::int32_t blockSize)
+void Commands::checkSplitOutputs(const QString& name, std::int64_t sourceSize, std::int32_t blockSize)
 {
-    const std::int64_t sourceSize = SizeOfFile(name);
     if (sourceSize < blockSize)
         return; // the split itself refuses it
     QStringList outputs = PieceNamesOfSplit(name, sourceSize, blockSize);
     const qsizetype pieceCount = outputs.size();
-    const std::optional<PieceSet> found = FindPieceSet(outputs.first(), NamesInDirectory(QStringLiteral(".")));
+    const std::optional<PieceSet> found = FindPieceSet(outputs.first(), listAllFiles(QStringLiteral(".")));
     if (invocation_.checksum)
         outputs.append(SidecarName(PieceBaseName(name)));
     for (const QString& output : outputs)
@@ -209,12 +253,13 @@ void Commands::checkSplitOutputs(const QString& name, std::int32_t blockSize)
 }
 
 // One line per piece, then the whole source's.
-void Commands::writeSidecar(const QString& sidecarName, const SplitRun& run, const QString& sourceName)
+void Commands::writeSidecar(const QString& sidecarName, const QStringList& pieces,
+                            const Checksummer::Digests& digests, const QString& sourceName)
 {
     QList<ChecksumLine> lines;
-    for (qsizetype i = 0; i < run.pieces.size(); ++i)
-        lines.append({run.digests->pieces[i], run.pieces[i]});
-    lines.append({run.digests->whole, sourceName});
+    for (qsizetype i = 0; i < pieces.size(); ++i)
+        lines.append({digests.pieces[i], pieces[i]});
+    lines.append({digests.whole, sourceName});
     try {
         writeWholeFile(sidecarName, FormatChecksumLines(lines), invocation_.force);
     } catch (const IoError& error) {
@@ -227,36 +272,68 @@ void Commands::split()
     const std::int32_t blockSize
         = invocation_.operands.size() == 2 ? ParseSizeText(invocation_.operands[1]) : FloppyBlockSize;
     const PathParts source = fileOf(invocation_.operands[0]);
-    WorkingDirectory here(source.directory);
-    SplitRun run;
+    const CurrentDirectoryScope here = EnterDirectory(source.directory);
     try {
-        checkSplitOutputs(source.name, blockSize);
-        run = RunSplit(source.name, blockSize, invocation_.force, invocation_.checksum);
+        const std::int64_t sourceSize = fileSize(source.name);
+        checkSplitOutputs(source.name, sourceSize, blockSize);
+        ThrowIfInterrupted();
+        cut(source.name, sourceSize, blockSize);
+    } catch (const Interrupted&) {
+        throw interruptedBeforeWriting();
     } catch (const IoError& error) {
         throw Refusal(QStringLiteral("Splitten von ") + source.name + QStringLiteral(": ") + error.message());
     }
-    if (!run.complete)
-        throw Refusal(run.message);
-    QString summary = source.name + QStringLiteral(" -> ") + rangeText(run.pieces) + QStringLiteral(" (")
-        + counted(run.pieces.size(), QStringLiteral("Teil"), QStringLiteral("Teile")) + u')';
-    if (run.digests) {
-        const QString sidecarName = SidecarName(PieceBaseName(source.name));
-        writeSidecar(sidecarName, run, source.name);
-        summary += QStringLiteral(", Prüfsummen in ") + sidecarName;
+}
+
+// The split itself. The checksums are taken from the bytes as they are
+// copied, so every byte is read once. A stop removes every piece this run
+// has written, and its checksum file: no part of a set is left.
+void Commands::cut(const QString& name, std::int64_t sourceSize, std::int32_t blockSize)
+{
+    CopyWatch watch(console_, sourceSize, invocation_.checksum ? CopyWatch::Hashing::On : CopyWatch::Hashing::Off);
+    const QString sidecarName = SidecarName(PieceBaseName(name));
+    bool sidecarWritten = false;
+    try {
+        const SplitRun run = RunSplit(name, blockSize, invocation_.force, watch);
+        if (!run.complete)
+            throw Refusal(run.message);
+        const QStringList& pieces = watch.piecesStarted();
+        QString summary = name + QStringLiteral(" -> ") + rangeText(pieces) + QStringLiteral(" (")
+            + counted(pieces.size(), QStringLiteral("Teil"), QStringLiteral("Teile")) + u')';
+        if (invocation_.checksum) {
+            writeSidecar(sidecarName, pieces, watch.digests(), name);
+            sidecarWritten = true;
+            summary += QStringLiteral(", Prüfsummen in ") + sidecarName;
+        }
+        // A stop that comes at the very end still undoes the whole run.
+        ThrowIfInterrupted();
+        watch.endProgress();
+        report(summary);
+    } catch (const Interrupted&) {
+        watch.endProgress();
+        QStringList written = watch.piecesStarted();
+        if (sidecarWritten)
+            written.append(sidecarName);
+        const QStringList staying = removeWritten(written);
+        const QString removed
+            = staying.isEmpty() ? QStringLiteral("die Teile dieses Laufs sind entfernt, ") : QString();
+        throw Refusal(QStringList{QStringLiteral("Splitten von ") + name + QStringLiteral(" abgebrochen: ") + removed
+                                  + name + QStringLiteral(" bleibt unverändert")}
+                          + notRemovedMessages(staying),
+                      exitstatus::Interrupted);
     }
-    report(summary);
 }
 
 // Names in the first one's directory become bare names there, so that they
 // can form a set; others keep their whole path.
 QStringList Commands::namesBeside(const PathParts& first) const
 {
-    const QString firstDirectory = QFileInfo(first.directory).absoluteFilePath();
+    const QString firstDirectory = AbsolutePath(first.directory);
     QStringList names;
     for (const QString& operand : invocation_.operands) {
         const PathParts parts = fileOf(operand);
-        const bool beside = QFileInfo(parts.directory).absoluteFilePath() == firstDirectory;
-        names.append(beside ? parts.name : QFileInfo(operand).absoluteFilePath());
+        const bool beside = AbsolutePath(parts.directory) == firstDirectory;
+        names.append(beside ? parts.name : AbsolutePath(operand));
     }
     return names;
 }
@@ -267,7 +344,7 @@ Joining Commands::whatToJoin(const QStringList& names)
 {
     Joining joining{names, std::nullopt, std::nullopt};
     if (names.size() == 1 && ParsePieceName(names.first())) {
-        joining.set = FindPieceSet(names.first(), NamesInDirectory(QStringLiteral(".")));
+        joining.set = FindPieceSet(names.first(), listAllFiles(QStringLiteral(".")));
         joining.names = joining.set->names();
         joining.problem = FirstSetProblem(*joining.set, sizesOf(joining.names));
     } else {
@@ -291,8 +368,9 @@ Joining Commands::whatToJoin(const QStringList& names)
     return joining;
 }
 
-// The checksum file that --verify checks against, when there is one.
-std::optional<QString> Commands::sidecarToVerify(const Joining& joining)
+// What --verify checks against: the checksum file of the set, when there is
+// one, read and matched with the pieces present. Raises IoError.
+std::optional<SidecarExpectation> Commands::expectationToVerify(const Joining& joining)
 {
     if (!invocation_.verify)
         return std::nullopt;
@@ -307,36 +385,85 @@ std::optional<QString> Commands::sidecarToVerify(const Joining& joining)
     }
     if (joining.problem)
         throw Refusal(QStringLiteral("--verify prüft nur einen ganzen Satz"), exitstatus::NotWhole);
-    return sidecarName;
+    SidecarExpectation expectation = expectationOf(*joining.set, sidecarName);
+    if (!expectation.problems.isEmpty())
+        throw Refusal(expectation.problems, exitstatus::NotWhole);
+    return expectation;
+}
+
+// Reads the files and compares them with the checksum file; the problems
+// found. Raises IoError or Interrupted.
+QStringList Commands::checkAgainstSidecar(const QStringList& names, const SidecarExpectation& expectation)
+{
+    CopyWatch watch(console_, totalSizeOf(names), CopyWatch::Hashing::On);
+    ReadFiles(names, watch);
+    QStringList problems = digestProblems(names, watch.digests(), expectation);
+    watch.endProgress();
+    return problems;
 }
 
 void Commands::merge()
 {
     const PathParts first = fileOf(invocation_.operands[0]);
     const QStringList names = namesBeside(first);
-    WorkingDirectory here(first.directory);
+    const CurrentDirectoryScope here = EnterDirectory(first.directory);
     const Joining joining = whatToJoin(names);
     const QString target = MergeTargetName(joining.names.first());
     if (fileExists(target) && !invocation_.force)
         throw Refusal(OverwriteRefusal(target));
-    const std::optional<QString> sidecarName = sidecarToVerify(joining);
     try {
-        // The pieces are checked before anything is written, the result after.
-        if (sidecarName)
-            if (const QStringList problems = checkAgainstSidecar(*joining.set, *sidecarName); !problems.isEmpty())
+        const std::optional<SidecarExpectation> expectation = expectationToVerify(joining);
+        // A file that is there already is replaced only by a join known to
+        // be right, so then the pieces are checked before it is overwritten.
+        if (expectation && fileExists(target))
+            if (const QStringList problems = checkAgainstSidecar(joining.names, *expectation); !problems.isEmpty())
                 throw Refusal(problems, exitstatus::NotWhole);
-        const MergeRun run = RunMerge(joining.names, invocation_.force);
-        if (!run.completed)
-            throw Refusal(run.message);
-        if (sidecarName && DigestsOfFiles({target}).whole != expectationOf(*joining.set, *sidecarName).whole.digest)
-            throw Refusal(QStringLiteral("Prüfsumme von ") + target + QStringLiteral(" stimmt nicht"),
-                          exitstatus::NotWhole);
+        ThrowIfInterrupted();
+        join(joining.names, target, expectation);
+        report(target + QStringLiteral(" aus ")
+               + counted(joining.names.size(), QStringLiteral("Datei"), QStringLiteral("Dateien"))
+               + QStringLiteral(": ") + rangeText(joining.names)
+               + (expectation ? QStringLiteral(", Prüfsummen stimmen") : QString()));
+    } catch (const Interrupted&) {
+        throw interruptedBeforeWriting();
     } catch (const IoError& error) {
         throw Refusal(QStringLiteral("Zusammenfügen zu ") + target + QStringLiteral(": ") + error.message());
     }
-    report(target + QStringLiteral(" aus ")
-           + counted(joining.names.size(), QStringLiteral("Datei"), QStringLiteral("Dateien")) + QStringLiteral(": ")
-           + rangeText(joining.names) + (sidecarName ? QStringLiteral(", Prüfsummen stimmen") : QString()));
+}
+
+// The merge itself, with the checksums, when asked for, taken from the
+// bytes as they are joined. A target that turns out wrong, or a stop,
+// removes the target again; the sources stay as they are.
+void Commands::join(const QStringList& names, const QString& target,
+                    const std::optional<SidecarExpectation>& expectation)
+{
+    CopyWatch watch(console_, totalSizeOf(names), expectation ? CopyWatch::Hashing::On : CopyWatch::Hashing::Off);
+    try {
+        const MergeRun run = RunMerge(names, invocation_.force, watch);
+        if (!run.completed)
+            throw Refusal(run.message);
+        if (expectation) {
+            QStringList problems = digestProblems(names, watch.digests(), *expectation);
+            if (!problems.isEmpty()) {
+                watch.endProgress();
+                const QStringList staying = removeWritten({target});
+                problems += staying.isEmpty() ? QStringList{target + QStringLiteral(" ist wieder entfernt")}
+                                              : notRemovedMessages(staying);
+                throw Refusal(problems, exitstatus::NotWhole);
+            }
+        }
+        ThrowIfInterrupted();
+        watch.endProgress();
+    } catch (const Interrupted&) {
+        // The observer stops only once the target is created, so it is this run's.
+        watch.endProgress();
+        const QStringList staying = removeWritten({target});
+        const QString removed = staying.isEmpty() ? target + QStringLiteral(" ist entfernt, ") : QString();
+        throw Refusal(QStringList{QStringLiteral("Zusammenfügen zu ") + target + QStringLiteral(" abgebrochen: ")
+                                  + removed + QStringLiteral("die zusammengefügten Dateien bleiben unverändert")}
+                          + notRemovedMessages(staying),
+                      exitstatus::Interrupted);
+    }
 }
 
 void Commands::verify()
@@ -344,8 +471,8 @@ void Commands::verify()
     const PathParts piece = fileOf(invocation_.operands[0]);
     if (!ParsePieceName(piece.name))
         throw UsageError(QStringLiteral("%1 ist kein Teil eines Satzes (<Stamm>.s<Zähler>)").arg(piece.name));
-    WorkingDirectory here(piece.directory);
-    const PieceSet set = *FindPieceSet(piece.name, NamesInDirectory(QStringLiteral(".")));
+    const CurrentDirectoryScope here = EnterDirectory(piece.directory);
+    const PieceSet set = *FindPieceSet(piece.name, listAllFiles(QStringLiteral(".")));
     const QStringList names = set.names();
     if (const std::optional<SetProblem> problem = FirstSetProblem(set, sizesOf(names)))
         throw Refusal(problem->text(), exitstatus::NotWhole);
@@ -357,8 +484,13 @@ void Commands::verify()
         return;
     }
     try {
-        if (const QStringList problems = checkAgainstSidecar(set, sidecarName); !problems.isEmpty())
+        const SidecarExpectation expectation = expectationOf(set, sidecarName);
+        if (!expectation.problems.isEmpty())
+            throw Refusal(expectation.problems, exitstatus::NotWhole);
+        if (const QStringList problems = checkAgainstSidecar(names, expectation); !problems.isEmpty())
             throw Refusal(problems, exitstatus::NotWhole);
+    } catch (const Interrupted&) {
+        throw Refusal(QStringLiteral("Prüfen abgebrochen"), exitstatus::Interrupted);
     } catch (const IoError& error) {
         throw Refusal(sidecarName + QStringLiteral(": ") + error.message());
     }

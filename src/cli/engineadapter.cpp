@@ -3,11 +3,6 @@
 #include "blockfiles/merge.h"
 #include "blockfiles/piecenames.h"
 #include "blockfiles/split.h"
-#include "filenames.h"
-#include "platform/error.h"
-#include "readonlyfile.h"
-
-#include <memory>
 
 namespace teilomat {
 namespace {
@@ -75,33 +70,28 @@ QStringList PieceNamesOfSplit(const QString& name, std::int64_t sourceSize, std:
     return names;
 }
 
-SplitRun RunSplit(const QString& name, std::int32_t blockSize, bool overwrite, bool withDigests)
+SplitRun RunSplit(const QString& name, std::int32_t blockSize, bool overwrite, CopyObserver& observer)
 {
     FixedSplitControls controls(blockSize);
     LastStatusText status;
     OverwriteAnswer answer(overwrite);
-    const SplitOutcome outcome = SplitFile(name, controls, status, answer);
+    const SplitOutcome outcome = SplitFile(name, controls, status, answer, Durability::Normal, &observer);
     switch (outcome.result) {
     case SplitResult::Aborted:
-        return {false, outcome.problem, {}, std::nullopt};
+        return {false, outcome.problem};
     case SplitResult::StoppedEarly:
-        return {false, answer.refused.isEmpty() ? status.text : refusalMessage(answer.refused), {}, std::nullopt};
+        return {false, answer.refused.isEmpty() ? status.text : refusalMessage(answer.refused)};
     case SplitResult::Complete:
         break;
     }
-    // A complete split has cut the source at the size it still has.
-    SplitRun run{true, {}, PieceNamesOfSplit(name, SizeOfFile(name), blockSize), std::nullopt};
-    // The pieces are read back: their digests are those of what reached the disk.
-    if (withDigests)
-        run.digests = DigestsOfFiles(run.pieces);
-    return run;
+    return {true, {}};
 }
 
-MergeRun RunMerge(const QStringList& names, bool overwrite)
+MergeRun RunMerge(const QStringList& names, bool overwrite, CopyObserver& observer)
 {
     LastStatusText status;
     OverwriteAnswer answer(overwrite);
-    const MergeOutcome outcome = MergeFiles(names, status, answer);
+    const MergeOutcome outcome = MergeFiles(names, status, answer, Durability::Normal, &observer);
     switch (outcome.result) {
     case MergeResult::Declined:
         return {false, refusalMessage(answer.refused)};
@@ -111,20 +101,6 @@ MergeRun RunMerge(const QStringList& names, bool overwrite)
         break;
     }
     return {true, {}};
-}
-
-Checksummer::Digests DigestsOfFiles(const QStringList& names)
-{
-    constexpr std::int64_t BufferBytes = Checksummer::DefaultBlockBytes;
-    const std::unique_ptr<char[]> buffer(new char[BufferBytes]);
-    Checksummer checksummer;
-    for (const QString& name : names) {
-        ReadOnlyFile file(name);
-        while (const std::int64_t got = file.read(buffer.get(), BufferBytes))
-            checksummer.add(buffer.get(), got);
-        checksummer.endPiece();
-    }
-    return checksummer.finish();
 }
 
 } // namespace teilomat

@@ -1,12 +1,11 @@
 #pragma once
 
-#include "cli/checksummer.h"
+#include "blockfiles/copyobserver.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
-#include <optional>
 
 namespace teilomat {
 
@@ -22,26 +21,22 @@ QStringList PieceNamesOfSplit(const QString& name, std::int64_t sourceSize, std:
 
 struct SplitRun {
     bool complete = false;
-    QString message;                             // why the split stopped
-    QStringList pieces;                          // of a complete split
-    std::optional<Checksummer::Digests> digests; // asked for and complete
+    QString message; // why the split stopped
 };
 
-// Splits the file of the bare name; the digests, when asked for, are those
-// of the pieces on disk and of their whole stream. Raises IoError.
-SplitRun RunSplit(const QString& name, std::int32_t blockSize, bool overwrite, bool withDigests);
+// Splits the file of the bare name and shows the observer each piece and
+// its bytes. Raises IoError, and whatever the observer raises.
+SplitRun RunSplit(const QString& name, std::int32_t blockSize, bool overwrite, CopyObserver& observer);
 
 struct MergeRun {
     bool completed = false;
     QString message; // why the merge stopped
 };
 
-// Joins the files, in order, into MergeTargetName of the first. Raises
-// IoError, also when the target took fewer bytes than it was given.
-MergeRun RunMerge(const QStringList& names, bool overwrite);
-
-// The digests of the files, each as one piece, and of their whole stream.
-// Reads only, so read-only files can be checked. Raises IoError.
-Checksummer::Digests DigestsOfFiles(const QStringList& names);
+// Joins the files, in order, into MergeTargetName of the first, and shows
+// the observer each file as a piece, with its bytes. Raises IoError, also
+// when the target took fewer bytes than it was given, and whatever the
+// observer raises.
+MergeRun RunMerge(const QStringList& names, bool overwrite, CopyObserver& observer);
 
 } // namespace teilomat

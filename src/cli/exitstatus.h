@@ -10,5 +10,8 @@ constexpr int Usage = 2;
 // The pieces are no whole set: one is missing or too short, or a checksum
 // differs.
 constexpr int NotWhole = 3;
+// Ctrl+C or SIGTERM stopped the work; what it had written is removed. The
+// shells' status for a program ended by SIGINT.
+constexpr int Interrupted = 130;
 
 } // namespace teilomat::exitstatus

@@ -1,7 +1,8 @@
 #include "sidecar.h"
 
-#include "filenames.h"
 #include "platform/error.h"
+#include "platform/file.h"
+#include "platform/filename.h"
 
 #include <QRegularExpression>
 
@@ -72,7 +73,7 @@ std::optional<ChecksumLine> parseLine(QByteArray line)
         nameBytes = unescaped(*nameBytes);
     if (!nameBytes)
         return std::nullopt;
-    return ChecksumLine{QByteArray::fromHex(hex.toLatin1()), FileNameFromBytes(*nameBytes)};
+    return ChecksumLine{QByteArray::fromHex(hex.toLatin1()), decodeFileName(*nameBytes)};
 }
 
 } // namespace
@@ -84,7 +85,7 @@ QByteArray FormatChecksumLines(const QList<ChecksumLine>& lines)
     QByteArray text;
     for (const ChecksumLine& line : lines) {
         Q_ASSERT(line.digest.size() == DigestBytes);
-        const QByteArray name = FileNameBytes(line.name);
+        const QByteArray name = encodeFileName(line.name);
         if (needsEscaping(name))
             text += '\\' + line.digest.toHex() + "  " + escaped(name) + '\n';
         else
@@ -110,6 +111,17 @@ QList<ChecksumLine> ParseChecksumLines(const QByteArray& text, const QString& si
         lines.append(*parsed);
     }
     return lines;
+}
+
+QList<ChecksumLine> ReadChecksumFile(const QString& sidecarName)
+{
+    File file = File::openReadOnly(sidecarName);
+    QByteArray text;
+    char buffer[65536];
+    while (const std::int64_t got = file.read(buffer, sizeof buffer))
+        text.append(buffer, got);
+    file.close();
+    return ParseChecksumLines(text, sidecarName);
 }
 
 } // namespace teilomat

@@ -27,4 +27,8 @@ QByteArray FormatChecksumLines(const QList<ChecksumLine>& lines);
 // Error naming the first line that is none of these.
 QList<ChecksumLine> ParseChecksumLines(const QByteArray& text, const QString& sidecarName);
 
+// Reads the checksum file (for reading only, so a read-only one too) and
+// parses it. Raises IoError or the Error of ParseChecksumLines.
+QList<ChecksumLine> ReadChecksumFile(const QString& sidecarName);
+
 } // namespace teilomat

@@ -59,9 +59,11 @@ struct SortEntry {
     QString name;
 };
 
-// The visible entries of the directory whose file type is the given one,
-// sorted by name without regard to case.
-QStringList listEntriesOfType(const QString& directory, mode_t fileType)
+enum class HiddenNames { LeftOut, Included };
+
+// The entries of the directory whose file type is the given one, sorted by
+// name without regard to case.
+QStringList listEntriesOfType(const QString& directory, mode_t fileType, HiddenNames hidden)
 {
     faultinjection::countStep();
     DirectoryStream stream(directory);
@@ -74,7 +76,7 @@ QStringList listEntriesOfType(const QString& directory, mode_t fileType)
                 throw IoError::fromErrno(errno);
             break;
         }
-        if (entry->d_name[0] == '.' || fileTypeOf(stream.get(), *entry) != fileType)
+        if ((hidden == HiddenNames::LeftOut && entry->d_name[0] == '.') || fileTypeOf(stream.get(), *entry) != fileType)
             continue;
         QString name = decodeFileName(entry->d_name);
         QString folded = caseFoldedName(name);
@@ -96,8 +98,19 @@ QStringList listEntriesOfType(const QString& directory, mode_t fileType)
 
 } // namespace
 
-QStringList listPlainFiles(const QString& directory) { return listEntriesOfType(directory, S_IFREG); }
+QStringList listPlainFiles(const QString& directory)
+{
+    return listEntriesOfType(directory, S_IFREG, HiddenNames::LeftOut);
+}
 
-QStringList listSubdirectories(const QString& directory) { return listEntriesOfType(directory, S_IFDIR); }
+QStringList listAllFiles(const QString& directory)
+{
+    return listEntriesOfType(directory, S_IFREG, HiddenNames::Included);
+}
+
+QStringList listSubdirectories(const QString& directory)
+{
+    return listEntriesOfType(directory, S_IFDIR, HiddenNames::LeftOut);
+}
 
 } // namespace teilomat

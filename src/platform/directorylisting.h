@@ -10,6 +10,11 @@ namespace teilomat {
 // directory cannot be read.
 QStringList listPlainFiles(const QString& directory);
 
+// Every regular file of a directory (and links to them), hidden ones
+// included, sorted as listPlainFiles sorts. Raises IoError when the
+// directory cannot be read.
+QStringList listAllFiles(const QString& directory);
+
 // The subdirectories of a directory (and links to directories), no names
 // beginning with ".", sorted as the plain files are. Raises IoError when the
 // directory cannot be read.

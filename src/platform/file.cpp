@@ -125,6 +125,15 @@ constexpr int CreateAttempts = 3;
 
 File File::openExisting(const QString& path) { return File(openWritable(path, O_RDWR)); }
 
+File File::openReadOnly(const QString& path)
+{
+    faultinjection::countStep();
+    const int descriptor = ::open(nativePath(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        raiseErrno();
+    return File(descriptor);
+}
+
 File File::create(const QString& path)
 {
     faultinjection::countStep();
@@ -205,7 +214,7 @@ CopyResult File::copyTo(File& target, std::int64_t maxBytes)
     char* buffer = copyBuffer();
     const std::int64_t got = readSome(descriptor_, buffer, std::min(maxBytes, CopyBufferSize));
     const std::int64_t stored = storeAll(target.descriptor_, buffer, fallShort ? got / 2 : got);
-    return {stored, stored < got};
+    return {stored, stored < got, buffer};
 }
 
 void File::reserve(std::int64_t bytes) noexcept

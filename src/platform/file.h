@@ -14,6 +14,10 @@ struct CopyResult {
     // The target stored fewer bytes than it was given, with no error from
     // the system (a full device): a short write.
     bool targetFellShort = false;
+    // The bytes copied, in the file layer's buffer, so a caller can look at
+    // them without reading them again. Valid until the next copy on this
+    // thread.
+    const char* bytes = nullptr;
 };
 
 // One open file, read and written through a POSIX descriptor. Every failing
@@ -24,6 +28,9 @@ public:
     // Opens an existing file for reading and writing. A read-only file (its
     // owner write bit is clear) is refused with code 5, also for root.
     static File openExisting(const QString& path);
+    // Opens an existing file for reading only, so read-only files can be
+    // read too: for checks that change nothing.
+    static File openReadOnly(const QString& path);
     // Creates a file for reading and writing, or empties an existing one
     // (also through a symbolic link to it). An existing read-only file is
     // refused with code 5 and left untouched. A symbolic link that leads

@@ -140,6 +140,15 @@ bool fileExists(const QString& path)
     return ::lstat(native.constData(), &info) == 0 && S_ISLNK(info.st_mode);
 }
 
+std::int64_t fileSize(const QString& path)
+{
+    faultinjection::countStep();
+    struct stat info {};
+    if (::stat(nativePath(path).constData(), &info) != 0)
+        raiseErrno();
+    return info.st_size;
+}
+
 std::optional<FileIdentity> fileIdentity(const QString& path)
 {
     faultinjection::countStep();
@@ -149,15 +158,6 @@ std::optional<FileIdentity> fileIdentity(const QString& path)
     if (!isNothingThere(errno))
         raiseErrno();
     return std::nullopt;
-}
-
-std::int64_t fileSize(const QString& path)
-{
-    faultinjection::countStep();
-    struct stat info {};
-    if (::stat(nativePath(path).constData(), &info) != 0)
-        raiseErrno();
-    return info.st_size;
 }
 
 bool deleteFile(const QString& path) noexcept { return removeName(path, std::nullopt) == DeletionResult::Deleted; }
@@ -206,6 +206,26 @@ QString currentDirectory()
     return decodeFileName(buffer.data());
 }
 
+CurrentDirectoryScope::CurrentDirectoryScope(const QString& path)
+    : previous_(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+{
+    if (previous_ < 0)
+        raiseErrno();
+    try {
+        setCurrentDirectory(path);
+    } catch (...) {
+        ::close(previous_);
+        throw;
+    }
+}
+
+CurrentDirectoryScope::~CurrentDirectoryScope()
+{
+    // A way back that fails leaves nothing to do: the work there has ended.
+    [[maybe_unused]] const int back = ::fchdir(previous_);
+    ::close(previous_);
+}
+
 void flushDirectoryOf(const QString& path)
 {
     faultinjection::countStep();
@@ -223,6 +243,8 @@ void flushDirectoryOf(const QString& path)
     if (known)
         faultinjection::record(faultinjection::Event::Kind::DirectoryFlushed, identityOf(info));
 }
+
+void flushAllFileSystems() { ::sync(); }
 
 void ignoreFileSizeLimitSignal() { std::signal(SIGXFSZ, SIG_IGN); }
 

@@ -26,7 +26,8 @@ std::optional<FileIdentity> fileIdentity(const QString& path);
 
 // The size of the file of the path, a symbolic link followed. Needs no
 // access to the file itself, so a read-only file is measured too. Raises
-// IoError, also when there is no file (2).
+// IoError, also when there is no file (2). Opens nothing, so a named pipe
+// cannot make it wait for a writer.
 std::int64_t fileSize(const QString& path);
 
 // Deletes a file. A read-only file stays (owner write bit clear, also for
@@ -57,9 +58,28 @@ void setCurrentDirectory(const QString& path);
 // IoError when the system cannot tell it (it has been removed).
 QString currentDirectory();
 
+// Makes the path the current directory while it lives, and the previous
+// one current again when it ends. The previous directory is held open, so
+// the way back works even when its path has changed meanwhile. Raises
+// IoError when the path cannot be entered.
+class CurrentDirectoryScope {
+public:
+    explicit CurrentDirectoryScope(const QString& path);
+    ~CurrentDirectoryScope();
+    CurrentDirectoryScope(const CurrentDirectoryScope&) = delete;
+    CurrentDirectoryScope& operator=(const CurrentDirectoryScope&) = delete;
+
+private:
+    int previous_;
+};
+
 // Flushes the directory entry of the path's directory to the device, so
 // that files created there survive a crash.
 void flushDirectoryOf(const QString& path);
+
+// Writes what every file system holds back to its device (sync), so that
+// timed runs of a benchmark start alike.
+void flushAllFileSystems();
 
 // Makes a write beyond the process's file-size limit fail with EFBIG, which
 // reads as a full device, instead of ending the process with SIGXFSZ.

@@ -25,6 +25,7 @@ using testing::FileSizeLimit;
 using testing::ioErrorCodeOf;
 using testing::openDescriptorCount;
 using testing::randomBytes;
+using testing::RecordingObserver;
 using testing::readFile;
 using testing::ScriptedQuestions;
 using testing::setReadOnly;
@@ -180,6 +181,41 @@ TEST_F(MergeTest, TargetThatTakesTooFewBytesStopsTheMergeAsADiskFullError)
     EXPECT_EQ(openDescriptorCount(), descriptors);
     EXPECT_EQ(readFile("voll_M.bin"), big.left(100'000));
     EXPECT_EQ(readFile("voll.bin"), big);
+}
+
+TEST_F(MergeTest, ObserverSeesEachSourceAsAPieceWithItsBytes)
+{
+    const QByteArray large = randomBytes(3'000'000, 2); // more than one copy step
+    writeFile("leer.bin", "");
+    writeFile("gross.bin", large);
+    writeFile("klein.bin", "klein");
+    RecordingObserver observer;
+    const QStringList sources{"leer.bin", "gross.bin", "klein.bin"};
+    EXPECT_EQ(MergeFiles(sources, status, questions, Durability::Normal, &observer).result, MergeResult::Completed);
+    EXPECT_EQ(observer.names, sources);
+    EXPECT_EQ(observer.bytes, (QList<QByteArray>{"", large, "klein"}));
+    EXPECT_EQ(observer.finished, 3);
+    EXPECT_EQ(readFile("leer_M.bin"), large + "klein");
+}
+
+TEST_F(MergeTest, AnExceptionFromTheObserverStopsTheMergeAtOnce)
+{
+    struct Stop {};
+    const QByteArray large = randomBytes(3'000'000, 2);
+    writeFile("a.bin", large);
+    writeFile("b.bin", "b");
+    RecordingObserver observer;
+    observer.afterBlock = [](int block) {
+        if (block == 1)
+            throw Stop();
+    };
+    const int descriptors = openDescriptorCount();
+    EXPECT_THROW(MergeFiles({"a.bin", "b.bin"}, status, questions, Durability::Normal, &observer), Stop);
+    EXPECT_EQ(openDescriptorCount(), descriptors);
+    EXPECT_EQ(observer.names, QStringList{"a.bin"});
+    EXPECT_EQ(readFile("a_M.bin"), observer.bytes[0]) << "the target keeps what was copied";
+    EXPECT_LT(observer.bytes[0].size(), large.size());
+    EXPECT_EQ(readFile("a.bin"), large);
 }
 
 } // namespace

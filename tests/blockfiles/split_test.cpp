@@ -27,6 +27,7 @@ using testing::FixedControls;
 using testing::ioErrorCodeOf;
 using testing::openDescriptorCount;
 using testing::randomBytes;
+using testing::RecordingObserver;
 using testing::readFile;
 using testing::ScriptedQuestions;
 using testing::setReadOnly;
@@ -396,6 +397,44 @@ TEST_F(SplitTest, FlushToDiskGivesTheSamePieces)
     for (int k = 0; k < 5; ++k)
         joined += readFile(PieceName("sicher.bin", k, 1));
     EXPECT_EQ(joined, source);
+}
+
+TEST_F(SplitTest, ObserverSeesEachPieceItsBytesAndItsEnd)
+{
+    // Pieces of 1,999,872 bytes: more than one copy step each.
+    const QByteArray source = randomBytes(3 * 1024 * 1024 + 17);
+    writeFile("Quelle.dat", source);
+    FixedControls controls(2'000'000);
+    RecordingObserver observer;
+    EXPECT_EQ(SplitFile("Quelle.dat", controls, status, questions, Durability::Normal, &observer).result,
+              SplitResult::Complete);
+    EXPECT_EQ(observer.names, (QStringList{"Quelle-dat.s0", "Quelle-dat.s1"}));
+    EXPECT_EQ(observer.existedAtStart, (QList<bool>{true, true})) << "a piece starts once its file is created";
+    EXPECT_EQ(observer.finished, 2);
+    EXPECT_GT(observer.blocks, 2);
+    EXPECT_EQ(observer.bytes[0], readFile("Quelle-dat.s0"));
+    EXPECT_EQ(observer.bytes[1], readFile("Quelle-dat.s1"));
+    EXPECT_EQ(observer.bytes[0] + observer.bytes[1], source);
+}
+
+TEST_F(SplitTest, AnExceptionFromTheObserverStopsTheSplitAtOnce)
+{
+    struct Stop {};
+    const QByteArray source = randomBytes(5000);
+    writeFile("quelle.bin", source);
+    FixedControls controls(2048);
+    RecordingObserver observer;
+    observer.afterBlock = [](int block) {
+        if (block == 2)
+            throw Stop();
+    };
+    const int descriptors = openDescriptorCount();
+    EXPECT_THROW(SplitFile("quelle.bin", controls, status, questions, Durability::Normal, &observer), Stop);
+    EXPECT_EQ(openDescriptorCount(), descriptors);
+    EXPECT_EQ(observer.names, (QStringList{"quelle-bin.s0", "quelle-bin.s1"}));
+    EXPECT_EQ(observer.finished, 1);
+    EXPECT_EQ(filesInCurrentDirectory(), (QStringList{"quelle-bin.s0", "quelle-bin.s1", "quelle.bin"}));
+    EXPECT_EQ(readFile("quelle.bin"), source);
 }
 
 } // namespace

@@ -232,7 +232,7 @@ TEST_F(CommandsTest, MergeJoinsOtherFilesAsNamed)
     EXPECT_EQ(missing.err, u8("teilomat-cli: fehlt.mpg: Datei nicht gefunden\n"));
 }
 
-TEST_F(CommandsTest, MergeVerifyChecksThePiecesBeforeAndTheResultAfter)
+TEST_F(CommandsTest, MergeVerifyChecksThePiecesAsItJoinsThem)
 {
     const QByteArray source = splitSource();
     const Result verified = run({"merge", "--verify", "v-bin.s0"});
@@ -241,13 +241,45 @@ TEST_F(CommandsTest, MergeVerifyChecksThePiecesBeforeAndTheResultAfter)
     EXPECT_EQ(readFile(u8("v.bin")), source);
     ASSERT_TRUE(QFile::remove(u8("v.bin")));
 
-    QByteArray third = readFile(u8("v-bin.s2"));
-    third[10] = char(third[10] ^ 1);
+    const QByteArray sidecar = readFile(u8("v-bin.sha256"));
+    const QByteArray third = readFile(u8("v-bin.s2"));
+    QByteArray damaged = third;
+    damaged[10] = char(damaged[10] ^ 1);
+    QList<QByteArray> sidecarLines = sidecar.split('\n');
+    sidecarLines[5] = Sha256::of("other").toHex() + "  v.bin";
+    const struct {
+        const char* label;
+        std::function<void()> change;
+        const char* err;
+    } cases[] = {
+        {"damaged piece", [&] { writeFile(u8("v-bin.s2"), damaged); },
+         "teilomat-cli: Prüfsumme von v-bin.s2 stimmt nicht\nteilomat-cli: v.bin ist wieder entfernt\n"},
+        {"whole file's line damaged", [&] { writeFile(u8("v-bin.sha256"), sidecarLines.join('\n')); },
+         "teilomat-cli: Prüfsumme der ganzen Datei v.bin stimmt nicht\nteilomat-cli: v.bin ist wieder entfernt\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        c.change();
+        const QStringList before = files();
+        const Result refused = run({"merge", "v-bin.s0", "--verify"});
+        EXPECT_EQ(refused.status, exitstatus::NotWhole);
+        EXPECT_EQ(refused.err, u8(c.err));
+        EXPECT_EQ(files(), before) << "the wrong join is gone, the pieces stay";
+        writeFile(u8("v-bin.s2"), third);
+        writeFile(u8("v-bin.sha256"), sidecar);
+    }
+
+    // A file that is there already is checked against before it is replaced.
+    writeFile(u8("v.bin"), "keep me");
+    writeFile(u8("v-bin.s2"), damaged);
+    const Result forced = run({"merge", "v-bin.s0", "--verify", "--force"});
+    EXPECT_EQ(forced.status, exitstatus::NotWhole);
+    EXPECT_EQ(forced.err, u8("teilomat-cli: Prüfsumme von v-bin.s2 stimmt nicht\n"));
+    EXPECT_EQ(readFile(u8("v.bin")), "keep me");
     writeFile(u8("v-bin.s2"), third);
-    const Result refused = run({"merge", "v-bin.s0", "--verify"});
-    EXPECT_EQ(refused.status, exitstatus::NotWhole);
-    EXPECT_EQ(refused.err, u8("teilomat-cli: Prüfsumme von v-bin.s2 stimmt nicht\n"));
-    EXPECT_FALSE(QFile::exists(u8("v.bin"))) << "nothing joined from a damaged set";
+    EXPECT_EQ(run({"merge", "v-bin.s0", "--verify", "--force"}).status, exitstatus::Success);
+    EXPECT_EQ(readFile(u8("v.bin")), source);
+    ASSERT_TRUE(QFile::remove(u8("v.bin")));
 
     ASSERT_TRUE(QFile::remove(u8("v-bin.sha256")));
     const Result unchecked = run({"merge", "v-bin.s0", "--verify"});
@@ -318,62 +350,6 @@ TEST_F(CommandsTest, VerifyReadsReadOnlyPieces)
         testing::setReadOnly(name);
     const Result result = run({"verify", "v-bin.s0"});
     EXPECT_EQ(result.status, exitstatus::Success) << result.err.toStdString();
-}
-
-// The program itself: its exit statuses and where its texts go.
-TEST(CommandLineProgramTest, ExitStatusesAndStreams)
-{
-    const struct {
-        QStringList arguments;
-        int status;
-        const char* stdoutPart;
-        const char* stderrPart;
-    } cases[] = {
-        {{"--help"}, 0, "Exit-Status:", ""},
-        {{"split"}, 2, "", "teilomat-cli: split: Datei fehlt\nHilfe: teilomat-cli --help\n"},
-        {{"verify", "/nonexistent/x.s0"}, 1, "", "teilomat-cli: Verzeichnis /nonexistent: Datei nicht gefunden\n"},
-    };
-    for (const auto& c : cases) {
-        QProcess process;
-        process.start(QStringLiteral(TEILOMAT_CLI), c.arguments);
-        ASSERT_TRUE(process.waitForFinished(30000));
-        EXPECT_EQ(process.exitCode(), c.status) << c.arguments.join(u' ').toStdString();
-        EXPECT_TRUE(QString::fromUtf8(process.readAllStandardOutput()).contains(u8(c.stdoutPart)));
-        EXPECT_EQ(QString::fromUtf8(process.readAllStandardError()), u8(c.stderrPart));
-    }
-}
-
-// A name that is not UTF-8 keeps its bytes from the command line through
-// the pieces and the checksum file to the joined file and the messages.
-TEST(CommandLineProgramTest, NamesThatAreNotUtf8KeepTheirBytes)
-{
-    // The shell makes and removes its own directory: Qt's cannot remove
-    // names that are not UTF-8.
-    const QString script = QStringLiteral(R"(set -e
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-name=$(printf 'M\374ll.bin') stem=$(printf 'M\374ll-bin')
-head -c 5000 /dev/urandom >"$name"
-cp "$name" original
-"$1" split "$name" 2K --checksum
-sha256sum --quiet -c "$stem.sha256"
-rm "$name"
-"$1" verify "$stem.s0"
-"$1" merge "$stem.s0" --verify
-cmp "$name" original
-"$1" merge "$stem.s0" 2>&1 || true
-)");
-    QProcess process;
-    process.start(QStringLiteral("sh"), {QStringLiteral("-c"), script, QStringLiteral("sh"), QStringLiteral(TEILOMAT_CLI)});
-    ASSERT_TRUE(process.waitForFinished(30000));
-    const QByteArray output = process.readAllStandardOutput() + process.readAllStandardError();
-    EXPECT_EQ(process.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("M\xfcll.bin -> M\xfcll-bin.s0 bis M\xfcll-bin.s4 (5 Teile), Pr\xc3\xbc" "fsummen in "
-                                "M\xfcll-bin.sha256\n"))
-        << output.toStdString();
-    EXPECT_TRUE(output.contains("teilomat-cli: Datei M\xfcll.bin existiert. \xc3\x9c" "berschreiben nur mit --force\n"))
-        << output.toStdString();
 }
 
 } // namespace

@@ -51,11 +51,13 @@ TEST_F(CopyTest, CopiesFromPositionToPositionAndStopsAtTheEnd)
     File target = File::create("ziel");
     ASSERT_EQ(target.write("kopf", 4), 4);
 
-    // A limited range first: both positions move on by what was copied.
+    // A limited range first: both positions move on by what was copied,
+    // and the result shows the bytes it copied.
     std::int64_t first = 0;
     while (first < 1000) {
         const CopyResult step = source.copyTo(target, 1000 - first);
         ASSERT_GT(step.copied, 0);
+        EXPECT_EQ(QByteArray(step.bytes, step.copied), data.mid(first, step.copied));
         first += step.copied;
     }
     EXPECT_EQ(first, 1000);
@@ -118,6 +120,7 @@ TEST_F(CopyTest, TargetThatTakesFewerBytesThanReadIsReported)
 
     EXPECT_EQ(first.copied, 1000);
     EXPECT_TRUE(first.targetFellShort);
+    EXPECT_EQ(QByteArray(first.bytes, first.copied), readFile("quelle").left(1000)) << "the bytes stored";
     EXPECT_EQ(target.size(), 1000);
     EXPECT_EQ(source.position(), 5000); // the bytes not stored are gone
     EXPECT_EQ(nextCode, ioerror::DiskFull); // a write that stores nothing fails

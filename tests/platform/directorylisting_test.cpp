@@ -39,6 +39,16 @@ TEST_F(DirectoryListingTest, ListsVisibleRegularFilesSortedWithoutRegardToCase)
     ::unlink(QFile::encodeName(path("broken-link")).constData());
 }
 
+TEST_F(DirectoryListingTest, AllFilesIncludeHiddenOnes)
+{
+    for (const char* name : {"beta", ".hidden", "Alpha", ".s0"})
+        writeFile(path(name), "x");
+    ASSERT_TRUE(QDir(dirPath()).mkdir(".hiddendir"));
+    ASSERT_EQ(::symlink(".hidden", QFile::encodeName(path("link-to-hidden")).constData()), 0);
+    EXPECT_EQ(listAllFiles(dirPath()), (QStringList{".hidden", ".s0", "Alpha", "beta", "link-to-hidden"}));
+    EXPECT_EQ(testing::ioErrorCodeOf([&] { listAllFiles(path("missing")); }), 2);
+}
+
 TEST_F(DirectoryListingTest, NamesThatDifferOnlyInCaseKeepAFixedOrder)
 {
     for (const char* name : {"readme", "README", "ReadMe"})

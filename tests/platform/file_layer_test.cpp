@@ -76,6 +76,22 @@ TEST_F(FileLayerTest, ReadOnlyFileCannotBeOpenedOrCreatedOverEvenAsRoot)
     EXPECT_EQ(readFile("locked.bin"), QByteArray("keep me"));
 }
 
+TEST_F(FileLayerTest, ReadOnlyOpeningReadsEvenReadOnlyFilesAndWritesNothing)
+{
+    writeFile("locked.bin", "keep me");
+    setReadOnly("locked.bin");
+    File file = File::openReadOnly("locked.bin");
+    char buffer[16] = {};
+    EXPECT_EQ(file.read(buffer, sizeof buffer), 7);
+    EXPECT_EQ(QByteArray(buffer, 7), QByteArray("keep me"));
+    EXPECT_NE(ioErrorCodeOf([&] { file.write("x", 1); }), 0);
+    file.close();
+    EXPECT_EQ(readFile("locked.bin"), QByteArray("keep me"));
+    EXPECT_EQ(fileSize("locked.bin"), 7);
+    EXPECT_EQ(ioErrorCodeOf([] { File::openReadOnly("missing.bin"); }), ioerror::FileNotFound);
+    EXPECT_EQ(ioErrorCodeOf([] { fileSize("missing.bin"); }), ioerror::FileNotFound);
+}
+
 TEST_F(FileLayerTest, OpenErrorsCarryTheirCodes)
 {
     QDir().mkdir("folder");
@@ -343,9 +359,11 @@ TEST_F(FileLayerTest, EveryOperationOnNamesIsAStepThatCanFail)
         [] { return ioErrorCodeOf([] { fileIdentity("f.bin"); }) == 0; },
         [] { return ioErrorCodeOf([] { fileSize("f.bin"); }) == 0; },
         [] { return ioErrorCodeOf([] { File::openExisting("f.bin").identity(); }) == 0; },
+        [] { return ioErrorCodeOf([] { File::openReadOnly("f.bin").identity(); }) == 0; },
         [] { return ioErrorCodeOf([] { moveFileNoReplace("f.bin", "g.bin"); }) == 0; },
         [] { return ioErrorCodeOf([] { flushDirectoryOf("f.bin"); }) == 0; },
         [] { return ioErrorCodeOf([] { listPlainFiles("."); }) == 0; },
+        [] { return ioErrorCodeOf([] { listAllFiles("."); }) == 0; },
         [] { return ioErrorCodeOf([] { setCurrentDirectory("sub"); }) == 0; },
     };
     const QString start = currentDirectory();
@@ -407,6 +425,22 @@ TEST_F(FileLayerTest, CurrentDirectoryFollowsSetAndRejectsMissing)
     EXPECT_EQ(currentDirectory(), inner);
     EXPECT_EQ(ioErrorCodeOf([] { setCurrentDirectory("does-not-exist"); }), ioerror::FileNotFound);
     EXPECT_EQ(currentDirectory(), inner);
+}
+
+TEST_F(FileLayerTest, CurrentDirectoryScopeComesBackEvenToARenamedDirectory)
+{
+    QDir().mkdir("outer");
+    QDir().mkdir("outer/inner");
+    setCurrentDirectory("outer");
+    const QString outer = currentDirectory();
+    {
+        const CurrentDirectoryScope scope("inner");
+        EXPECT_EQ(currentDirectory(), outer + "/inner");
+        moveFileNoReplace(outer, outer + "-renamed");
+    }
+    EXPECT_EQ(currentDirectory(), outer + "-renamed");
+    EXPECT_EQ(ioErrorCodeOf([] { CurrentDirectoryScope scope("missing"); }), ioerror::FileNotFound);
+    EXPECT_EQ(currentDirectory(), outer + "-renamed");
 }
 
 TEST_F(FileLayerTest, NamesThatAreNotUtf8ReachTheSystemByteForByte)

@@ -11,6 +11,8 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <poll.h>
+#include <pty.h>
 #include <random>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -21,6 +23,9 @@ namespace teilomat::testing {
 void TempDirTest::SetUp()
 {
     ASSERT_TRUE(dir_.isValid());
+    // QTemporaryDir reads the names inside as text and cannot remove those
+    // that are not UTF-8; the directory is removed by its bytes instead.
+    dir_.setAutoRemove(false);
     previous_ = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(dir_.path()));
 }
@@ -28,13 +33,17 @@ void TempDirTest::SetUp()
 void TempDirTest::TearDown()
 {
     QDir::setCurrent(previous_);
+    const std::filesystem::path directory(QFile::encodeName(dir_.path()).toStdString());
     // Read-only files and directories must not keep the cleanup from working.
     // Links are left alone: a broken one has nothing to change.
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir_.path().toStdString())) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(directory)) {
         if (!entry.is_symlink())
             std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
                                          std::filesystem::perm_options::add);
     }
+    std::error_code failure;
+    std::filesystem::remove_all(directory, failure);
+    EXPECT_FALSE(failure) << "cannot remove " << directory << ": " << failure.message();
 }
 
 QString TempDirTest::path(const QString& name) const { return dir_.filePath(name); }
@@ -141,6 +150,82 @@ QList<QByteArray> rawEntries(const QByteArray& directory)
     ::closedir(stream);
     std::sort(names.begin(), names.end());
     return names;
+}
+
+void makeFifo(const QString& path)
+{
+    if (::mkfifo(QFile::encodeName(path).constData(), 0644) != 0)
+        throw std::runtime_error("cannot make the pipe " + path.toStdString());
+}
+
+namespace {
+
+// Waits up to timeoutMs until the descriptor has something to read.
+bool readable(int descriptor, int timeoutMs)
+{
+    pollfd waiting{descriptor, POLLIN, 0};
+    return ::poll(&waiting, 1, timeoutMs) == 1 && (waiting.revents & POLLIN) != 0;
+}
+
+} // namespace
+
+FifoEnd::FifoEnd(const QString& path) : descriptor_(::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC))
+{
+    if (descriptor_ < 0)
+        throw std::runtime_error("cannot open the pipe " + path.toStdString());
+}
+
+FifoEnd::~FifoEnd() { ::close(descriptor_); }
+
+QByteArray FifoEnd::read(qint64 maxBytes, int timeoutMs)
+{
+    if (!readable(descriptor_, timeoutMs))
+        return {};
+    QByteArray bytes(maxBytes, Qt::Uninitialized);
+    const ssize_t got = ::read(descriptor_, bytes.data(), size_t(maxBytes));
+    if (got < 0)
+        throw std::runtime_error("cannot read the pipe");
+    bytes.truncate(got);
+    return bytes;
+}
+
+void FifoEnd::write(const QByteArray& bytes)
+{
+    for (qint64 written = 0; written < bytes.size();) {
+        const ssize_t put = ::write(descriptor_, bytes.constData() + written, size_t(bytes.size() - written));
+        if (put < 0)
+            throw std::runtime_error("cannot write the pipe");
+        written += put;
+    }
+}
+
+PseudoTerminal::PseudoTerminal()
+{
+    char name[256] = {};
+    if (::openpty(&controller_, &terminal_, name, nullptr, nullptr) != 0)
+        throw std::runtime_error("cannot open a pseudo-terminal");
+    terminalPath_ = QFile::decodeName(name);
+}
+
+PseudoTerminal::~PseudoTerminal()
+{
+    ::close(terminal_);
+    ::close(controller_);
+}
+
+QByteArray PseudoTerminal::read(int timeoutMs)
+{
+    if (!readable(controller_, timeoutMs))
+        return {};
+    char buffer[4096];
+    const ssize_t got = ::read(controller_, buffer, sizeof buffer);
+    return got > 0 ? QByteArray(buffer, got) : QByteArray();
+}
+
+void sendSignal(qint64 processId, int signalNumber)
+{
+    if (::kill(pid_t(processId), signalNumber) != 0)
+        throw std::runtime_error("cannot send the signal");
 }
 
 FileSizeLimit::FileSizeLimit(rlim_t bytes)

@@ -50,6 +50,52 @@ void makeRawDirectory(const QByteArray& path);
 // The entries of the directory, "." and ".." left out, sorted bytewise.
 QList<QByteArray> rawEntries(const QByteArray& directory = ".");
 
+// Makes a named pipe (FIFO): a file whose reads wait for a writer and whose
+// writes wait for a reader, so a test can hold a program at a chosen point.
+void makeFifo(const QString& path);
+
+// One open end of a named pipe, opened for reading and writing, so that
+// opening never waits for the other side.
+class FifoEnd {
+public:
+    explicit FifoEnd(const QString& path);
+    ~FifoEnd();
+    FifoEnd(const FifoEnd&) = delete;
+    FifoEnd& operator=(const FifoEnd&) = delete;
+
+    // Up to maxBytes of what is there, waiting up to timeoutMs for the
+    // first; empty when nothing came.
+    QByteArray read(qint64 maxBytes, int timeoutMs);
+    // Writes all the bytes; throws on failure.
+    void write(const QByteArray& bytes);
+
+private:
+    int descriptor_;
+};
+
+// A pseudo-terminal: a program whose output goes to terminalPath() sees a
+// terminal, and the test reads that output from the other side.
+class PseudoTerminal {
+public:
+    PseudoTerminal();
+    ~PseudoTerminal();
+    PseudoTerminal(const PseudoTerminal&) = delete;
+    PseudoTerminal& operator=(const PseudoTerminal&) = delete;
+
+    QString terminalPath() const { return terminalPath_; }
+    // What the program wrote, waiting up to timeoutMs for the first byte;
+    // empty when nothing came.
+    QByteArray read(int timeoutMs);
+
+private:
+    int controller_ = -1;
+    int terminal_ = -1;
+    QString terminalPath_;
+};
+
+// Sends the signal to the process.
+void sendSignal(qint64 processId, int signalNumber);
+
 // Lets this process write files of at most so many bytes while it lives, so
 // a write takes fewer bytes than it is given, the way a full device does.
 // The limit's signal is ignored meanwhile through the platform layer.

@@ -1,0 +1,65 @@
+#include "copywatch.h"
+
+#include "platform/console.h"
+#include "platform/file.h"
+
+#include <memory>
+
+namespace teilomat {
+
+Interrupted::Interrupted() : Error(QStringLiteral("Abgebrochen")) {}
+
+void ThrowIfInterrupted()
+{
+    if (stopRequested())
+        throw Interrupted();
+}
+
+CopyWatch::CopyWatch(Console& console, std::int64_t totalBytes, Hashing hashing) : progress_(console, totalBytes)
+{
+    if (hashing == Hashing::On)
+        checksummer_.emplace();
+}
+
+// The name is kept before the stop is looked for: the piece exists already.
+void CopyWatch::pieceStarted(const QString& name)
+{
+    pieces_.append(name);
+    ThrowIfInterrupted();
+}
+
+void CopyWatch::bytesCopied(const char* data, std::int64_t count)
+{
+    ThrowIfInterrupted();
+    if (checksummer_)
+        checksummer_->add(data, count);
+    progress_.advance(count);
+}
+
+void CopyWatch::pieceFinished()
+{
+    if (checksummer_)
+        checksummer_->endPiece();
+}
+
+Checksummer::Digests CopyWatch::digests()
+{
+    Q_ASSERT(checksummer_);
+    return checksummer_->finish();
+}
+
+void ReadFiles(const QStringList& names, CopyWatch& watch)
+{
+    constexpr std::int64_t BufferBytes = Checksummer::DefaultBlockBytes;
+    const std::unique_ptr<char[]> buffer(new char[BufferBytes]);
+    for (const QString& name : names) {
+        File file = File::openReadOnly(name);
+        watch.pieceStarted(name);
+        while (const std::int64_t got = file.read(buffer.get(), BufferBytes))
+            watch.bytesCopied(buffer.get(), got);
+        file.close();
+        watch.pieceFinished();
+    }
+}
+
+} // namespace teilomat

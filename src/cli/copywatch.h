@@ -1,0 +1,58 @@
+#pragma once
+
+#include "blockfiles/copyobserver.h"
+#include "cli/checksummer.h"
+#include "cli/progress.h"
+#include "platform/error.h"
+
+#include <QStringList>
+
+#include <cstdint>
+#include <optional>
+
+namespace teilomat {
+
+class Console;
+
+// Raised when Ctrl+C or SIGTERM has asked the work to stop.
+class Interrupted : public Error {
+public:
+    Interrupted();
+};
+
+// Raises Interrupted once a stop signal has come.
+void ThrowIfInterrupted();
+
+// What the command line does with each block that the engine copies or a
+// check reads: it stops when a signal asked it to, hashes the bytes when
+// digests are wanted, shows the progress, and keeps the names of the
+// pieces started, so that stopped work can remove what it wrote.
+class CopyWatch : public CopyObserver {
+public:
+    enum class Hashing { Off, On };
+
+    CopyWatch(Console& console, std::int64_t totalBytes, Hashing hashing);
+
+    void pieceStarted(const QString& name) override;
+    void bytesCopied(const char* data, std::int64_t count) override;
+    void pieceFinished() override;
+
+    // In the order they started; for a split the pieces it created.
+    const QStringList& piecesStarted() const { return pieces_; }
+    // The digests of the pieces and of their whole stream; with hashing on
+    // only, once, after the last piece. Raises Error when a hash failed.
+    Checksummer::Digests digests();
+    // Takes the progress line away before the result is told.
+    void endProgress() { progress_.end(); }
+
+private:
+    Progress progress_;
+    std::optional<Checksummer> checksummer_;
+    QStringList pieces_;
+};
+
+// Reads the files, each as one piece, and shows them to the watch. Reads
+// only, so read-only files can be checked. Raises IoError or Interrupted.
+void ReadFiles(const QStringList& names, CopyWatch& watch);
+
+} // namespace teilomat

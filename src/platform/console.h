@@ -1,0 +1,21 @@
+#pragma once
+
+namespace teilomat {
+
+// The process's side of a console program: its stop signals and where its
+// standard error goes.
+
+// Takes Ctrl+C (SIGINT) and SIGTERM as a request to stop. Once this has
+// run, either signal only sets a flag, which long work asks for between
+// its steps, so that it can stop cleanly and remove what it half wrote
+// instead of ending on the spot. A repeated signal asks the same again.
+// Called once at the start of a program.
+void catchStopSignals();
+
+// True once a stop signal has come.
+bool stopRequested() noexcept;
+
+// True when standard error goes to a terminal, not to a file or a pipe.
+bool standardErrorIsTerminal();
+
+} // namespace teilomat
