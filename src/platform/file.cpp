@@ -16,8 +16,6 @@
 namespace teilomat {
 namespace {
 
-[[noreturn]] void raiseErrno() { throw IoError::fromErrno(errno); }
-
 // Large enough that each call costs little beside the copying itself.
 constexpr std::int64_t CopyBufferSize = std::int64_t(1) << 20;
 

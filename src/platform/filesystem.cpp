@@ -19,8 +19,6 @@
 namespace teilomat {
 namespace {
 
-[[noreturn]] void raiseErrno() { throw IoError::fromErrno(errno); }
-
 // The directory that holds the path's entry, the current one for a bare
 // name. Taken from the text alone, not through QFileInfo, whose absolute
 // path decodes the current directory's name lossily.
