@@ -5,7 +5,7 @@
 // repetitions and the ratio to find's median.
 
 #include "blockfiles/blocksize.h"
-#include "browser/filelist/filelist.h"
+#include "filelist/filelist.h"
 
 #include <QString>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "blockfiles/split.h"
-#include "browser/filelist/filelist.h"
+#include "filelist/filelist.h"
 #include "platform/interaction.h"
 #include "settings/settings.h"
 
