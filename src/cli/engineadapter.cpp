@@ -23,15 +23,17 @@ public:
 class OverwriteAnswer : public QuestionBox {
 public:
     explicit OverwriteAnswer(bool overwrite) : overwrite_(overwrite) {}
-    bool askYesNo(const QString& question, Answer = Answer::Yes) override
+    bool askOkCancel(const QString& question) override { return askYesNo(question); } // the engine asks none
+
+    QString refused;
+
+protected:
+    bool doAskYesNo(const QString& question, Answer) override
     {
         if (!overwrite_)
             refused = question;
         return overwrite_;
     }
-    bool askOkCancel(const QString& question) override { return askYesNo(question); } // the engine asks none
-
-    QString refused;
 
 private:
     bool overwrite_;
