@@ -79,9 +79,7 @@ TEST_F(FileLayerTest, ReadOnlyOpeningReadsEvenReadOnlyFilesAndWritesNothing)
     EXPECT_NE(ioErrorCodeOf([&] { file.write("x", 1); }), 0);
     file.close();
     EXPECT_EQ(readFile("locked.bin"), QByteArray("keep me"));
-    EXPECT_EQ(fileSize("locked.bin"), 7);
     EXPECT_EQ(ioErrorCodeOf([] { File::openReadOnly("missing.bin"); }), ioerror::FileNotFound);
-    EXPECT_EQ(ioErrorCodeOf([] { fileSize("missing.bin"); }), ioerror::FileNotFound);
 }
 
 TEST_F(FileLayerTest, OpenErrorsCarryTheirCodes)
@@ -140,12 +138,19 @@ TEST_F(FileLayerTest, SizeFollowsLinksAndMeasuresReadOnlyFiles)
     setReadOnly("a.bin");
     ASSERT_TRUE(makeSymlink("a.bin", "to-file"));
     ASSERT_TRUE(makeSymlink("nothing", "to-nothing"));
-    EXPECT_EQ(fileSize("a.bin"), 5);
-    EXPECT_EQ(fileSize("to-file"), 5);
-    EXPECT_EQ(fileSize("leer.bin"), 0);
-    EXPECT_EQ(ioErrorCodeOf([] { fileSize("nothing"); }), 2);
-    EXPECT_EQ(ioErrorCodeOf([] { fileSize("to-nothing"); }), 2);
-    EXPECT_EQ(ioErrorCodeOf([] { fileSize("a.bin/x"); }), 3);
+    const struct {
+        const char* name;
+        std::int64_t size; // -1 where there is none to tell
+        int code;          // of the error, 0 for none
+    } cases[] = {
+        {"a.bin", 5, 0},          {"to-file", 5, 0},     {"leer.bin", 0, 0},
+        {"missing.bin", -1, 2},   {"to-nothing", -1, 2}, {"a.bin/x", -1, 3},
+    };
+    for (const auto& c : cases) {
+        std::int64_t size = -1;
+        EXPECT_EQ(ioErrorCodeOf([&] { size = fileSize(c.name); }), c.code) << c.name;
+        EXPECT_EQ(size, c.size) << c.name;
+    }
     setReadOnly("a.bin", false);
 }
 
