@@ -1,6 +1,6 @@
 #include "blockfiles/blocksize.h"
 
-#include "fakes.h"
+#include "support/testkit.h"
 
 #include <gtest/gtest.h>
 
@@ -9,13 +9,14 @@
 namespace teilomat {
 namespace {
 
+using namespace testkit;
+
+// The value of the text, or nothing when it is no integer.
 std::optional<std::int32_t> parsed(const QString& text)
 {
-    try {
-        return ParseIntegerText(text);
-    } catch (const ConversionError&) {
-        return std::nullopt;
-    }
+    std::optional<std::int32_t> value;
+    errorOf<ConversionError>([&] { value = ParseIntegerText(text); });
+    return value;
 }
 
 TEST(ParseIntegerTextTest, AcceptsDecimalAndHexadecimalForms)
@@ -47,12 +48,8 @@ TEST(ParseIntegerTextTest, RejectsEverythingElse)
 
 TEST(ParseIntegerTextTest, ErrorMessageQuotesTheWholeTextUnchanged)
 {
-    try {
-        ParseIntegerText(QStringLiteral(" 1,44 "));
-        FAIL() << "no conversion error";
-    } catch (const ConversionError& error) {
-        EXPECT_EQ(error.message(), QStringLiteral("' 1,44 ' ist kein gültiger Integerwert"));
-    }
+    EXPECT_EQ(errorMessageOf<ConversionError>([] { ParseIntegerText(QStringLiteral(" 1,44 ")); }),
+              QStringLiteral("' 1,44 ' ist kein gültiger Integerwert"));
 }
 
 TEST(NormalizeBlockSizeTextTest, GivesPlainDecimalOrPassesTheErrorOn)
@@ -62,12 +59,8 @@ TEST(NormalizeBlockSizeTextTest, GivesPlainDecimalOrPassesTheErrorOn)
     EXPECT_EQ(NormalizeBlockSizeText(QStringLiteral("$10000")), QStringLiteral("65536"));
     EXPECT_EQ(NormalizeBlockSizeText(QStringLiteral("-5")), QStringLiteral("-5"));
     EXPECT_EQ(NormalizeBlockSizeText(QStringLiteral("$FFFFFFFF")), QStringLiteral("-1"));
-    try {
-        NormalizeBlockSizeText(QString());
-        FAIL() << "no conversion error";
-    } catch (const ConversionError& error) {
-        EXPECT_EQ(error.message(), QStringLiteral("'' ist kein gültiger Integerwert"));
-    }
+    EXPECT_EQ(errorMessageOf<ConversionError>([] { NormalizeBlockSizeText(QString()); }),
+              QStringLiteral("'' ist kein gültiger Integerwert"));
 }
 
 TEST(GetBlockSizeTest, FloppyUnlessCustomChosen)
@@ -84,7 +77,7 @@ TEST(GetBlockSizeTest, FloppyUnlessCustomChosen)
         {true, "abc", 0, "Falsche Blockgröße"}, {true, "", 0, "Falsche Blockgröße"},
     };
     for (const auto& c : cases) {
-        testing::FakeStatusLine status;
+        FakeStatusLine status;
         EXPECT_EQ(GetBlockSize(c.custom, QString::fromUtf8(c.text), status), c.size) << c.text;
         if (c.status)
             EXPECT_EQ(status.texts, QStringList{QString::fromUtf8(c.status)}) << c.text;

@@ -3,79 +3,20 @@
 #include "blockfiles/copyobserver.h"
 #include "blockfiles/split.h"
 #include "platform/filesystem.h"
-#include "platform/interaction.h"
 
 #include <QByteArray>
 #include <QList>
-
 #include <QString>
 #include <QStringList>
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
-#include <ostream>
-#include <vector>
 
-// Readable QString values in failure messages.
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
-
-namespace teilomat::testing {
-
-// Records every text and repaint; an optional hook runs at each repaint,
-// the moment a split has announced a piece and not yet written it.
-class FakeStatusLine : public StatusLine {
-public:
-    void setText(const QString& value) override
-    {
-        text = value;
-        texts.append(value);
-    }
-    void repaintNow() override
-    {
-        repainted.append(text);
-        if (onRepaint)
-            onRepaint(text);
-    }
-
-    QString text;
-    QStringList texts;
-    QStringList repainted; // the text shown at each repaint
-    std::function<void(const QString&)> onRepaint;
-};
-
-// Answers from a script, in order, and records the questions. A question
-// beyond the script fails the test.
-class ScriptedQuestions : public QuestionBox {
-public:
-    explicit ScriptedQuestions(std::vector<bool> answers = {}) : answers_(std::move(answers)) {}
-
-    bool doAskYesNo(const QString& question, Answer defaultAnswer) override
-    {
-        asked.append(question);
-        defaults.push_back(defaultAnswer);
-        if (onAsk)
-            onAsk(question);
-        if (next_ >= answers_.size()) {
-            ADD_FAILURE() << "unexpected question: " << question.toStdString();
-            return false;
-        }
-        return answers_[next_++];
-    }
-    bool askOkCancel(const QString& question) override
-    {
-        ADD_FAILURE() << "unexpected OK/Cancel question: " << question.toStdString();
-        return false;
-    }
-
-    QStringList asked;
-    std::vector<Answer> defaults; // the default answer of each question asked
-    std::function<void(const QString&)> onAsk; // runs before the answer is given
-
-private:
-    std::vector<bool> answers_;
-    std::size_t next_ = 0;
-};
+// The doubles of a split's or merge's own interfaces; those of the
+// interfaces every part shares are in the test kit.
+namespace teilomat::testkit {
 
 class FixedControls : public SplitControls {
 public:
@@ -135,4 +76,4 @@ public:
     std::function<void(int block)> afterBlock;
 };
 
-} // namespace teilomat::testing
+} // namespace teilomat::testkit

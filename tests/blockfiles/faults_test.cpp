@@ -5,24 +5,19 @@
 #include "platform/filesystem.h"
 
 #include "fakes.h"
-#include "testsupport.h"
+#include "support/testkit.h"
 
 #include <QDir>
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <optional>
 
 namespace teilomat {
 namespace {
 
-using testing::FakeStatusLine;
-using testing::FixedControls;
-using testing::openDescriptorCount;
-using testing::randomBytes;
-using testing::readFile;
-using testing::ScriptedQuestions;
-using testing::writeFile;
+using namespace testkit;
 
 void removeAllBut(const QStringList& keep)
 {
@@ -36,7 +31,7 @@ void removeAllBut(const QStringList& keep)
 // The file layer fails its n-th operation, for every n over a whole run:
 // each failure must reach the caller with its code, close every file and
 // leave the sources as they were. Runs with and without flushing to disk.
-class FaultTest : public testing::TempDirTest, public ::testing::WithParamInterface<Durability> {
+class FaultTest : public TempDirTest, public ::testing::WithParamInterface<Durability> {
 protected:
     void TearDown() override
     {
@@ -58,13 +53,11 @@ protected:
             removeAllBut(sources);
             const int descriptors = openDescriptorCount();
             faultinjection::arm(step, ENOSPC);
-            bool failed = false;
-            try {
-                operation();
-            } catch (const IoError& error) {
-                failed = true;
-                EXPECT_EQ(error.code(), ioerror::DiskFull);
-                EXPECT_EQ(error.message(), QStringLiteral("Zu wenig Speicherplatz"));
+            const std::optional<IoError> error = errorOf<IoError>(operation);
+            const bool failed = error.has_value();
+            if (failed) {
+                EXPECT_EQ(error->code(), ioerror::DiskFull);
+                EXPECT_EQ(error->message(), QStringLiteral("Zu wenig Speicherplatz"));
             }
             const long stepsRun = faultinjection::stepsCounted();
             faultinjection::disarm();

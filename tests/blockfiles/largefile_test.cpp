@@ -3,7 +3,7 @@
 #include "platform/filesystem.h"
 
 #include "fakes.h"
-#include "testsupport.h"
+#include "support/testkit.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,9 +18,7 @@
 namespace teilomat {
 namespace {
 
-using testing::FakeStatusLine;
-using testing::FixedControls;
-using testing::ScriptedQuestions;
+using namespace testkit;
 
 constexpr std::int64_t GiB = std::int64_t(1) << 30;
 
@@ -66,7 +64,7 @@ TEST_F(LargeFileTest, SourceBeyond4GiBIsSplitCompletely)
     // Marked bytes around the 2 GiB and 4 GiB marks and at both ends.
     std::map<std::int64_t, QByteArray> marks;
     for (const std::int64_t offset : {std::int64_t(0), 2 * GiB - 8, 4 * GiB - 8, size - 16})
-        marks[offset] = testing::randomBytes(16, static_cast<unsigned>(offset));
+        marks[offset] = randomBytes(16, static_cast<unsigned>(offset));
     {
         QFile source("gross.iso");
         ASSERT_TRUE(source.open(QIODevice::WriteOnly));

@@ -1,9 +1,10 @@
 #include "blockfiles/merge.h"
 #include "platform/error.h"
 #include "platform/filesystem.h"
+#include "platform/testing/systemaids.h"
 
 #include "fakes.h"
-#include "testsupport.h"
+#include "support/testkit.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,27 +13,15 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
 namespace teilomat {
 namespace {
 
-using testing::FakeStatusLine;
-using testing::filesInCurrentDirectory;
-using testing::FileSizeLimit;
-using testing::ioErrorCodeOf;
-using testing::openDescriptorCount;
-using testing::randomBytes;
-using testing::RecordingObserver;
-using testing::readFile;
-using testing::ScriptedQuestions;
-using testing::setReadOnly;
-using testing::writeFile;
+using namespace testkit;
 
-
-class MergeTest : public testing::TempDirTest {
+class MergeTest : public TempDirTest {
 protected:
     MergeOutcome merge(const QStringList& names) { return MergeFiles(names, status, questions); }
 
@@ -109,7 +98,7 @@ TEST_F(MergeTest, TargetThatIsADanglingLinkIsAskedForAndReplaced)
     QTemporaryDir outside;
     ASSERT_TRUE(outside.isValid());
     writeFile("bild-jpg.s0", "neu");
-    ASSERT_EQ(::symlink(qPrintable(outside.filePath("weg.jpg")), "bild.jpg"), 0);
+    ASSERT_TRUE(makeSymlink(qPrintable(outside.filePath("weg.jpg")), "bild.jpg"));
     questions = ScriptedQuestions({false, true});
     EXPECT_EQ(merge({"bild-jpg.s0"}).result, MergeResult::Declined);
     EXPECT_TRUE(QFileInfo("bild.jpg").isSymLink());
@@ -146,8 +135,8 @@ TEST_F(MergeTest, TargetAmongTheSourcesIsRefusedBeforeAnythingHappens)
 {
     writeFile("a-b.s0", "Teil");
     writeFile("a.b", "Ziel");
-    ASSERT_EQ(::link("a.b", "harter-link"), 0);
-    ASSERT_EQ(::symlink("a.b", "weicher-link"), 0);
+    ASSERT_TRUE(makeHardLink("a.b", "harter-link"));
+    ASSERT_TRUE(makeSymlink("a.b", "weicher-link"));
     const QStringList lists[] = {{"a-b.s0", "a.b"}, {"a-b.s0", "harter-link"}, {"a-b.s0", "weicher-link"}};
     for (const QStringList& names : lists) {
         EXPECT_EQ(merge(names).result, MergeResult::Refused) << names.join(',').toStdString();

@@ -1,7 +1,7 @@
 #include "blockfiles/piecenames.h"
 
-#include "fakes.h"
 #include "platform/filename.h"
+#include "support/printers.h"
 
 #include <gtest/gtest.h>
 

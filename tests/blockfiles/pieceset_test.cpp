@@ -1,7 +1,7 @@
 #include "blockfiles/pieceset.h"
 
 #include "blockfiles/piecenames.h"
-#include "fakes.h"
+#include "support/printers.h"
 
 #include <gtest/gtest.h>
 

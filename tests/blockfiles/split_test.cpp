@@ -6,7 +6,7 @@
 #include "platform/filesystem.h"
 
 #include "fakes.h"
-#include "testsupport.h"
+#include "support/testkit.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,27 +14,15 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 namespace teilomat {
 namespace {
 
-using testing::FakeStatusLine;
-using testing::filesInCurrentDirectory;
-using testing::FixedControls;
-using testing::ioErrorCodeOf;
-using testing::openDescriptorCount;
-using testing::randomBytes;
-using testing::RecordingObserver;
-using testing::readFile;
-using testing::ScriptedQuestions;
-using testing::setReadOnly;
-using testing::writeFile;
+using namespace testkit;
 
-
-class SplitTest : public testing::TempDirTest {
+class SplitTest : public TempDirTest {
 protected:
     SplitResult split(const QString& name, std::int32_t blockSize, bool safetyChecks = true)
     {
@@ -264,7 +252,7 @@ TEST_F(SplitTest, PieceNameThatIsTheSourceItselfStopsBeforeAnyPieceIsCreated)
         const QByteArray source = randomBytes(5000);
         writeFile("Quelle.dat", source);
         const bool linked = c.symbolic ? QFile::link("Quelle.dat", c.link)
-                                       : ::link("Quelle.dat", c.link) == 0;
+                                       : makeHardLink("Quelle.dat", c.link);
         ASSERT_TRUE(linked);
         const int descriptors = openDescriptorCount();
         status = FakeStatusLine();
@@ -289,7 +277,7 @@ TEST_F(SplitTest, PieceNamesOfOneFileStopBeforeAnyPieceIsCreated)
     const QByteArray source = randomBytes(5000);
     writeFile("Quelle.dat", source);
     writeFile("Quelle-dat.s1", "alt");
-    ASSERT_EQ(::link("Quelle-dat.s1", "Quelle-dat.s3"), 0);
+    ASSERT_TRUE(makeHardLink("Quelle-dat.s1", "Quelle-dat.s3"));
 
     EXPECT_EQ(split("Quelle.dat", 2048, false), SplitResult::Aborted);
     EXPECT_EQ(status.text, QStringLiteral("Datei Quelle-dat.s3 ist dieselbe Datei wie Quelle-dat.s1 - Ende"));
@@ -310,7 +298,7 @@ TEST_F(SplitTest, PieceNameThatIsADanglingLinkIsAskedForAndReplaced)
         ASSERT_TRUE(outside.isValid());
         const QByteArray source = randomBytes(3000);
         writeFile("film.bin", source);
-        ASSERT_EQ(::symlink(qPrintable(outside.filePath("weg.bin")), "film-bin.s1"), 0);
+        ASSERT_TRUE(makeSymlink(qPrintable(outside.filePath("weg.bin")), "film-bin.s1"));
         questions = ScriptedQuestions(safetyChecks ? std::vector<bool>{true} : std::vector<bool>{});
 
         EXPECT_EQ(split("film.bin", 2048, safetyChecks), SplitResult::Complete);
@@ -378,7 +366,7 @@ TEST_F(SplitTest, ReportsTheIdentityOfTheFileItRead)
     const FileIdentity read = *fileIdentity("quelle.bin");
     status.onRepaint = [](const QString& text) {
         if (text.endsWith(u"s2")) {
-            ASSERT_EQ(::rename("neu.bin", "quelle.bin"), 0);
+            ASSERT_TRUE(renameReplacing("neu.bin", "quelle.bin"));
         }
     };
     EXPECT_EQ(split("quelle.bin", 2048), SplitResult::Complete);

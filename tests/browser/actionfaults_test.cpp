@@ -17,8 +17,10 @@
 #include <utility>
 #include <vector>
 
-namespace teilomat::testing {
+namespace teilomat {
 namespace {
+
+using namespace testkit;
 
 using faultinjection::Event;
 using faultinjection::Fault;
@@ -178,4 +180,4 @@ TEST_F(ActionFaultTest, MergeKeepsItsSourcesUntilTheTargetIsWholeAndDurable)
 }
 
 } // namespace
-} // namespace teilomat::testing
+} // namespace teilomat

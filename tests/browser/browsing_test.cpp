@@ -6,6 +6,7 @@
 #include "platform/filesystem.h"
 #include "platform/gui/directorytree.h"
 #include "platform/gui/drivebox.h"
+#include "platform/testing/systemaids.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -16,15 +17,12 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <unistd.h>
+#include <string>
 
-#include <algorithm>
-#include <vector>
-
-namespace teilomat::testing {
+namespace teilomat {
 namespace {
+
+using namespace testkit;
 
 class BrowsingTest : public WindowTest {
 protected:
@@ -235,33 +233,8 @@ TEST_F(BrowsingTest, DirectoryThatCannotBeEnteredKeepsThePreviousOne)
     EXPECT_EQ(visibleNames().size(), 6);
 }
 
-// Takes every free file descriptor, as when the process has too many files
-// open: a directory can still be entered, but no longer be read.
-class DescriptorsUsedUp {
-public:
-    DescriptorsUsedUp()
-    {
-        ::getrlimit(RLIMIT_NOFILE, &previous_);
-        rlimit lower = previous_;
-        lower.rlim_cur = std::min<rlim_t>(previous_.rlim_cur, 4096);
-        ::setrlimit(RLIMIT_NOFILE, &lower);
-        for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
-            taken_.push_back(fd);
-    }
-    ~DescriptorsUsedUp()
-    {
-        for (const int fd : taken_)
-            ::close(fd);
-        ::setrlimit(RLIMIT_NOFILE, &previous_);
-    }
-    DescriptorsUsedUp(const DescriptorsUsedUp&) = delete;
-    DescriptorsUsedUp& operator=(const DescriptorsUsedUp&) = delete;
-
-private:
-    rlimit previous_{};
-    std::vector<int> taken_;
-};
-
+// With every free file descriptor taken, as when the process has too many
+// files open, a directory can still be entered, but no longer be read.
 TEST_F(BrowsingTest, DirectoryThatCannotBeReadIsNotEntered)
 {
     ASSERT_TRUE(QDir(dirPath()).mkdir("sub"));
@@ -488,4 +461,4 @@ TEST_F(BrowsingTest, ReportOnLeavingTheBlockSizeFieldByAClickLeavesNoButtonDown)
 }
 
 } // namespace
-} // namespace teilomat::testing
+} // namespace teilomat

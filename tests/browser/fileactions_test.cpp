@@ -3,6 +3,7 @@
 #include "windowfixture.h"
 
 #include "platform/filename.h"
+#include "platform/testing/systemaids.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -12,10 +13,11 @@
 #include <QPushButton>
 
 #include <functional>
-#include <unistd.h>
 
-namespace teilomat::testing {
+namespace teilomat {
 namespace {
+
+using namespace testkit;
 
 // With the block size 2048 every piece but the last holds 1024 bytes.
 const SettingsLines SmallPieces{{"freierblock", "1"}, {"blocksize", "2048"}};
@@ -150,7 +152,7 @@ TEST_F(FileActionsTest, SplitsAbortedToProtectDataAreReportedAfterTheRefresh)
         bool refreshed;
     };
     const auto hardLink = [this](const char* from, const char* to) {
-        ASSERT_EQ(::link(qPrintable(path(from)), qPrintable(path(to))), 0);
+        ASSERT_TRUE(makeHardLink(qPrintable(path(from)), qPrintable(path(to))));
     };
     const Case cases[] = {
         {"a piece name is the source", [&] { hardLink("a.bin", "a-bin.s1"); },
@@ -212,7 +214,7 @@ TEST_F(FileActionsTest, SplitKeepsASourceReplacedMeanwhileAndSaysSo)
         if (!replaced && text.endsWith(u".s1")) {
             // Another program saves a new file under the name.
             writeFile(path("neu.tmp"), "neu");
-            replaced = ::rename(qPrintable(path("neu.tmp")), qPrintable(path("film.bin"))) == 0;
+            replaced = renameReplacing(qPrintable(path("neu.tmp")), qPrintable(path("film.bin")));
         }
     };
     clickButton("Splittb");
@@ -605,7 +607,7 @@ TEST_F(FileActionsTest, MergeDeletesOnlyTheSourcesItReadAsTheyWere)
         {"replaced",
          [this] {
              writeFile(path("neu.tmp"), "neu");
-             ASSERT_EQ(::rename(qPrintable(path("neu.tmp")), qPrintable(path("x-bin.s1"))), 0);
+             ASSERT_TRUE(renameReplacing(qPrintable(path("neu.tmp")), qPrintable(path("x-bin.s1"))));
          },
          {"Datei x-bin.s1 wurde inzwischen ersetzt und nicht gelöscht"}, "neu"},
         {"read-only", [this] { setReadOnly(path("x-bin.s1")); }, {}, "second"},
@@ -869,4 +871,4 @@ TEST_F(FileActionsTest, OpenFailureShowsTheShellsNumber)
 }
 
 } // namespace
-} // namespace teilomat::testing
+} // namespace teilomat

@@ -21,8 +21,10 @@
 #include <algorithm>
 #include <functional>
 
-namespace teilomat::testing {
+namespace teilomat {
 namespace {
+
+using namespace testkit;
 
 struct Placed {
     const char* name;
@@ -496,4 +498,4 @@ TEST_F(LayoutTest, StatusLineIsWhiteOnGreyAndShowsPlainText)
 }
 
 } // namespace
-} // namespace teilomat::testing
+} // namespace teilomat

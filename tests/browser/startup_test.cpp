@@ -15,10 +15,10 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include <unistd.h>
-
-namespace teilomat::testing {
+namespace teilomat {
 namespace {
+
+using namespace testkit;
 
 class StartupTest : public WindowTest {};
 
@@ -68,7 +68,7 @@ TEST_F(StartupTest, StartedInADirectoryNamedInLatin1KeepsItsBytes)
     const QByteArray koeln = encodeFileName(dirPath()) + "/K\xF6ln";
     makeRawDirectory(koeln);
     writeRawFile(koeln + "/a.txt", "a");
-    ASSERT_EQ(::chdir(koeln.constData()), 0);
+    ASSERT_TRUE(enterRawDirectory(koeln));
     writeFile(settingsPath(), "[param]\r\ndir=" + koeln + "\r\nsecur=0\r\n");
     start();
     // The stored directory is the start directory: no change, no refresh.
@@ -252,4 +252,4 @@ TEST_F(StartupTest, InfoDialogIsModalOverTheWindowAndGoneAfterwards)
 }
 
 } // namespace
-} // namespace teilomat::testing
+} // namespace teilomat

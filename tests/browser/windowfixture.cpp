@@ -1,89 +1,16 @@
 #include "windowfixture.h"
 
-#include "platform/gui/fonts.h"
-
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
 
-namespace teilomat::testing {
-
-void ensureApplication()
-{
-    if (QApplication::instance())
-        return;
-    static int argc = 1;
-    static char name[] = "teilomat_browser_tests";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);
-    installFontSubstitutes();
-}
-
-QStringList ScriptedDialogs::kinds() const
-{
-    QStringList result;
-    for (const Shown& box : shown)
-        result.append(box.kind);
-    return result;
-}
-
-QStringList ScriptedDialogs::texts(const QString& kind) const
-{
-    QStringList result;
-    for (const Shown& box : shown) {
-        if (box.kind == kind)
-            result.append(box.text);
-    }
-    return result;
-}
-
-std::vector<QuestionBox::Answer> ScriptedDialogs::defaultAnswers() const
-{
-    std::vector<QuestionBox::Answer> result;
-    for (const Shown& box : shown) {
-        if (box.defaultAnswer)
-            result.push_back(*box.defaultAnswer);
-    }
-    return result;
-}
-
-void ScriptedDialogs::record(const QString& kind, const QString& text, std::optional<QuestionBox::Answer> defaultAnswer)
-{
-    const QCursor* cursor = QApplication::overrideCursor();
-    shown.push_back({kind, text, cursor ? cursor->shape() : Qt::ArrowCursor, defaultAnswer});
-}
-
-bool ScriptedDialogs::answer(const QString& kind, const QString& question,
-                             std::optional<QuestionBox::Answer> defaultAnswer)
-{
-    record(kind, question, defaultAnswer);
-    if (whileAsking)
-        whileAsking(question);
-    if (answers.empty()) {
-        ADD_FAILURE() << "unexpected question: " << question.toStdString();
-        return false;
-    }
-    const bool given = answers.front();
-    answers.pop_front();
-    return given;
-}
-
-int FakeShell::open(const QString& target, const QString& workingDirectory, ShowState)
-{
-    calls.push_back({target, workingDirectory});
-    if (results.empty())
-        return 42;
-    const int result = results.front();
-    results.pop_front();
-    return result;
-}
+namespace teilomat::testkit {
 
 void WindowTest::SetUp()
 {
     TempDirTest::SetUp();
-    ensureApplication();
     ASSERT_TRUE(exeDir_.isValid());
 }
 
@@ -202,4 +129,4 @@ bool WindowTest::selectionButtonsEnabled() const
     return rename;
 }
 
-} // namespace teilomat::testing
+} // namespace teilomat::testkit

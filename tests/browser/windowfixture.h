@@ -1,82 +1,18 @@
 #pragma once
 
 #include "browser/hauptu.h"
-#include "platform/gui/dialogs.h"
-#include "testsupport.h"
+#include "support/testkit.h"
+#include "support/widgets/scripteddialogs.h"
 
 #include <QApplication>
 #include <QPair>
 #include <QTemporaryDir>
 
-#include <deque>
-#include <functional>
 #include <memory>
-#include <optional>
-#include <vector>
-
-#include <ostream>
 
 class QListWidget;
 
-// Readable test output for texts.
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
-namespace teilomat::testing {
-
-// The one QApplication of a GUI test binary, with the font substitutes.
-void ensureApplication();
-
-// Answers the modal boxes from a script and records every box shown, with
-// the cursor that was up at that moment.
-class ScriptedDialogs : public Dialogs {
-public:
-    struct Shown {
-        QString kind; // "question", "okcancel", "error box", "report", "beep"
-        QString text;
-        Qt::CursorShape cursor;
-        std::optional<QuestionBox::Answer> defaultAnswer; // of a Yes/No question
-    };
-
-    std::deque<bool> answers;
-    std::vector<Shown> shown;
-    // Runs while a question is open, before its answer is given.
-    std::function<void(const QString& question)> whileAsking;
-
-    bool doAskYesNo(const QString& question, Answer defaultAnswer) override
-    {
-        return answer("question", question, defaultAnswer);
-    }
-    bool askOkCancel(const QString& question) override { return answer("okcancel", question, std::nullopt); }
-    void showErrorBox(const QString& message) override { record("error box", message); }
-    void show(const QString& message) override { record("report", message); }
-    void beep() override { record("beep", QString()); }
-
-    QStringList kinds() const;
-    QStringList texts(const QString& kind) const;
-    // The default answer of each Yes/No question, in the order asked.
-    std::vector<QuestionBox::Answer> defaultAnswers() const;
-
-private:
-    void record(const QString& kind, const QString& text,
-                std::optional<QuestionBox::Answer> defaultAnswer = std::nullopt);
-    bool answer(const QString& kind, const QString& question, std::optional<QuestionBox::Answer> defaultAnswer);
-};
-
-// A shell that reports scripted results and records what it was given.
-class FakeShell : public Shell {
-public:
-    struct Call {
-        QString target;
-        QString workingDirectory;
-    };
-    std::deque<int> results;
-    std::vector<Call> calls;
-
-    int open(const QString& target, const QString& workingDirectory, ShowState) override;
-};
+namespace teilomat::testkit {
 
 using SettingsLines = QList<QPair<QString, QString>>;
 
@@ -132,4 +68,4 @@ private:
     QTemporaryDir exeDir_;
 };
 
-} // namespace teilomat::testing
+} // namespace teilomat::testkit

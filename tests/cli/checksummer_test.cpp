@@ -1,7 +1,7 @@
 #include "cli/checksummer.h"
 #include "cli/sha256.h"
 
-#include "testsupport.h"
+#include "support/testkit.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,8 @@
 
 namespace teilomat {
 namespace {
+
+using namespace testkit;
 
 TEST(Sha256Test, KnownDigests)
 {
@@ -32,7 +34,7 @@ void expectDigestsOf(const std::vector<qint64>& pieceSizes, qint64 chunk, int wo
     QList<QByteArray> expected;
     unsigned seed = 1;
     for (std::size_t index = 0; index < pieceSizes.size(); ++index) {
-        const QByteArray piece = testing::randomBytes(pieceSizes[index], seed++);
+        const QByteArray piece = randomBytes(pieceSizes[index], seed++);
         for (qint64 at = 0; at < piece.size(); at += chunk)
             checksummer.add(piece.constData() + at, std::min(chunk, piece.size() - at));
         if (endLastPiece || index + 1 < pieceSizes.size())

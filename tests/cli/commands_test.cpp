@@ -2,22 +2,17 @@
 #include "cli/exitstatus.h"
 #include "cli/sha256.h"
 
-#include "testsupport.h"
+#include "support/testkit.h"
 
 #include <QDir>
 #include <QProcess>
 
 #include <gtest/gtest.h>
 
-// Readable QString values in failure messages.
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
-
 namespace teilomat {
 namespace {
 
-using testing::randomBytes;
-using testing::readFile;
-using testing::writeFile;
+using namespace testkit;
 
 QString u8(const char* text) { return QString::fromUtf8(text); }
 
@@ -40,7 +35,7 @@ struct Result {
 constexpr qint64 SourceSize = 5000;
 const QStringList Pieces = {"v-bin.s0", "v-bin.s1", "v-bin.s2", "v-bin.s3", "v-bin.s4"};
 
-class CommandsTest : public testing::TempDirTest {
+class CommandsTest : public TempDirTest {
 protected:
     Result run(const QStringList& arguments)
     {
@@ -65,7 +60,7 @@ protected:
         return source;
     }
 
-    static QStringList files() { return testing::filesInCurrentDirectory(); }
+    static QStringList files() { return filesInCurrentDirectory(); }
 };
 
 int sha256sumCheck(const QString& sidecar, QByteArray* output)
@@ -347,7 +342,7 @@ TEST_F(CommandsTest, VerifyReadsReadOnlyPieces)
 {
     splitSource();
     for (const QString& name : Pieces + QStringList{"v-bin.sha256"})
-        testing::setReadOnly(name);
+        setReadOnly(name);
     const Result result = run({"verify", "v-bin.s0"});
     EXPECT_EQ(result.status, exitstatus::Success) << result.err.toStdString();
 }

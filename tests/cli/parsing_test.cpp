@@ -2,6 +2,8 @@
 #include "cli/sizetext.h"
 #include "cli/usageerror.h"
 
+#include "support/testkit.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -9,19 +11,9 @@
 namespace teilomat {
 namespace {
 
-QString u8(const char* text) { return QString::fromUtf8(text); }
+using namespace testkit;
 
-// The message of the UsageError that parsing raises, or nothing.
-template <typename Parse>
-std::optional<QString> usageErrorOf(Parse&& parse)
-{
-    try {
-        parse();
-    } catch (const UsageError& error) {
-        return error.message();
-    }
-    return std::nullopt;
-}
+QString u8(const char* text) { return QString::fromUtf8(text); }
 
 TEST(SizeTextTest, BytesAndUnits)
 {
@@ -85,7 +77,7 @@ TEST(SizeTextTest, RefusesWithAReason)
         {"١٠٠٠٠", "'١٠٠٠٠' ist keine gültige Blockgröße (z. B. 1457644, 100M, 25MB, 2G)"},
     };
     for (const auto& c : cases) {
-        const std::optional<QString> message = usageErrorOf([&] { ParseSizeText(u8(c.text)); });
+        const std::optional<QString> message = errorMessageOf<UsageError>([&] { ParseSizeText(u8(c.text)); });
         if (c.message)
             EXPECT_EQ(message, u8(c.message)) << c.text;
         else
@@ -148,7 +140,7 @@ TEST(CommandLineTest, RefusesWhatItCannotRun)
         {{"split", "a", "--force=yes"}, "Option --force nimmt keinen Wert"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(usageErrorOf([&] { ParseCommandLine(c.arguments); }), u8(c.message))
+        EXPECT_EQ(errorMessageOf<UsageError>([&] { ParseCommandLine(c.arguments); }), u8(c.message))
             << c.arguments.join(u' ').toStdString();
 }
 

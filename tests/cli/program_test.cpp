@@ -3,7 +3,8 @@
 
 #include "platform/filesystem.h"
 
-#include "testsupport.h"
+#include "platform/testing/systemaids.h"
+#include "support/testkit.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -11,14 +12,10 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-
 namespace teilomat {
 namespace {
 
-using testing::randomBytes;
-using testing::readFile;
-using testing::writeFile;
+using namespace testkit;
 
 QString u8(const char* text) { return QString::fromUtf8(text); }
 
@@ -40,7 +37,7 @@ Finished runToEnd(const QString& program, const QStringList& arguments)
     return {status, process.readAllStandardOutput(), process.readAllStandardError()};
 }
 
-class ProgramTest : public testing::TempDirTest {};
+class ProgramTest : public TempDirTest {};
 
 TEST_F(ProgramTest, ExitStatusesAndStreams)
 {
@@ -121,7 +118,7 @@ cmp "$name" original
 }
 
 // Takes exactly the bytes from the pipe, waiting as long as the writer needs.
-void drain(testing::FifoEnd& pipe, qint64 bytes)
+void drain(FifoEnd& pipe, qint64 bytes)
 {
     for (qint64 taken = 0; taken < bytes;) {
         const QByteArray got = pipe.read(bytes - taken, 30000);
@@ -140,9 +137,9 @@ TEST_F(ProgramTest, SplitShowsProgressOnATerminalAndCtrlCRemovesEveryPieceItWrot
     constexpr qint64 PieceBytes = 8 * MiB; // of block size 8193K
     const QByteArray source = randomBytes(2 * PieceBytes + 5);
     writeFile(u8("v.bin"), source);
-    testing::makeFifo(u8("v-bin.s1"));
-    testing::FifoEnd piece(u8("v-bin.s1"));
-    testing::PseudoTerminal terminal;
+    makeFifo(u8("v-bin.s1"));
+    FifoEnd piece(u8("v-bin.s1"));
+    PseudoTerminal terminal;
 
     QProcess process;
     process.setStandardErrorFile(terminal.terminalPath());
@@ -163,7 +160,7 @@ TEST_F(ProgramTest, SplitShowsProgressOnATerminalAndCtrlCRemovesEveryPieceItWrot
     }
     ASSERT_TRUE(progress.match(QString::fromUtf8(shown)).hasMatch()) << shown.toStdString();
 
-    testing::sendSignal(process.processId(), SIGINT);
+    interruptProcess(process.processId());
     for (int wait = 0; wait < 3000 && !process.waitForFinished(10); ++wait) {
         piece.read(MiB, 0);
         shown += terminal.read(0);
@@ -180,7 +177,7 @@ TEST_F(ProgramTest, SplitShowsProgressOnATerminalAndCtrlCRemovesEveryPieceItWrot
            "unverändert\r\n$"))))
         << shown.toStdString();
     EXPECT_FALSE(fileExists(u8("v-bin.s1"))) << "the partly written piece is gone";
-    EXPECT_EQ(testing::filesInCurrentDirectory(), QStringList{"v.bin"}) << "no piece, no checksum file";
+    EXPECT_EQ(filesInCurrentDirectory(), QStringList{"v.bin"}) << "no piece, no checksum file";
     EXPECT_EQ(readFile(u8("v.bin")), source);
 }
 
@@ -190,8 +187,8 @@ TEST_F(ProgramTest, MergeStoppedBySigtermRemovesItsTargetAndKeepsTheSources)
 {
     const QByteArray first = randomBytes(100'000);
     writeFile(u8("eins.bin"), first);
-    testing::makeFifo(u8("zwei.bin"));
-    testing::FifoEnd second(u8("zwei.bin"));
+    makeFifo(u8("zwei.bin"));
+    FifoEnd second(u8("zwei.bin"));
     second.write("erste Bytes");
 
     QProcess process;

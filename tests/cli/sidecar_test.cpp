@@ -2,7 +2,7 @@
 #include "cli/sidecar.h"
 
 #include "platform/error.h"
-#include "testsupport.h"
+#include "support/testkit.h"
 
 #include <QProcess>
 
@@ -11,7 +11,7 @@
 namespace teilomat {
 namespace {
 
-using testing::TempDirTest;
+using namespace testkit;
 
 QString u8(const char* text) { return QString::fromUtf8(text); }
 
@@ -73,13 +73,9 @@ TEST(SidecarTest, NamesTheFirstLineThatIsNoChecksumLine)
         {"MD5 (a) = " + hex, 1},
     };
     for (const auto& c : cases) {
-        try {
-            ParseChecksumLines(c.text, u8("x.sha256"));
-            ADD_FAILURE() << "accepted: " << c.text.toStdString();
-        } catch (const Error& error) {
-            EXPECT_EQ(error.message(), QStringLiteral("Zeile %1 von x.sha256 ist keine Prüfsummenzeile").arg(c.line))
-                << c.text.toStdString();
-        }
+        EXPECT_EQ(errorMessageOf([&] { ParseChecksumLines(c.text, u8("x.sha256")); }),
+                  QStringLiteral("Zeile %1 von x.sha256 ist keine Prüfsummenzeile").arg(c.line))
+            << c.text.toStdString();
     }
 }
 
@@ -93,13 +89,13 @@ TEST_F(SidecarWithSha256sumTest, AgreesWithTheRealTool)
     QStringList names;
     unsigned seed = 1;
     for (const char* name : UnusualNames) {
-        const QByteArray content = testing::randomBytes(100 + seed, seed);
+        const QByteArray content = randomBytes(100 + seed, seed);
         ++seed;
-        testing::writeFile(u8(name), content);
+        writeFile(u8(name), content);
         lines.append({Sha256::of(content), u8(name)});
         names.append(u8(name));
     }
-    testing::writeFile(u8("ours.sha256"), FormatChecksumLines(lines));
+    writeFile(u8("ours.sha256"), FormatChecksumLines(lines));
     int exitCode = 0;
     const QByteArray checked
         = runTool(QStringLiteral("sha256sum"), {QStringLiteral("-c"), QStringLiteral("ours.sha256")}, &exitCode);

@@ -5,7 +5,7 @@
 #include "platform/faultinjection.h"
 #include "platform/filename.h"
 
-#include "testsupport.h"
+#include "support/testkit.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -15,13 +15,11 @@
 namespace teilomat {
 namespace {
 
-using testing::openDescriptorCount;
-using testing::setReadOnly;
-using testing::writeFile;
+using namespace testkit;
 
 constexpr std::int64_t GiB = std::int64_t(1) << 30;
 
-class FileListTest : public testing::TempDirTest {
+class FileListTest : public TempDirTest {
 protected:
     // A file of the size; large ones are sparse and take no space.
     void makeFile(const QString& name, std::int64_t size)
@@ -43,7 +41,7 @@ protected:
 
     int summaryErrorCode(const QStringList& names)
     {
-        return testing::ioErrorCodeOf([&] { summary(names, FloppyBlockSize); });
+        return ioErrorCodeOf([&] { summary(names, FloppyBlockSize); });
     }
 };
 
@@ -117,8 +115,8 @@ TEST_F(FileListTest, PiecesAreTheNamesThatLookLikePieces)
 TEST_F(FileListTest, NamesThatAreNotUtf8AreMeasuredAndRecognisedUnderTheirBytes)
 {
     // Under a lossy decoding both would name the same file, the second one.
-    testing::writeRawFile("x\xFF-bin.s0", QByteArray(3000, 'x'));
-    testing::writeRawFile("x\xEF\xBF\xBD-bin.s0", "x");
+    writeRawFile("x\xFF-bin.s0", QByteArray(3000, 'x'));
+    writeRawFile("x\xEF\xBF\xBD-bin.s0", "x");
     const QString latin1 = decodeFileName("x\xFF-bin.s0");
     EXPECT_EQ(filter(FilterMode::SplitCandidates, 2048), QStringList{latin1});
     EXPECT_EQ(filter(FilterMode::Pieces, 2048).size(), 2);

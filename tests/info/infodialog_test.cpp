@@ -2,7 +2,7 @@
 #include "info/eyes.h"
 #include "resources/resources.h"
 
-#include "fakes.h"
+#include "support/testkit.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -24,8 +24,7 @@
 namespace teilomat {
 namespace {
 
-using testing::FakeShell;
-using testing::RecordingErrorReport;
+using namespace testkit;
 
 class InfoDialogTest : public ::testing::Test {
 protected:
@@ -228,7 +227,7 @@ TEST_F(InfoDialogTest, LinksHandTheShellTheirTexts)
     ASSERT_EQ(shell.calls.size(), 2u);
     EXPECT_EQ(shell.calls[0].target, QStringLiteral("www.norwel.example"));
     EXPECT_EQ(shell.calls[1].target, QStringLiteral("MAILTO:info@norwel.example?subject=Bestellung Kerbotan"));
-    for (const testing::ShellCall& call : shell.calls) {
+    for (const FakeShell::Call& call : shell.calls) {
         EXPECT_TRUE(call.workingDirectory.isEmpty());
         EXPECT_EQ(call.show, Shell::ShowState::Maximized);
     }
@@ -237,7 +236,7 @@ TEST_F(InfoDialogTest, LinksHandTheShellTheirTexts)
 
 TEST_F(InfoDialogTest, LinksTakeTheCurrentCaptionAndIgnoreAFailingShell)
 {
-    shell.result = 2; // no program for the address
+    shell.results = {2, 2}; // no program for either address
     QLabel* www = control<QLabel>("wwwlinkst");
     QLabel* mail = control<QLabel>("emaillinkst");
     www->setText(QStringLiteral("www.example.org/ä b"));

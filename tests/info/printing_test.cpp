@@ -3,7 +3,7 @@
 #include "info/printing.h"
 #include "resources/resources.h"
 
-#include "fakes.h"
+#include "support/testkit.h"
 
 #include <QFile>
 #include <QFontMetrics>
@@ -22,8 +22,7 @@
 namespace teilomat::printing {
 namespace {
 
-using testing::RecordingErrorReport;
-using testing::FakeShell;
+using namespace testkit;
 
 TEST(PrintedLineTest, SpellsOutUmlautsAndIndentsByFourBlanks)
 {
@@ -423,8 +422,8 @@ TEST(ProcessPrinterTest, ChoiceOfOneDialogIsPreselectedInALaterOne)
 {
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("chosen.pdf"));
-    testing::FakeShell shell;
-    testing::RecordingErrorReport errors;
+    FakeShell shell;
+    RecordingErrorReport errors;
     const QPrinter* firstPrinter = nullptr;
     {
         Tinfof first(shell, errors);

@@ -3,7 +3,8 @@
 #include "platform/file.h"
 #include "platform/filesystem.h"
 
-#include "testsupport.h"
+#include "platform/testing/systemaids.h"
+#include "support/testkit.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -11,16 +12,13 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <unistd.h>
 
 namespace teilomat {
 namespace {
 
-using testing::randomBytes;
-using testing::readFile;
-using testing::writeFile;
+using namespace testkit;
 
-class CopyTest : public testing::TempDirTest {
+class CopyTest : public TempDirTest {
 protected:
     void TearDown() override
     {
@@ -78,12 +76,7 @@ TEST_F(CopyTest, EachCallIsOneFileOperation)
     File target = File::create("ziel");
     faultinjection::arm(2, ENOSPC);
     EXPECT_EQ(source.copyTo(target, 100).copied, 100); // step 1
-    try {
-        source.copyTo(target, 100); // step 2
-        ADD_FAILURE() << "the injected failure did not come";
-    } catch (const IoError& error) {
-        EXPECT_EQ(error.code(), ioerror::DiskFull);
-    }
+    EXPECT_EQ(ioErrorCodeOf([&] { source.copyTo(target, 100); }), ioerror::DiskFull); // step 2
     EXPECT_EQ(faultinjection::stepsCounted(), 2);
     EXPECT_EQ(source.copyTo(target, 100).copied, 100);
     EXPECT_EQ(faultinjection::stepsCounted(), 3);
@@ -113,9 +106,9 @@ TEST_F(CopyTest, TargetThatTakesFewerBytesThanReadIsReported)
     CopyResult first;
     int nextCode = 0;
     {
-        testing::FileSizeLimit limit(1000);
+        FileSizeLimit limit(1000);
         first = source.copyTo(target, 5000);
-        nextCode = testing::ioErrorCodeOf([&] { target.write("x", 1); });
+        nextCode = ioErrorCodeOf([&] { target.write("x", 1); });
     }
 
     EXPECT_EQ(first.copied, 1000);
@@ -139,7 +132,7 @@ TEST_F(CopyTest, SizelessFilesAreCopiedToTheirEnd)
     EXPECT_EQ(readFile("ziel"), expected);
 }
 
-class ReserveTest : public testing::TempDirTest {};
+class ReserveTest : public TempDirTest {};
 
 TEST_F(ReserveTest, ReservingRoomKeepsTheSize)
 {
@@ -152,14 +145,14 @@ TEST_F(ReserveTest, ReservingRoomKeepsTheSize)
     EXPECT_EQ(readFile("platz"), QByteArray("abcde"));
 }
 
-class FileIdentityTest : public testing::TempDirTest {};
+class FileIdentityTest : public TempDirTest {};
 
 TEST_F(FileIdentityTest, IsOneDeviceAndInodeUnderEveryName)
 {
     writeFile("a", "1");
     writeFile("b", "1");
-    ASSERT_EQ(::link("a", "hart"), 0);
-    ASSERT_EQ(::symlink("a", "weich"), 0);
+    ASSERT_TRUE(makeHardLink("a", "hart"));
+    ASSERT_TRUE(makeSymlink("a", "weich"));
     const std::optional<FileIdentity> a = fileIdentity("a");
     ASSERT_TRUE(a);
     EXPECT_EQ(fileIdentity("hart"), a);
@@ -167,7 +160,7 @@ TEST_F(FileIdentityTest, IsOneDeviceAndInodeUnderEveryName)
     EXPECT_EQ(fileIdentity("./a"), a);
     EXPECT_NE(fileIdentity("b"), a);
     EXPECT_EQ(fileIdentity("fehlt"), std::nullopt);
-    ASSERT_EQ(::unlink("weich"), 0);
+    ASSERT_TRUE(removeName("weich"));
 }
 
 } // namespace

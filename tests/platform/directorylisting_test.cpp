@@ -2,25 +2,21 @@
 #include "platform/error.h"
 #include "platform/filename.h"
 
-#include "testsupport.h"
+#include "support/testkit.h"
 
 #include <QDir>
 #include <QFile>
 
-#include <unistd.h>
-
 namespace teilomat {
 namespace {
 
-using testing::makeRawDirectory;
-using testing::writeFile;
-using testing::writeRawFile;
+using namespace testkit;
 
-class DirectoryListingTest : public testing::TempDirTest {};
+class DirectoryListingTest : public TempDirTest {};
 
 int codeOfListing(const QString& directory)
 {
-    return testing::ioErrorCodeOf([&] { listPlainFiles(directory); });
+    return ioErrorCodeOf([&] { listPlainFiles(directory); });
 }
 
 TEST_F(DirectoryListingTest, ListsVisibleRegularFilesSortedWithoutRegardToCase)
@@ -29,14 +25,14 @@ TEST_F(DirectoryListingTest, ListsVisibleRegularFilesSortedWithoutRegardToCase)
         writeFile(path(name), "x");
     ASSERT_TRUE(QDir(dirPath()).mkdir("Directory"));
     ASSERT_TRUE(QDir(dirPath()).mkdir(".hiddendir"));
-    ASSERT_EQ(::symlink("beta", QFile::encodeName(path("link-to-file")).constData()), 0);
-    ASSERT_EQ(::symlink("Directory", QFile::encodeName(path("link-to-dir")).constData()), 0);
-    ASSERT_EQ(::symlink("missing", QFile::encodeName(path("broken-link")).constData()), 0);
+    ASSERT_TRUE(makeSymlink("beta", QFile::encodeName(path("link-to-file"))));
+    ASSERT_TRUE(makeSymlink("Directory", QFile::encodeName(path("link-to-dir"))));
+    ASSERT_TRUE(makeSymlink("missing", QFile::encodeName(path("broken-link"))));
 
     EXPECT_EQ(listPlainFiles(dirPath()),
               (QStringList{"a", "Alpha", "alpha2", "B", "beta", "delta.S01", "Gamma", "link-to-file", "Ölkanne"}));
     // The fixture's clean-up follows links and cannot pass a broken one.
-    ::unlink(QFile::encodeName(path("broken-link")).constData());
+    removeName(QFile::encodeName(path("broken-link")));
 }
 
 TEST_F(DirectoryListingTest, AllFilesIncludeHiddenOnes)
@@ -44,9 +40,9 @@ TEST_F(DirectoryListingTest, AllFilesIncludeHiddenOnes)
     for (const char* name : {"beta", ".hidden", "Alpha", ".s0"})
         writeFile(path(name), "x");
     ASSERT_TRUE(QDir(dirPath()).mkdir(".hiddendir"));
-    ASSERT_EQ(::symlink(".hidden", QFile::encodeName(path("link-to-hidden")).constData()), 0);
+    ASSERT_TRUE(makeSymlink(".hidden", QFile::encodeName(path("link-to-hidden"))));
     EXPECT_EQ(listAllFiles(dirPath()), (QStringList{".hidden", ".s0", "Alpha", "beta", "link-to-hidden"}));
-    EXPECT_EQ(testing::ioErrorCodeOf([&] { listAllFiles(path("missing")); }), 2);
+    EXPECT_EQ(ioErrorCodeOf([&] { listAllFiles(path("missing")); }), 2);
 }
 
 TEST_F(DirectoryListingTest, NamesThatDifferOnlyInCaseKeepAFixedOrder)
@@ -81,10 +77,10 @@ TEST_F(DirectoryListingTest, SubdirectoriesAreTheVisibleDirectoriesAndLinksToThe
     for (const char* name : {"zeta", "Alpha", "beta", ".hidden"})
         ASSERT_TRUE(QDir(dirPath()).mkdir(name));
     writeFile(path("file"), "x");
-    ASSERT_EQ(::symlink("zeta", "link-to-dir"), 0);
-    ASSERT_EQ(::symlink("file", "link-to-file"), 0);
+    ASSERT_TRUE(makeSymlink("zeta", "link-to-dir"));
+    ASSERT_TRUE(makeSymlink("file", "link-to-file"));
     EXPECT_EQ(listSubdirectories(dirPath()), (QStringList{"Alpha", "beta", "link-to-dir", "zeta"}));
-    EXPECT_EQ(testing::ioErrorCodeOf([&] { listSubdirectories(path("missing")); }), 2);
+    EXPECT_EQ(ioErrorCodeOf([&] { listSubdirectories(path("missing")); }), 2);
 }
 
 TEST_F(DirectoryListingTest, EmptyDirectoryGivesAnEmptyListing)

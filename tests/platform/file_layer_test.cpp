@@ -5,7 +5,8 @@
 #include "platform/filename.h"
 #include "platform/filesystem.h"
 
-#include "testsupport.h"
+#include "platform/testing/systemaids.h"
+#include "support/testkit.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,24 +14,15 @@
 #include <QTemporaryDir>
 
 #include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <functional>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace teilomat {
 namespace {
 
-using testing::ioErrorCodeOf;
-using testing::rawEntries;
-using testing::readFile;
-using testing::readRawFile;
-using testing::setReadOnly;
-using testing::writeFile;
+using namespace testkit;
 
-class FileLayerTest : public testing::TempDirTest {
+class FileLayerTest : public TempDirTest {
 protected:
     void TearDown() override
     {
@@ -87,9 +79,7 @@ TEST_F(FileLayerTest, ReadOnlyOpeningReadsEvenReadOnlyFilesAndWritesNothing)
     EXPECT_NE(ioErrorCodeOf([&] { file.write("x", 1); }), 0);
     file.close();
     EXPECT_EQ(readFile("locked.bin"), QByteArray("keep me"));
-    EXPECT_EQ(fileSize("locked.bin"), 7);
     EXPECT_EQ(ioErrorCodeOf([] { File::openReadOnly("missing.bin"); }), ioerror::FileNotFound);
-    EXPECT_EQ(ioErrorCodeOf([] { fileSize("missing.bin"); }), ioerror::FileNotFound);
 }
 
 TEST_F(FileLayerTest, OpenErrorsCarryTheirCodes)
@@ -122,10 +112,10 @@ TEST_F(FileLayerTest, ExistsMeansAFileNotADirectory)
 {
     writeFile("a.txt", "x");
     QDir().mkdir("sub");
-    ASSERT_EQ(::symlink("a.txt", "to-file"), 0);
-    ASSERT_EQ(::symlink("sub", "to-dir"), 0);
-    ASSERT_EQ(::symlink("nothing", "to-nothing"), 0);
-    ASSERT_EQ(::symlink("loop", "loop"), 0);
+    ASSERT_TRUE(makeSymlink("a.txt", "to-file"));
+    ASSERT_TRUE(makeSymlink("sub", "to-dir"));
+    ASSERT_TRUE(makeSymlink("nothing", "to-nothing"));
+    ASSERT_TRUE(makeSymlink("loop", "loop"));
     EXPECT_TRUE(fileExists("a.txt"));
     EXPECT_FALSE(fileExists("sub"));
     EXPECT_FALSE(fileExists("nothing"));
@@ -146,14 +136,21 @@ TEST_F(FileLayerTest, SizeFollowsLinksAndMeasuresReadOnlyFiles)
     writeFile("a.bin", "12345");
     writeFile("leer.bin", "");
     setReadOnly("a.bin");
-    ASSERT_EQ(::symlink("a.bin", "to-file"), 0);
-    ASSERT_EQ(::symlink("nothing", "to-nothing"), 0);
-    EXPECT_EQ(fileSize("a.bin"), 5);
-    EXPECT_EQ(fileSize("to-file"), 5);
-    EXPECT_EQ(fileSize("leer.bin"), 0);
-    EXPECT_EQ(ioErrorCodeOf([] { fileSize("nothing"); }), 2);
-    EXPECT_EQ(ioErrorCodeOf([] { fileSize("to-nothing"); }), 2);
-    EXPECT_EQ(ioErrorCodeOf([] { fileSize("a.bin/x"); }), 3);
+    ASSERT_TRUE(makeSymlink("a.bin", "to-file"));
+    ASSERT_TRUE(makeSymlink("nothing", "to-nothing"));
+    const struct {
+        const char* name;
+        std::int64_t size; // -1 where there is none to tell
+        int code;          // of the error, 0 for none
+    } cases[] = {
+        {"a.bin", 5, 0},          {"to-file", 5, 0},     {"leer.bin", 0, 0},
+        {"missing.bin", -1, 2},   {"to-nothing", -1, 2}, {"a.bin/x", -1, 3},
+    };
+    for (const auto& c : cases) {
+        std::int64_t size = -1;
+        EXPECT_EQ(ioErrorCodeOf([&] { size = fileSize(c.name); }), c.code) << c.name;
+        EXPECT_EQ(size, c.size) << c.name;
+    }
     setReadOnly("a.bin", false);
 }
 
@@ -161,7 +158,7 @@ TEST_F(FileLayerTest, DeleteKeepsReadOnlyFilesButNotLinksToThem)
 {
     writeFile("locked.txt", "keep me");
     setReadOnly("locked.txt");
-    ASSERT_EQ(::symlink("locked.txt", "link"), 0);
+    ASSERT_TRUE(makeSymlink("locked.txt", "link"));
     EXPECT_FALSE(deleteFile("locked.txt"));
     EXPECT_EQ(readFile("locked.txt"), QByteArray("keep me"));
     EXPECT_TRUE(deleteFile("link"));
@@ -180,11 +177,11 @@ TEST_F(FileLayerTest, DeleteIfStillRemovesOnlyTheFileThatWasRead)
     };
     const Case cases[] = {
         {"unchanged", [] {}, DeletionResult::Deleted, false},
-        {"replaced by a move", [] { ASSERT_EQ(::rename("neu", "quelle"), 0); }, DeletionResult::Replaced, true},
+        {"replaced by a move", [] { ASSERT_TRUE(renameReplacing("neu", "quelle")); }, DeletionResult::Replaced, true},
         {"read-only now", [] { setReadOnly("quelle"); }, DeletionResult::ReadOnly, true},
-        {"gone", [] { ::unlink("quelle"); }, DeletionResult::Failed, false},
+        {"gone", [] { removeName("quelle"); }, DeletionResult::Failed, false},
         // A link read through has the identity of its file; the link goes.
-        {"a link to the file read", [] { ::rename("quelle", "ziel"); ::symlink("ziel", "quelle"); },
+        {"a link to the file read", [] { renameReplacing("quelle", "ziel"); makeSymlink("ziel", "quelle"); },
          DeletionResult::Deleted, false},
     };
     for (const Case& c : cases) {
@@ -199,10 +196,8 @@ TEST_F(FileLayerTest, DeleteIfStillRemovesOnlyTheFileThatWasRead)
         if (c.nameStays) {
             EXPECT_EQ(readFile("quelle"), before);
         }
-        for (const char* name : {"quelle", "neu", "ziel"}) {
-            ::chmod(name, 0644);
-            ::unlink(name);
-        }
+        for (const char* name : {"quelle", "neu", "ziel"})
+            removeName(name);
     }
 }
 
@@ -212,8 +207,8 @@ TEST_F(FileLayerTest, CreateReplacesALinkThatLeadsNowhereAndWritesThroughALiveOn
 {
     QTemporaryDir outside;
     ASSERT_TRUE(outside.isValid());
-    ASSERT_EQ(::symlink(qPrintable(outside.filePath("ziel")), "dangling"), 0);
-    ASSERT_EQ(::symlink("dangling-too", "dangling-too"), 0); // a loop leads nowhere as well
+    ASSERT_TRUE(makeSymlink(qPrintable(outside.filePath("ziel")), "dangling"));
+    ASSERT_TRUE(makeSymlink("dangling-too", "dangling-too")); // a loop leads nowhere as well
     for (const char* name : {"dangling", "dangling-too"}) {
         File file = File::create(name);
         EXPECT_EQ(file.write("neu", 3), 3);
@@ -225,7 +220,7 @@ TEST_F(FileLayerTest, CreateReplacesALinkThatLeadsNowhereAndWritesThroughALiveOn
 
     // A link to an existing file: that file is emptied and written.
     writeFile(outside.filePath("da"), "alt und lang");
-    ASSERT_EQ(::symlink(qPrintable(outside.filePath("da")), "live"), 0);
+    ASSERT_TRUE(makeSymlink(qPrintable(outside.filePath("da")), "live"));
     File file = File::create("live");
     EXPECT_EQ(file.write("neu", 3), 3);
     file.close();
@@ -247,9 +242,7 @@ TEST_F(FileLayerTest, MoveNeverReplacesAnExistingFile)
 
 bool onAnotherFileSystem(const QTemporaryDir& other)
 {
-    struct stat here {}, there {};
-    return other.isValid() && ::stat(".", &here) == 0 && ::stat(nativePath(other.path()).constData(), &there) == 0
-        && here.st_dev != there.st_dev;
+    return other.isValid() && onDifferentFileSystems(QStringLiteral("."), other.path());
 }
 
 // A move to another file system copies, and still never replaces.
@@ -259,7 +252,7 @@ TEST_F(FileLayerTest, MoveAcrossFileSystemsCopiesThenDeletes)
     if (!onAnotherFileSystem(other))
         GTEST_SKIP() << "no second file system at /dev/shm";
 
-    const QByteArray content = testing::randomBytes(3 << 20);
+    const QByteArray content = randomBytes(3 << 20);
     writeFile("big.bin", content);
     writeFile(other.filePath("taken.bin"), "taken");
     EXPECT_EQ(ioErrorCodeOf([&] { moveFileNoReplace("big.bin", other.filePath("taken.bin")); }), EEXIST);
@@ -267,7 +260,7 @@ TEST_F(FileLayerTest, MoveAcrossFileSystemsCopiesThenDeletes)
     EXPECT_EQ(readFile(other.filePath("taken.bin")), QByteArray("taken"));
 
     // A failure at any step leaves the source whole and no partial copy.
-    const int descriptorsBefore = testing::openDescriptorCount();
+    const int descriptorsBefore = openDescriptorCount();
     for (long step = 1;; ++step) {
         faultinjection::arm(step, EIO);
         const int code = ioErrorCodeOf([&] { moveFileNoReplace("big.bin", other.filePath("moved.bin")); });
@@ -277,7 +270,7 @@ TEST_F(FileLayerTest, MoveAcrossFileSystemsCopiesThenDeletes)
         EXPECT_EQ(code, EIO) << step;
         EXPECT_EQ(readFile("big.bin"), content) << step;
         EXPECT_FALSE(fileExists(other.filePath("moved.bin"))) << step;
-        EXPECT_EQ(testing::openDescriptorCount(), descriptorsBefore) << step;
+        EXPECT_EQ(openDescriptorCount(), descriptorsBefore) << step;
         ASSERT_LT(step, 100) << "the move never got through";
     }
     EXPECT_FALSE(fileExists("big.bin"));
@@ -402,12 +395,9 @@ TEST_F(FileLayerTest, WriteBeyondAFileSizeLimitIsADiskFullErrorNotTheEndOfThePro
 {
     EXPECT_EXIT(
         {
-            std::signal(SIGXFSZ, SIG_DFL); // as a program starts
+            restoreDefaultFileSizeLimitSignal(); // as a program starts
             ignoreFileSizeLimitSignal();
-            rlimit limit {};
-            ::getrlimit(RLIMIT_FSIZE, &limit);
-            limit.rlim_cur = 1000;
-            ::setrlimit(RLIMIT_FSIZE, &limit);
+            limitFileSizes(1000);
             File file = File::create("gross.bin");
             const QByteArray bytes(2000, 'x');
             const bool storedUpToTheLimit = file.write(bytes.constData(), bytes.size()) == 1000;
@@ -445,7 +435,7 @@ TEST_F(FileLayerTest, CurrentDirectoryScopeComesBackEvenToARenamedDirectory)
 
 TEST_F(FileLayerTest, NamesThatAreNotUtf8ReachTheSystemByteForByte)
 {
-    testing::makeRawDirectory("K\xF6ln");
+    makeRawDirectory("K\xF6ln");
     setCurrentDirectory(decodeFileName(QFile::encodeName(dirPath()) + "/K\xF6ln"));
     EXPECT_EQ(encodeFileName(currentDirectory()), QFile::encodeName(dirPath()) + "/K\xF6ln");
 

@@ -2,25 +2,24 @@
 #include "platform/faultinjection.h"
 #include "platform/profile.h"
 
-#include "testsupport.h"
+#include "platform/testing/systemaids.h"
+#include "support/testkit.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
+#include <filesystem>
 #include <functional>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <optional>
 
 namespace teilomat {
 namespace {
 
-using testing::readFile;
-using testing::setReadOnly;
-using testing::writeFile;
+using namespace testkit;
 
-class ProfileTest : public testing::TempDirTest {
+class ProfileTest : public TempDirTest {
 protected:
     QString ini() const { return path("test.ini"); }
 
@@ -36,14 +35,9 @@ protected:
     {
         return QStringLiteral("nach %1 kann nicht geschrieben werden").arg(QFileInfo(ini()).absoluteFilePath());
     }
-    QString errorOfWrite(const QString& value)
+    std::optional<QString> errorOfWrite(const QString& value)
     {
-        try {
-            write(QStringLiteral("param"), QStringLiteral("dir"), value);
-        } catch (const Error& error) {
-            return error.message();
-        }
-        return QStringLiteral("<no error>");
+        return errorMessageOf([&] { write(QStringLiteral("param"), QStringLiteral("dir"), value); });
     }
 };
 
@@ -117,27 +111,25 @@ TEST_F(ProfileTest, ReadsOnlyARegularFileOfSaneSize)
         {"a link to a regular file",
          [&] {
              writeFile(path("echt.ini"), settings);
-             ASSERT_EQ(::symlink("echt.ini", native.constData()), 0);
+             ASSERT_TRUE(makeSymlink("echt.ini", native));
          },
          "/home"},
         {"exactly 1 MiB", [&] { writeFile(ini(), filledTo(MaxProfileFileSize)); }, "/home"},
         {"one byte more", [&] { writeFile(ini(), filledTo(MaxProfileFileSize + 1)); }, "<default>"},
-        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(native.constData(), 0644), 0); }, "<default>"},
-        {"a link to /dev/zero", [&] { ASSERT_EQ(::symlink("/dev/zero", native.constData()), 0); }, "<default>"},
+        {"a FIFO", [&] { ASSERT_NO_THROW(makeFifo(ini())); }, "<default>"},
+        {"a link to /dev/zero", [&] { ASSERT_TRUE(makeSymlink("/dev/zero", native)); }, "<default>"},
         {"a directory", [&] { ASSERT_TRUE(QDir().mkdir(ini())); }, "<default>"},
     };
     // A read that waits for the FIFO's writer ends the test here, not after
     // the test run's time limit.
-    ::alarm(30);
+    const AlarmGuard waitingTooLong(30);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         c.make();
         EXPECT_EQ(read(QStringLiteral("param"), QStringLiteral("dir")), QString::fromUtf8(c.expected));
-        ::unlink(native.constData());
-        ::rmdir(native.constData());
-        ::unlink(QFile::encodeName(path("echt.ini")).constData());
+        removeName(native);
+        removeName(QFile::encodeName(path("echt.ini")));
     }
-    ::alarm(0);
 }
 
 TEST_F(ProfileTest, FirstWriteCreatesTheSectionWithCrLf)
@@ -237,12 +229,8 @@ TEST_F(ProfileTest, ReadOnlyFileOrDirectoryIsNotWritten)
     setReadOnly(dirPath(), false);
 
     const QString missing = path("no-such-dir/test.ini");
-    try {
-        WritePrivateProfileString("param", "dir", "/x", missing);
-        ADD_FAILURE() << "write into a missing directory succeeded";
-    } catch (const Error& error) {
-        EXPECT_EQ(error.message(), QStringLiteral("nach %1 kann nicht geschrieben werden").arg(missing));
-    }
+    EXPECT_EQ(errorMessageOf([&] { WritePrivateProfileString("param", "dir", "/x", missing); }),
+              QStringLiteral("nach %1 kann nicht geschrieben werden").arg(missing));
 }
 
 TEST_F(ProfileTest, FailedWriteKeepsTheOldFileWholeAndLeavesNoTemporaryFile)
@@ -261,9 +249,9 @@ TEST_F(ProfileTest, WriteThatFailsPartWayKeepsTheOldFileWhole)
 {
     const QByteArray before = "[param]\r\n; " + QByteArray(16 * 1024, 'c') + "\r\ndir=/old\r\n";
     writeFile(ini(), before);
-    QString message;
+    std::optional<QString> message;
     {
-        testing::FileSizeLimit limit(4096);
+        FileSizeLimit limit(4096);
         message = errorOfWrite("/new");
     }
 
@@ -285,11 +273,15 @@ TEST_F(ProfileTest, WritingThroughALinkKeepsTheLink)
 TEST_F(ProfileTest, WritingKeepsTheFilePermissions)
 {
     writeFile(ini(), "[param]\r\n");
-    ASSERT_EQ(::chmod(QFile::encodeName(ini()).constData(), 0640), 0);
+    namespace fs = std::filesystem;
+    const fs::path file = QFile::encodeName(ini()).toStdString();
+    std::error_code failure;
+    fs::permissions(file, fs::perms(0640), failure);
+    ASSERT_FALSE(failure);
     write("param", "dir", "/new");
-    struct stat info {};
-    ASSERT_EQ(::stat(QFile::encodeName(ini()).constData(), &info), 0);
-    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    const fs::file_status status = fs::status(file, failure);
+    ASSERT_FALSE(failure);
+    EXPECT_EQ(unsigned(status.permissions() & fs::perms::mask), 0640u);
 }
 
 } // namespace

@@ -5,20 +5,19 @@
 #include "platform/filename.h"
 #include "platform/filesystem.h"
 
-#include "testsupport.h"
+#include "support/testkit.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
+#include <optional>
 
 namespace teilomat {
 namespace {
 
-using testing::readFile;
-using testing::setReadOnly;
-using testing::writeFile;
+using namespace testkit;
 
 // The window's controls with the radio-button rules of the window: a radio
 // button set on while it was off turns its partners off and runs its click
@@ -118,7 +117,7 @@ void PrintTo(const ControlState& s, std::ostream* out)
          << "' filemode=" << static_cast<int>(s.filterMode);
 }
 
-class SettingsTest : public testing::TempDirTest {
+class SettingsTest : public TempDirTest {
 protected:
     void SetUp() override
     {
@@ -139,14 +138,9 @@ protected:
         return controls;
     }
 
-    QString saveError(const SettingsControls& controls)
+    std::optional<QString> saveError(const SettingsControls& controls)
     {
-        try {
-            SaveSettings(ini(), controls);
-        } catch (const Error& error) {
-            return error.message();
-        }
-        return QStringLiteral("<no error>");
+        return errorMessageOf([&] { SaveSettings(ini(), controls); });
     }
     QString cannotWriteMessage() const
     {
@@ -352,7 +346,7 @@ TEST_F(SettingsTest, DirectoryWithBlanksAndQuotesSurvivesASave)
 TEST_F(SettingsTest, DirectoryNamedInLatin1SurvivesASaveByteForByte)
 {
     const QByteArray directory = QFile::encodeName(dirPath()) + "/K\xF6ln";
-    testing::makeRawDirectory(directory);
+    makeRawDirectory(directory);
     FakeControls original(decodeFileName(directory));
     SaveSettings(ini(), original);
     EXPECT_TRUE(readFile(ini()).contains("\r\ndir=" + directory + "\r\n"));

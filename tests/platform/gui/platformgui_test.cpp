@@ -1,15 +1,15 @@
 // The desktop pieces under the window: title, message boxes, error report,
 // shell, drive box and directory tree.
-#include "windowfixture.h"
-
 #include "platform/error.h"
 #include "platform/filename.h"
 #include "platform/gui/desktopshell.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/directorytree.h"
 #include "platform/gui/drivebox.h"
+#include "support/testkit.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QAbstractItemView>
@@ -25,8 +25,10 @@
 
 #include <functional>
 
-namespace teilomat::testing {
+namespace teilomat {
 namespace {
+
+using namespace testkit;
 
 TEST(ApplicationTitle, IsTheFileNameUpToItsFirstDotCapitalised)
 {
@@ -62,8 +64,6 @@ TEST(ErrorReportText, AddsADotAfterCharactersThatSortAfterIt)
 
 class MessageBoxTest : public ::testing::Test {
 protected:
-    void SetUp() override { ensureApplication(); }
-
     struct Seen {
         QString title, text;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
@@ -198,7 +198,6 @@ TEST_F(MessageBoxTest, FileNamesShowAsTheyAreNotAsMarkup)
 
 TEST(DesktopShell, MissingFileIsFileNotFound)
 {
-    ensureApplication();
     DesktopShell shell;
     const QString missing = QDir::tempPath() + QStringLiteral("/teilomat-surely-missing-file.txt");
     EXPECT_EQ(shell.open(missing, QDir::tempPath() + '/', Shell::ShowState::Normal), 2);
@@ -240,7 +239,6 @@ TEST(DriveBox, PseudoFileSystemsStayOut)
 
 TEST(DriveBox, ListsTheRootFirstWithItsDevice)
 {
-    ensureApplication();
     DriveBox drives;
     ASSERT_GT(drives.count(), 0);
     EXPECT_EQ(drives.mountPaths().front(), QStringLiteral("/"));
@@ -365,7 +363,6 @@ TEST(DriveBox, LabelsComeFromTheLinksOfTheLabelDirectory)
 // (or falls to the volume that holds its path), and nothing is emitted.
 TEST(DriveBox, OpeningTheListReadsTheVolumesAgain)
 {
-    ensureApplication();
     const VolumeFacts rootVolume{"ext4", "/dev/vda", "/", false, {}};
     const VolumeFacts home{"ext4", "/dev/vdb", "/home", false, {}};
     const VolumeFacts stick{"vfat", "/dev/sdb1", "/media/x", true, "USBSTICK"};
@@ -405,21 +402,13 @@ TEST(DriveBox, OpeningTheListReadsTheVolumesAgain)
 
 TEST(DriveBox, EveryEntryHasAPictureOfItsKind)
 {
-    ensureApplication();
     DriveBox drives;
     ASSERT_GT(drives.count(), 0);
     for (int i = 0; i < drives.count(); ++i)
         EXPECT_FALSE(drives.itemIcon(i).pixmap(drives.iconSize()).isNull()) << drives.itemText(i).toStdString();
 }
 
-class DirectoryTreeTest : public TempDirTest {
-protected:
-    void SetUp() override
-    {
-        TempDirTest::SetUp();
-        ensureApplication();
-    }
-};
+class DirectoryTreeTest : public TempDirTest {};
 
 TEST_F(DirectoryTreeTest, SettingItsOwnDirectoryDoesNothing)
 {
@@ -466,4 +455,4 @@ TEST_F(DirectoryTreeTest, RootTextIsASingleSlash)
 }
 
 } // namespace
-} // namespace teilomat::testing
+} // namespace teilomat

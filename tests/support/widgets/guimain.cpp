@@ -4,8 +4,9 @@
 
 #include <gtest/gtest.h>
 
-// The dialog tests need an application object; the tests run headless on
-// the offscreen platform with the fonts' substitutes in place.
+// Window tests need the application object, for the whole run: it starts
+// here, before the first test, on the offscreen platform unless another is
+// named, with the fonts' substitutes in place as the program has them.
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

@@ -1,0 +1,171 @@
+#include "systemaids.h"
+
+#include "platform/filesystem.h"
+
+#include <QFile>
+
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <stdexcept>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+namespace teilomat::testkit {
+namespace {
+
+// Waits up to timeoutMs until the descriptor has something to read.
+bool readable(int descriptor, int timeoutMs)
+{
+    pollfd waiting{descriptor, POLLIN, 0};
+    return ::poll(&waiting, 1, timeoutMs) == 1 && (waiting.revents & POLLIN) != 0;
+}
+
+rlimit fileSizeLimit()
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) != 0)
+        throw std::runtime_error("cannot read the file-size limit");
+    return limit;
+}
+
+void setFileSizeLimit(const rlimit& limit)
+{
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+        throw std::runtime_error("cannot set the file-size limit");
+}
+
+} // namespace
+
+void makeFifo(const QString& path)
+{
+    if (::mkfifo(QFile::encodeName(path).constData(), 0644) != 0)
+        throw std::runtime_error("cannot make the pipe " + path.toStdString());
+}
+
+FifoEnd::FifoEnd(const QString& path) : descriptor_(::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC))
+{
+    if (descriptor_ < 0)
+        throw std::runtime_error("cannot open the pipe " + path.toStdString());
+}
+
+FifoEnd::~FifoEnd() { ::close(descriptor_); }
+
+QByteArray FifoEnd::read(qint64 maxBytes, int timeoutMs)
+{
+    if (!readable(descriptor_, timeoutMs))
+        return {};
+    QByteArray bytes(maxBytes, Qt::Uninitialized);
+    const ssize_t got = ::read(descriptor_, bytes.data(), size_t(maxBytes));
+    if (got < 0)
+        throw std::runtime_error("cannot read the pipe");
+    bytes.truncate(got);
+    return bytes;
+}
+
+void FifoEnd::write(const QByteArray& bytes)
+{
+    for (qint64 written = 0; written < bytes.size();) {
+        const ssize_t put = ::write(descriptor_, bytes.constData() + written, size_t(bytes.size() - written));
+        if (put < 0)
+            throw std::runtime_error("cannot write the pipe");
+        written += put;
+    }
+}
+
+PseudoTerminal::PseudoTerminal()
+{
+    char name[256] = {};
+    if (::openpty(&controller_, &terminal_, name, nullptr, nullptr) != 0)
+        throw std::runtime_error("cannot open a pseudo-terminal");
+    terminalPath_ = QFile::decodeName(name);
+}
+
+PseudoTerminal::~PseudoTerminal()
+{
+    ::close(terminal_);
+    ::close(controller_);
+}
+
+QByteArray PseudoTerminal::read(int timeoutMs)
+{
+    if (!readable(controller_, timeoutMs))
+        return {};
+    char buffer[4096];
+    const ssize_t got = ::read(controller_, buffer, sizeof buffer);
+    return got > 0 ? QByteArray(buffer, got) : QByteArray();
+}
+
+void interruptProcess(qint64 processId)
+{
+    if (::kill(pid_t(processId), SIGINT) != 0)
+        throw std::runtime_error("cannot send the interrupt signal");
+}
+
+struct FileSizeLimit::Previous {
+    rlimit limit{};
+    struct sigaction action {};
+};
+
+FileSizeLimit::FileSizeLimit(qint64 bytes) : previous_(std::make_unique<Previous>())
+{
+    // The programs ignore the limit's signal as the platform layer sets it
+    // up; past the limit a write then fails instead of ending the process.
+    ::sigaction(SIGXFSZ, nullptr, &previous_->action);
+    ignoreFileSizeLimitSignal();
+    previous_->limit = fileSizeLimit();
+    limitFileSizes(bytes);
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+    ::setrlimit(RLIMIT_FSIZE, &previous_->limit);
+    ::sigaction(SIGXFSZ, &previous_->action, nullptr);
+}
+
+void restoreDefaultFileSizeLimitSignal() { std::signal(SIGXFSZ, SIG_DFL); }
+
+void limitFileSizes(qint64 bytes)
+{
+    rlimit limit = fileSizeLimit();
+    limit.rlim_cur = rlim_t(bytes);
+    setFileSizeLimit(limit);
+}
+
+DescriptorsUsedUp::DescriptorsUsedUp()
+{
+    rlimit limit{};
+    ::getrlimit(RLIMIT_NOFILE, &limit);
+    previousLimit_ = qint64(limit.rlim_cur);
+    limit.rlim_cur = std::min<rlim_t>(limit.rlim_cur, 4096);
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+    for (int descriptor; (descriptor = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+        taken_.push_back(descriptor);
+}
+
+DescriptorsUsedUp::~DescriptorsUsedUp()
+{
+    for (const int descriptor : taken_)
+        ::close(descriptor);
+    rlimit limit{};
+    ::getrlimit(RLIMIT_NOFILE, &limit);
+    limit.rlim_cur = rlim_t(previousLimit_);
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+}
+
+AlarmGuard::AlarmGuard(unsigned seconds) { ::alarm(seconds); }
+
+AlarmGuard::~AlarmGuard() { ::alarm(0); }
+
+bool onDifferentFileSystems(const QString& first, const QString& second)
+{
+    struct stat one {}, other {};
+    return ::stat(QFile::encodeName(first).constData(), &one) == 0
+        && ::stat(QFile::encodeName(second).constData(), &other) == 0 && one.st_dev != other.st_dev;
+}
+
+} // namespace teilomat::testkit

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/error.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace teilomat::testkit {
+
+// The error of type E that the operation raises, or nothing when it raises
+// none. An exception of any other type passes on and fails the test.
+template <typename E = Error>
+std::optional<E> errorOf(const std::function<void()>& operation)
+{
+    try {
+        operation();
+    } catch (const E& error) {
+        return error;
+    }
+    return std::nullopt;
+}
+
+// The message of the error of type E that the operation raises, or nothing.
+template <typename E = Error>
+std::optional<QString> errorMessageOf(const std::function<void()>& operation)
+{
+    if (const std::optional<E> error = errorOf<E>(operation))
+        return error->message();
+    return std::nullopt;
+}
+
+// The code of the IoError that the operation raises; 0 when it raises none.
+inline int ioErrorCodeOf(const std::function<void()>& operation)
+{
+    const std::optional<IoError> error = errorOf<IoError>(operation);
+    return error ? error->code() : 0;
+}
+
+} // namespace teilomat::testkit

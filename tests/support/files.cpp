@@ -1,0 +1,144 @@
+#include "files.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <stdexcept>
+
+namespace teilomat::testkit {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The path of these bytes; on this system a path is its bytes, unconverted.
+fs::path bytePath(const QByteArray& bytes) { return fs::path(bytes.toStdString()); }
+
+fs::path encodedPath(const QString& path) { return bytePath(QFile::encodeName(path)); }
+
+} // namespace
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        throw std::runtime_error("cannot write " + path.toStdString());
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read " + path.toStdString());
+    return file.readAll();
+}
+
+QByteArray randomBytes(qint64 size, unsigned seed)
+{
+    std::mt19937 generator(seed);
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (qint64 i = 0; i < size; ++i)
+        bytes[i] = static_cast<char>(generator() & 0xff);
+    return bytes;
+}
+
+void setReadOnly(const QString& path, bool readOnly)
+{
+    if (readOnly)
+        fs::permissions(encodedPath(path), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                        fs::perm_options::remove);
+    else
+        fs::permissions(encodedPath(path), fs::perms::owner_write, fs::perm_options::add);
+}
+
+int openDescriptorCount()
+{
+    int count = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd"))
+        ++count;
+    return count;
+}
+
+QStringList filesInCurrentDirectory() { return QDir().entryList(QDir::Files | QDir::Hidden, QDir::Name); }
+
+void writeRawFile(const QByteArray& path, const QByteArray& bytes)
+{
+    std::ofstream file(bytePath(path), std::ios::binary | std::ios::trunc);
+    if (!file)
+        throw std::runtime_error("cannot create " + path.toStdString());
+    file.write(bytes.constData(), bytes.size());
+    file.close();
+    if (!file)
+        throw std::runtime_error("cannot write " + path.toStdString());
+}
+
+QByteArray readRawFile(const QByteArray& path)
+{
+    std::ifstream file(bytePath(path), std::ios::binary);
+    if (!file)
+        throw std::runtime_error("cannot read " + path.toStdString());
+    const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    if (file.bad())
+        throw std::runtime_error("cannot read " + path.toStdString());
+    return QByteArray::fromStdString(bytes);
+}
+
+void makeRawDirectory(const QByteArray& path)
+{
+    std::error_code failure;
+    if (!fs::create_directory(bytePath(path), failure))
+        throw std::runtime_error("cannot make " + path.toStdString());
+}
+
+QList<QByteArray> rawEntries(const QByteArray& directory)
+{
+    std::error_code failure;
+    fs::directory_iterator entries(bytePath(directory), failure);
+    if (failure)
+        throw std::runtime_error("cannot list " + directory.toStdString());
+    QList<QByteArray> names;
+    for (const fs::directory_entry& entry : entries)
+        names.append(QByteArray::fromStdString(entry.path().filename().native()));
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool makeSymlink(const QByteArray& target, const QByteArray& link)
+{
+    std::error_code failure;
+    fs::create_symlink(bytePath(target), bytePath(link), failure);
+    return !failure;
+}
+
+bool makeHardLink(const QByteArray& existing, const QByteArray& link)
+{
+    std::error_code failure;
+    fs::create_hard_link(bytePath(existing), bytePath(link), failure);
+    return !failure;
+}
+
+bool renameReplacing(const QByteArray& from, const QByteArray& to)
+{
+    std::error_code failure;
+    fs::rename(bytePath(from), bytePath(to), failure);
+    return !failure;
+}
+
+bool removeName(const QByteArray& path)
+{
+    std::error_code failure;
+    return fs::remove(bytePath(path), failure);
+}
+
+bool enterRawDirectory(const QByteArray& path)
+{
+    std::error_code failure;
+    fs::current_path(bytePath(path), failure);
+    return !failure;
+}
+
+} // namespace teilomat::testkit

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace teilomat::testkit {
+
+// Writes the bytes to the file, replacing it; throws on failure.
+void writeFile(const QString& path, const QByteArray& bytes);
+QByteArray readFile(const QString& path);
+// Deterministic pseudo-random bytes.
+QByteArray randomBytes(qint64 size, unsigned seed = 1);
+// Clears (or sets) the owner write bit, the read-only attribute here.
+void setReadOnly(const QString& path, bool readOnly = true);
+// Number of descriptors this process has open.
+int openDescriptorCount();
+// The files of the current directory, hidden ones included, sorted by name.
+QStringList filesInCurrentDirectory();
+
+// For names that are not valid UTF-8: paths as bytes, handed to the system
+// unchanged, so no decoding stands between a test and the disk. Each
+// throws on failure.
+void writeRawFile(const QByteArray& path, const QByteArray& bytes);
+QByteArray readRawFile(const QByteArray& path);
+void makeRawDirectory(const QByteArray& path);
+// The entries of the directory, "." and ".." left out, sorted bytewise.
+QList<QByteArray> rawEntries(const QByteArray& directory = ".");
+
+// The system's own operations on names, on paths as bytes, for what a test
+// sets up around the code it tests. Each is true when it succeeded.
+// A symbolic link at `link` whose text is `target`, taken as it is.
+bool makeSymlink(const QByteArray& target, const QByteArray& link);
+bool makeHardLink(const QByteArray& existing, const QByteArray& link);
+// Renames, replacing what `to` names.
+bool renameReplacing(const QByteArray& from, const QByteArray& to);
+// Removes a file, a link (not what it leads to) or an empty directory.
+bool removeName(const QByteArray& path);
+// Makes the path the current directory.
+bool enterRawDirectory(const QByteArray& path);
+
+} // namespace teilomat::testkit
