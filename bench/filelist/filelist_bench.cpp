@@ -5,8 +5,10 @@
 // repetitions and the ratio to find's median.
 
 #include "blockfiles/blocksize.h"
-#include "browser/filelist/filelist.h"
+#include "filelist/filelist.h"
 
+#include <QCoreApplication>
+#include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -14,17 +16,14 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iterator>
 #include <random>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <system_error>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -62,9 +61,12 @@ void fillDirectory(const QString& directory, int count)
         else
             std::snprintf(name, sizeof name, i % 2 ? "Datei_%05d.DAT" : "datei_%05d.txt", i);
         const std::string path = (directory + u'/' + QString::fromLatin1(name)).toStdString();
-        const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (descriptor < 0 || ::ftruncate(descriptor, size(generator)) != 0 || ::close(descriptor) != 0) {
-            std::perror(path.c_str());
+        std::ofstream{path, std::ios::binary}; // creates the empty file
+        // Fails as well when the file could not be created.
+        std::error_code failure;
+        std::filesystem::resize_file(path, static_cast<std::uintmax_t>(size(generator)), failure);
+        if (failure) {
+            std::fprintf(stderr, "%s: %s\n", path.c_str(), failure.message().c_str());
             std::exit(1);
         }
     }
@@ -72,24 +74,12 @@ void fillDirectory(const QString& directory, int count)
 
 void runFind(const QString& directory)
 {
-    const std::string dir = directory.toStdString();
-    std::vector<std::string> args = {"find", dir, "-maxdepth", "1", "-type", "f", "-printf", "%s\n"};
-    std::vector<char*> argv;
-    for (std::string& arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, "find", &actions, nullptr, argv.data(), environ) != 0) {
-        std::perror("find");
-        std::exit(1);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    QProcess find;
+    find.setStandardOutputFile(QProcess::nullDevice());
+    find.start(QStringLiteral("find"), {directory, QStringLiteral("-maxdepth"), QStringLiteral("1"),
+                                        QStringLiteral("-type"), QStringLiteral("f"), QStringLiteral("-printf"),
+                                        QStringLiteral("%s\n")});
+    if (!find.waitForFinished(-1) || find.exitStatus() != QProcess::NormalExit || find.exitCode() != 0) {
         std::fprintf(stderr, "find failed\n");
         std::exit(1);
     }
@@ -112,6 +102,8 @@ double median(std::vector<double> times)
 
 int main(int argc, char** argv)
 {
+    // QProcess watches find's end through the application's event dispatcher.
+    QCoreApplication application(argc, argv);
     const Options options = parseOptions(argc, argv);
     QTemporaryDir temporary;
     if (!temporary.isValid()) {

@@ -86,6 +86,19 @@ std::int32_t ParseIntegerText(const QString& text)
     return static_cast<std::int32_t>(*value);
 }
 
+std::int64_t PieceFillLimit(std::int32_t blockSize) { return std::int64_t(blockSize) - ReadBlockSize; }
+
+std::int64_t PieceSize(std::int32_t blockSize)
+{
+    return ReadBlockSize * ((PieceFillLimit(blockSize) + ReadBlockSize - 1) / ReadBlockSize);
+}
+
+std::int64_t PieceCount(std::int64_t sourceSize, std::int32_t blockSize)
+{
+    const std::int64_t pieceSize = PieceSize(blockSize);
+    return (sourceSize + pieceSize - 1) / pieceSize;
+}
+
 QString NormalizeBlockSizeText(const QString& text) { return QString::number(ParseIntegerText(text)); }
 
 std::int32_t GetBlockSize(bool customBlockSizeChosen, const QString& customText, StatusLine& status)

@@ -1,5 +1,6 @@
 #include "merge.h"
 
+#include "overwrite.h"
 #include "piecenames.h"
 #include "platform/error.h"
 #include "platform/file.h"
@@ -54,8 +55,7 @@ MergeOutcome MergeFiles(const QStringList& names, StatusLine& status, QuestionBo
         status.setText(QStringLiteral("Zieldatei ") + targetName + QStringLiteral(" ist unter den Quelldateien - Ende"));
         return {MergeResult::Refused, {}};
     }
-    if (fileExists(targetName)
-        && !questions.askYesNo(QStringLiteral("Datei ") + targetName + QStringLiteral(" existiert. Überschreiben?")))
+    if (fileExists(targetName) && !questions.askYesNo(OverwriteQuestion(targetName)))
         return {MergeResult::Declined, {}};
 
     MergeOutcome outcome{MergeResult::Completed, {}};

@@ -63,8 +63,7 @@ QString PieceBaseName(const QString& name)
 
 int PieceCounterWidth(std::int64_t sourceSize, std::int32_t blockSize)
 {
-    const std::int64_t fillLimit = std::int64_t(blockSize) - ReadBlockSize;
-    return static_cast<int>(QString::number(sourceSize / fillLimit + 1).size());
+    return static_cast<int>(QString::number(sourceSize / PieceFillLimit(blockSize) + 1).size());
 }
 
 QString PieceNameOfStem(const QString& stem, std::int64_t counter, int counterWidth)

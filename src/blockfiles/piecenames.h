@@ -15,7 +15,8 @@ namespace teilomat {
 // ends in ".", so the two kinds never share pieces, and both join back.
 QString PieceBaseName(const QString& name);
 
-// Digits of (size div (blockSize - 1024) + 1); blockSize must exceed 1024.
+// Digits of (size div PieceFillLimit(blockSize) + 1), the fill limit of
+// blocksize.h; blockSize must exceed 1024.
 int PieceCounterWidth(std::int64_t sourceSize, std::int32_t blockSize);
 
 // "<stem>.s<counter>", the counter padded with "0" to the width: the one

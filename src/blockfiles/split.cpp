@@ -1,6 +1,7 @@
 #include "split.h"
 
 #include "blocksize.h"
+#include "overwrite.h"
 #include "piecenames.h"
 #include "platform/error.h"
 #include "platform/file.h"
@@ -56,18 +57,7 @@ std::optional<QString> sharedPieceFile(const QString& name, const FileIdentity& 
     return std::nullopt;
 }
 
-QString overwriteQuestion(const QString& pieceName)
-{
-    return QStringLiteral("Datei ") + pieceName + QStringLiteral(" existiert. Überschreiben?");
-}
-
 } // namespace
-
-std::int64_t PieceSize(std::int32_t blockSize)
-{
-    const std::int64_t fillLimit = std::int64_t(blockSize) - ReadBlockSize;
-    return ReadBlockSize * ((fillLimit + ReadBlockSize - 1) / ReadBlockSize);
-}
 
 SplitOutcome SplitFile(const QString& name, SplitControls& controls, StatusLine& status, QuestionBox& questions,
                        Durability durability, CopyObserver* observer)
@@ -96,7 +86,7 @@ SplitOutcome SplitFile(const QString& name, SplitControls& controls, StatusLine&
 
     const int counterWidth = PieceCounterWidth(sourceSize, blockSize);
     const std::int64_t pieceSize = PieceSize(blockSize);
-    const std::int64_t pieceCount = (sourceSize + pieceSize - 1) / pieceSize;
+    const std::int64_t pieceCount = PieceCount(sourceSize, blockSize);
     if (const std::optional<QString> problem = sharedPieceFile(name, outcome.source, pieceCount, counterWidth))
         return abortWith(*problem);
     std::int64_t copied = 0;
@@ -105,7 +95,7 @@ SplitOutcome SplitFile(const QString& name, SplitControls& controls, StatusLine&
         pieceName = PieceName(name, counter, counterWidth);
         status.setText(QStringLiteral("Splitte ") + name + QStringLiteral(" -> ") + pieceName);
         status.repaintNow();
-        if (controls.safetyChecksOn() && fileExists(pieceName) && !questions.askYesNo(overwriteQuestion(pieceName))) {
+        if (controls.safetyChecksOn() && fileExists(pieceName) && !questions.askYesNo(OverwriteQuestion(pieceName))) {
             source.close();
             return outcome;
         }

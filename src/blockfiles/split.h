@@ -1,5 +1,6 @@
 #pragma once
 
+#include "blockfiles/blocksize.h"
 #include "blockfiles/copyobserver.h"
 #include "blockfiles/durability.h"
 #include "platform/filesystem.h"
@@ -34,17 +35,14 @@ struct SplitOutcome {
     QString problem;
 };
 
-// Cuts the file of the bare name in the current directory into pieces named
-// by PieceName, each holding 1024 × ceil((block size − 1024) / 1024) bytes,
-// the last one the rest. Aborted, before any piece is created, when a piece
-// name shares a file with the source or with another piece name, and after
-// the last piece when the source changed size meanwhile. I/O errors raise
+// Cuts the file of the bare name in the current directory into PieceCount
+// pieces named by PieceName, each holding PieceSize bytes (blocksize.h), the
+// last one the rest. Aborted, before any piece is created, when a piece name
+// shares a file with the source or with another piece name, and after the
+// last piece when the source changed size meanwhile. I/O errors raise
 // IoError; what was written until then stays. The observer, when there is
 // one, sees every piece and its bytes.
 SplitOutcome SplitFile(const QString& name, SplitControls& controls, StatusLine& status, QuestionBox& questions,
                        Durability durability = Durability::Normal, CopyObserver* observer = nullptr);
-
-// Bytes in every piece of a split but the last.
-std::int64_t PieceSize(std::int32_t blockSize);
 
 } // namespace teilomat

@@ -1,6 +1,6 @@
 #include "filelistwidgets.h"
 
-#include "browser/filelist/filelist.h"
+#include "filelist/filelist.h"
 #include "platform/error.h"
 #include "platform/filesystem.h"
 #include "platform/gui/wholelines.h"

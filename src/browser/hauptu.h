@@ -1,7 +1,7 @@
 #pragma once
 
 #include "blockfiles/split.h"
-#include "browser/filelist/filelist.h"
+#include "filelist/filelist.h"
 #include "platform/interaction.h"
 #include "settings/settings.h"
 
@@ -81,7 +81,8 @@ public:
     void setText(const QString& text) override;
     void repaintNow() override;
 
-    // Event handlers.
+    // Event handlers of the window, its file browser and its options
+    // (hauptu.cpp).
     void FormCreate();
     void udbClick();
     void dirlbChange();
@@ -95,6 +96,9 @@ public:
     void infobClick();
     void endebClick();
     void FormKeyDown(int key);
+
+    // The file actions, the handlers of the buttons "Splitte", "Merge",
+    // "Lösche", "Umbennen in" and "Ausführen" (fileactions.cpp).
     void SplittbClick();
     void mergebClick();
     void killbClick();
@@ -128,6 +132,10 @@ private:
     // off and its reaction runs) or off without any reaction.
     static void setRadioButton(QRadioButton* button, bool on);
     void setSelectionButtonsEnabled(bool enabled);
+    // The directory part of a path: everything up to and including its last "/".
+    static QString directoryPart(const QString& path);
+
+    // The file actions' steps (fileactions.cpp).
     Durability durability() const;
     // Runs the body of the Split or Merge action with a list of notices:
     // what the user must learn although the refresh at the action's end
@@ -145,8 +153,6 @@ private:
     static void deleteSource(const QString& name, const FileIdentity& read, QStringList& notices);
     void deleteSourceAskingFirst(const QString& name, const FileIdentity& read, QStringList& notices);
     QString pathInDirectory(const QString& name) const;
-    // The directory part of a path: everything up to and including its last "/".
-    static QString directoryPart(const QString& path);
 
     ThauptfServices services_;
     QString FRenameSource;

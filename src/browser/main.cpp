@@ -1,5 +1,5 @@
 #include "browser/hauptu.h"
-#include "browser/infodialog.h"
+#include "info/infodialog.h"
 #include "platform/filesystem.h"
 #include "platform/gui/desktopshell.h"
 #include "platform/gui/dialogs.h"

@@ -1,8 +1,11 @@
 #include "engineadapter.h"
 
 #include "blockfiles/merge.h"
+#include "blockfiles/overwrite.h"
 #include "blockfiles/piecenames.h"
 #include "blockfiles/split.h"
+
+#include <optional>
 
 namespace teilomat {
 namespace {
@@ -20,15 +23,17 @@ public:
 class OverwriteAnswer : public QuestionBox {
 public:
     explicit OverwriteAnswer(bool overwrite) : overwrite_(overwrite) {}
-    bool askYesNo(const QString& question, Answer = Answer::Yes) override
+    bool askOkCancel(const QString& question) override { return askYesNo(question); } // the engine asks none
+
+    QString refused;
+
+protected:
+    bool doAskYesNo(const QString& question, Answer) override
     {
         if (!overwrite_)
             refused = question;
         return overwrite_;
     }
-    bool askOkCancel(const QString& question) override { return askYesNo(question); } // the engine asks none
-
-    QString refused;
 
 private:
     bool overwrite_;
@@ -47,9 +52,8 @@ private:
 // The engine's overwrite question turned into the command line's refusal.
 QString refusalMessage(const QString& question)
 {
-    const QString asked = QStringLiteral(" Überschreiben?");
-    if (question.endsWith(asked))
-        return question.chopped(asked.size()) + QStringLiteral(" Überschreiben nur mit --force");
+    if (const std::optional<QString> name = FileOfOverwriteQuestion(question))
+        return OverwriteRefusal(*name);
     return question + QStringLiteral(" Nein");
 }
 
@@ -63,9 +67,9 @@ QString OverwriteRefusal(const QString& name)
 QStringList PieceNamesOfSplit(const QString& name, std::int64_t sourceSize, std::int32_t blockSize)
 {
     const int counterWidth = PieceCounterWidth(sourceSize, blockSize);
-    const std::int64_t pieceSize = PieceSize(blockSize);
+    const std::int64_t pieceCount = PieceCount(sourceSize, blockSize);
     QStringList names;
-    for (std::int64_t counter = 0; counter * pieceSize < sourceSize; ++counter)
+    for (std::int64_t counter = 0; counter < pieceCount; ++counter)
         names.append(PieceName(name, counter, counterWidth));
     return names;
 }

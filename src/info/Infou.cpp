@@ -27,9 +27,8 @@
 
 #include <exception>
 
+namespace teilomat {
 namespace {
-
-using teilomat::fontWithPixelHeight;
 
 const QString DialogFont = QStringLiteral("MS Sans Serif");
 const QString TitleFont = QStringLiteral("Comic Sans MS");
@@ -61,9 +60,9 @@ QDialog::DialogCode showPrintDialog(QPrinter& printer, QWidget* parent)
 // Handlers run from Qt's signals and events, which no exception may cross:
 // whatever escapes a handler goes to the error report.
 template <typename Handler>
-void reportingErrors(teilomat::ErrorReport& errors, Handler handler)
+void reportingErrors(ErrorReport& errors, Handler handler)
 {
-    teilomat::reportErrorsOf(handler, [&errors](const QString& message) { errors.show(message); });
+    reportErrorsOf(handler, [&errors](const QString& message) { errors.show(message); });
 }
 
 QLabel* addStaticText(QWidget* parent, const QString& name, const QString& caption, const QFont& font, QPoint at)
@@ -76,9 +75,9 @@ QLabel* addStaticText(QWidget* parent, const QString& name, const QString& capti
     return label;
 }
 
-teilomat::LinkLabel* addLink(QWidget* parent, const QString& name, const QString& caption, QPoint at)
+LinkLabel* addLink(QWidget* parent, const QString& name, const QString& caption, QPoint at)
 {
-    auto* link = new teilomat::LinkLabel(caption, parent);
+    auto* link = new LinkLabel(caption, parent);
     link->setObjectName(name);
     QFont font = fontWithPixelHeight(DialogFont, 11);
     font.setUnderline(true);
@@ -102,7 +101,7 @@ QPushButton* addButton(QWidget* parent, const QString& name, const QString& capt
 
 } // namespace
 
-Tinfof::Tinfof(teilomat::Shell& shell, teilomat::ErrorReport& errors, QWidget* parent)
+Tinfof::Tinfof(Shell& shell, ErrorReport& errors, QWidget* parent)
     : QDialog(parent), FShell(shell), FErrors(errors), FPrintDialogRunner(showPrintDialog)
 {
     setObjectName(QStringLiteral("infof"));
@@ -110,8 +109,8 @@ Tinfof::Tinfof(teilomat::Shell& shell, teilomat::ErrorReport& errors, QWidget* p
 
     connect(zurueckb, &QPushButton::clicked, this, &Tinfof::zurueckbClick);
     connect(druckb, &QPushButton::clicked, this, &Tinfof::druckbClick);
-    connect(wwwlinkst, &teilomat::LinkLabel::clicked, this, &Tinfof::wwwlinkstClick);
-    connect(emaillinkst, &teilomat::LinkLabel::clicked, this, &Tinfof::emaillinkstClick);
+    connect(wwwlinkst, &LinkLabel::clicked, this, &Tinfof::wwwlinkstClick);
+    connect(emaillinkst, &LinkLabel::clicked, this, &Tinfof::emaillinkstClick);
     connect(animt, &QTimer::timeout, this, &Tinfof::animtTimer);
     connect(blinzt, &QTimer::timeout, this, &Tinfof::blinztTimer);
     infom->installEventFilter(this);
@@ -137,7 +136,7 @@ void Tinfof::buildLayout()
 
     Norwel_Logo = new QLabel(Panel1);
     Norwel_Logo->setObjectName(QStringLiteral("Norwel_Logo"));
-    Norwel_Logo->setPixmap(QPixmap(QString::fromLatin1(teilomat::resources::LogoPath)));
+    Norwel_Logo->setPixmap(QPixmap(QString::fromLatin1(resources::LogoPath)));
     Norwel_Logo->setCursor(Qt::PointingHandCursor);
     Norwel_Logo->move(8, 8);
     Norwel_Logo->adjustSize();
@@ -146,7 +145,7 @@ void Tinfof::buildLayout()
     // the label paints nothing and the logo shows through.
     Image1 = new QLabel(Panel1);
     Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setGeometry(144, 8, teilomat::eyes::PictureWidth, teilomat::eyes::PictureHeight);
+    Image1->setGeometry(144, 8, eyes::PictureWidth, eyes::PictureHeight);
     Image1->raise();
 
     QFont titleFont = fontWithPixelHeight(TitleFont, 24);
@@ -167,7 +166,7 @@ void Tinfof::buildLayout()
     infom->setReadOnly(true);
     infom->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     infom->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    infom->setPlainText(teilomat::resources::releaseNotes());
+    infom->setPlainText(resources::releaseNotes());
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -197,7 +196,7 @@ void Tinfof::setPrintDialogRunner(PrintDialogRunner runner)
     FPrintDialogRunner = std::move(runner);
 }
 
-void Tinfof::setPrintObserver(teilomat::printing::PageTextWriter::Observer observer)
+void Tinfof::setPrintObserver(printing::PageTextWriter::Observer observer)
 {
     FPrintObserver = std::move(observer);
 }
@@ -253,7 +252,7 @@ void Tinfof::zurueckbClick()
 void Tinfof::wwwlinkstClick()
 {
     reportingErrors(FErrors, [this] {
-        FShell.open(wwwlinkst->text(), QString(), teilomat::Shell::ShowState::Maximized);
+        FShell.open(wwwlinkst->text(), QString(), Shell::ShowState::Maximized);
     });
 }
 
@@ -261,7 +260,7 @@ void Tinfof::emaillinkstClick()
 {
     reportingErrors(FErrors, [this] {
         const QString mail = QStringLiteral("MAILTO:") + emaillinkst->text() + MailSubject;
-        FShell.open(mail, QString(), teilomat::Shell::ShowState::Maximized);
+        FShell.open(mail, QString(), Shell::ShowState::Maximized);
     });
 }
 
@@ -271,8 +270,8 @@ void Tinfof::animtTimer()
         if (FEyesClosed != 0)
             return;
         FCursorPos = QCursor::pos();
-        const QPoint reference = teilomat::eyes::referencePoint(frameGeometry(), size());
-        const QPoint pupil = teilomat::eyes::pupilOffset(FCursorPos, reference);
+        const QPoint reference = eyes::referencePoint(frameGeometry(), size());
+        const QPoint pupil = eyes::pupilOffset(FCursorPos, reference);
         FPupilDX = pupil.x();
         FPupilDY = pupil.y();
         DrawEyes();
@@ -291,10 +290,10 @@ void Tinfof::blinztTimer()
         // (0; a stopped timer has -1).
         if (blinzt->timerId() == 0) {
             blinzt->stop();
-            throw teilomat::Error(QStringLiteral("Nicht genügend Timer verfügbar"));
+            throw Error(QStringLiteral("Nicht genügend Timer verfügbar"));
         }
         if (closing) {
-            teilomat::eyes::drawClosedEyes(eyesCanvas());
+            eyes::drawClosedEyes(eyesCanvas());
             showEyesPicture();
         }
     });
@@ -302,7 +301,7 @@ void Tinfof::blinztTimer()
 
 void Tinfof::DrawEyes()
 {
-    teilomat::eyes::drawOpenEyes(eyesCanvas(), {FPupilDX, FPupilDY});
+    eyes::drawOpenEyes(eyesCanvas(), {FPupilDX, FPupilDY});
     showEyesPicture();
 }
 
@@ -310,7 +309,7 @@ QImage& Tinfof::eyesCanvas()
 {
     // Made on first use; every later drawing paints over it.
     if (FEyesPicture.isNull())
-        FEyesPicture = teilomat::eyes::newPicture();
+        FEyesPicture = eyes::newPicture();
     return FEyesPicture;
 }
 
@@ -326,12 +325,12 @@ void Tinfof::druckbClick()
             // The running job keeps the process's printer; a second print
             // dialog gets a scratch one, and its confirmation is refused.
             QPrinter scratch(QPrinter::HighResolution);
-            scratch.setPrinterName(teilomat::printing::currentPrinter().printerName());
+            scratch.setPrinterName(printing::currentPrinter().printerName());
             if (FPrintDialogRunner(scratch, this) == QDialog::Accepted)
-                throw teilomat::Error(QStringLiteral("Das Drucken ist im Gang"));
+                throw Error(QStringLiteral("Das Drucken ist im Gang"));
             return;
         }
-        if (FPrintDialogRunner(teilomat::printing::currentPrinter(), this) != QDialog::Accepted)
+        if (FPrintDialogRunner(printing::currentPrinter(), this) != QDialog::Accepted)
             return;
         PrintMemo(infom);
     });
@@ -339,7 +338,6 @@ void Tinfof::druckbClick()
 
 void Tinfof::PrintMemo(QPlainTextEdit* memo)
 {
-    using namespace teilomat;
     printing::PageTextWriter writer(printing::currentPrinter(), printing::printerFont(memo->font(), MemoPointSize),
                                     FPrintObserver);
     if (!writer.begin())
@@ -357,3 +355,5 @@ void Tinfof::PrintMemo(QPlainTextEdit* memo)
     }
     writer.end();
 }
+
+} // namespace teilomat

@@ -18,10 +18,10 @@ class QPushButton;
 class QTimer;
 
 namespace teilomat {
+
 class ErrorReport;
 class LinkLabel;
 class Shell;
-} // namespace teilomat
 
 // The about box: the maker's logo with the watching eyes, name and version,
 // the links, the buttons "Drucken" and "&Zurück" and the release notes.
@@ -34,12 +34,12 @@ public:
     // user confirms it. Replaceable, so that tests can answer it.
     using PrintDialogRunner = std::function<QDialog::DialogCode(QPrinter& printer, QWidget* parent)>;
 
-    Tinfof(teilomat::Shell& shell, teilomat::ErrorReport& errors, QWidget* parent = nullptr);
+    Tinfof(Shell& shell, ErrorReport& errors, QWidget* parent = nullptr);
     ~Tinfof() override;
 
     void setPrintDialogRunner(PrintDialogRunner runner);
     // Sees every piece of text that printing draws.
-    void setPrintObserver(teilomat::printing::PageTextWriter::Observer observer);
+    void setPrintObserver(printing::PageTextWriter::Observer observer);
 
     bool eyesClosed() const { return FEyesClosed != 0; }
     QPoint pupilOffset() const { return {FPupilDX, FPupilDY}; }
@@ -68,8 +68,8 @@ private:
     void PrintMemo(QPlainTextEdit* memo);
     int randomBelow(int n);
 
-    teilomat::Shell& FShell;
-    teilomat::ErrorReport& FErrors;
+    Shell& FShell;
+    ErrorReport& FErrors;
 
     QFrame* Panel1 = nullptr;
     QLabel* Image1 = nullptr;
@@ -79,14 +79,14 @@ private:
     QLabel* StaticText3 = nullptr;
     QLabel* StaticText4 = nullptr;
     QLabel* StaticText5 = nullptr;
-    teilomat::LinkLabel* wwwlinkst = nullptr;
-    teilomat::LinkLabel* emaillinkst = nullptr;
+    LinkLabel* wwwlinkst = nullptr;
+    LinkLabel* emaillinkst = nullptr;
     QPlainTextEdit* infom = nullptr;
     QPushButton* zurueckb = nullptr;
     QPushButton* druckb = nullptr;
 
     PrintDialogRunner FPrintDialogRunner;
-    teilomat::printing::PageTextWriter::Observer FPrintObserver;
+    printing::PageTextWriter::Observer FPrintObserver;
     bool FPrinting = false;
 
     quint8 FEyesClosed = 0;
@@ -96,3 +96,5 @@ private:
     QImage FEyesPicture;
     std::mt19937 FRandom;
 };
+
+} // namespace teilomat

@@ -40,6 +40,9 @@ private:
     int code_;
 };
 
+// Raises the IoError of errno, as the system call that just failed left it.
+[[noreturn]] void raiseErrno();
+
 namespace ioerror {
 constexpr int FileNotFound = 2;
 constexpr int InvalidFileName = 3;

@@ -3,6 +3,7 @@
 #include "error.h"
 #include "faultinjection.h"
 #include "filesystem.h"
+#include "statinfo.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -15,8 +16,6 @@
 
 namespace teilomat {
 namespace {
-
-[[noreturn]] void raiseErrno() { throw IoError::fromErrno(errno); }
 
 // Large enough that each call costs little beside the copying itself.
 constexpr std::int64_t CopyBufferSize = std::int64_t(1) << 20;
@@ -68,28 +67,19 @@ std::int64_t storeAll(int descriptor, const char* data, std::int64_t bytes)
     return stored;
 }
 
-FileIdentity identityOf(int descriptor)
+struct stat statusOf(int descriptor)
 {
     struct stat info {};
     if (::fstat(descriptor, &info) != 0)
         raiseErrno();
-    return FileIdentity{info.st_dev, info.st_ino};
+    return info;
 }
 
-bool ownerMayWrite(int descriptor)
-{
-    struct stat info {};
-    if (::fstat(descriptor, &info) != 0)
-        raiseErrno();
-    return (info.st_mode & S_IWUSR) != 0;
-}
-
-// Refuses a file whose owner write bit is clear, so a read-only file counts
-// as read-only also for root; the descriptor is closed then.
+// Refuses a read-only file, also for root; the descriptor is closed then.
 int refuseReadOnly(int descriptor)
 {
     try {
-        if (!ownerMayWrite(descriptor))
+        if (!ownerMayWrite(statusOf(descriptor)))
             throw IoError(ioerror::AccessDenied);
     } catch (...) {
         ::close(descriptor);
@@ -153,10 +143,7 @@ File File::create(const QString& path)
             // An empty file is not cut: on ext4 a cut to length zero makes the
             // close write the file out at once, which slows down every new piece.
             File file(refuseReadOnly(existing));
-            struct stat info {};
-            if (::fstat(file.descriptor_, &info) != 0)
-                raiseErrno();
-            if (info.st_size != 0 && ::ftruncate(file.descriptor_, 0) != 0)
+            if (statusOf(file.descriptor_).st_size != 0 && ::ftruncate(file.descriptor_, 0) != 0)
                 raiseErrno();
             return file;
         }
@@ -232,10 +219,7 @@ void File::reserve(std::int64_t bytes) noexcept
 std::int64_t File::size() const
 {
     faultinjection::countStep();
-    struct stat info {};
-    if (::fstat(descriptor_, &info) != 0)
-        raiseErrno();
-    return info.st_size;
+    return statusOf(descriptor_).st_size;
 }
 
 std::int64_t File::position() const
@@ -252,7 +236,7 @@ bool File::atEnd() const { return position() >= size(); }
 FileIdentity File::identity() const
 {
     faultinjection::countStep();
-    return identityOf(descriptor_);
+    return identityOf(statusOf(descriptor_));
 }
 
 void File::flushToDisk()
@@ -261,7 +245,7 @@ void File::flushToDisk()
     if (::fsync(descriptor_) != 0)
         raiseErrno();
     if (faultinjection::recording())
-        faultinjection::record(faultinjection::Event::Kind::FileFlushed, identityOf(descriptor_));
+        faultinjection::record(faultinjection::Event::Kind::FileFlushed, identityOf(statusOf(descriptor_)));
 }
 
 void File::close()

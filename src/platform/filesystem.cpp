@@ -4,6 +4,7 @@
 #include "faultinjection.h"
 #include "file.h"
 #include "filename.h"
+#include "statinfo.h"
 
 #include <cerrno>
 #include <csignal>
@@ -19,8 +20,6 @@
 namespace teilomat {
 namespace {
 
-[[noreturn]] void raiseErrno() { throw IoError::fromErrno(errno); }
-
 // The directory that holds the path's entry, the current one for a bare
 // name. Taken from the text alone, not through QFileInfo, whose absolute
 // path decodes the current directory's name lossily.
@@ -32,16 +31,13 @@ QString directoryOf(const QString& path)
     return slash == 0 ? QStringLiteral("/") : path.left(slash);
 }
 
-FileIdentity identityOf(const struct stat& info) { return FileIdentity{info.st_dev, info.st_ino}; }
-
 // The answers of a look-up that mean "no file there": a missing name, a
 // path through something that is no directory, or a link that leads
 // nowhere. Every other failure is one of the system and is raised.
 bool isNothingThere(int errnoValue) { return errnoValue == ENOENT || errnoValue == ENOTDIR || errnoValue == ELOOP; }
 
-// Read-only as the platform counts it: a file whose owner write bit is
-// clear. A symbolic link itself is never read-only.
-bool isReadOnly(const struct stat& name) { return S_ISREG(name.st_mode) && (name.st_mode & S_IWUSR) == 0; }
+// A symbolic link itself is never read-only, only the file it leads to.
+bool isReadOnly(const struct stat& name) { return S_ISREG(name.st_mode) && !ownerMayWrite(name); }
 
 // Deletes the name, unless it is read-only or, with an expected identity,
 // leads to another file than that one.
@@ -140,6 +136,12 @@ bool fileExists(const QString& path)
     return ::lstat(native.constData(), &info) == 0 && S_ISLNK(info.st_mode);
 }
 
+bool pathExists(const QString& path)
+{
+    struct stat info {};
+    return ::stat(nativePath(path).constData(), &info) == 0;
+}
+
 std::int64_t fileSize(const QString& path)
 {
     faultinjection::countStep();
@@ -206,42 +208,24 @@ QString currentDirectory()
     return decodeFileName(buffer.data());
 }
 
-CurrentDirectoryScope::CurrentDirectoryScope(const QString& path)
-    : previous_(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+CurrentDirectoryScope::CurrentDirectoryScope(const QString& path) : previous_(QStringLiteral("."))
 {
-    if (previous_ < 0)
-        raiseErrno();
-    try {
-        setCurrentDirectory(path);
-    } catch (...) {
-        ::close(previous_);
-        throw;
-    }
+    setCurrentDirectory(path);
 }
 
 CurrentDirectoryScope::~CurrentDirectoryScope()
 {
     // A way back that fails leaves nothing to do: the work there has ended.
-    [[maybe_unused]] const int back = ::fchdir(previous_);
-    ::close(previous_);
+    previous_.makeCurrent();
 }
 
 void flushDirectoryOf(const QString& path)
 {
     faultinjection::countStep();
-    const QString directory = directoryOf(path);
-    const int descriptor = ::open(nativePath(directory).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor < 0)
-        raiseErrno();
-    const int result = ::fsync(descriptor);
-    const int syncErrno = errno;
-    struct stat info {};
-    const bool known = faultinjection::recording() && ::fstat(descriptor, &info) == 0;
-    ::close(descriptor);
-    if (result != 0)
-        throw IoError::fromErrno(syncErrno);
-    if (known)
-        faultinjection::record(faultinjection::Event::Kind::DirectoryFlushed, identityOf(info));
+    const DirectoryHandle directory(directoryOf(path));
+    directory.flushToDisk();
+    if (faultinjection::recording())
+        faultinjection::record(faultinjection::Event::Kind::DirectoryFlushed, directory.identity());
 }
 
 void flushAllFileSystems() { ::sync(); }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "directoryhandle.h"
+#include "fileidentity.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -12,13 +15,9 @@ namespace teilomat {
 // as the directory). Raises IoError when the system cannot tell.
 bool fileExists(const QString& path);
 
-// What makes a file the same file under every name: its device and inode.
-// A hard link or a symbolic link to a file has that file's identity.
-struct FileIdentity {
-    std::uint64_t device = 0;
-    std::uint64_t inode = 0;
-    bool operator==(const FileIdentity&) const = default;
-};
+// True when the path leads to anything at all: a file, a directory, a
+// device, a symbolic link followed. A look that fails reads as false.
+bool pathExists(const QString& path);
 
 // The identity of the file of the path, or nothing when there is none.
 // Raises IoError when the system cannot tell.
@@ -70,7 +69,7 @@ public:
     CurrentDirectoryScope& operator=(const CurrentDirectoryScope&) = delete;
 
 private:
-    int previous_;
+    DirectoryHandle previous_;
 };
 
 // Flushes the directory entry of the path's directory to the device, so

@@ -22,9 +22,19 @@ public:
     virtual ~QuestionBox() = default;
     // Yes/No; true for Yes. The default answer is the one that Enter gives:
     // No wherever Enter must not cost a file.
-    virtual bool askYesNo(const QString& question, Answer defaultAnswer = Answer::Yes) = 0;
+    bool askYesNo(const QString& question, Answer defaultAnswer = Answer::Yes)
+    {
+        return doAskYesNo(question, defaultAnswer);
+    }
     // OK/Cancel; true for OK.
     virtual bool askOkCancel(const QString& question) = 0;
+
+protected:
+    // What askYesNo asks, in each implementation. The default answer stands
+    // only at askYesNo: a default argument of a virtual function is taken
+    // from the type the caller sees, so one repeated in each override could
+    // differ from it unnoticed.
+    virtual bool doAskYesNo(const QString& question, Answer defaultAnswer) = 0;
 };
 
 // The desktop shell's "open with the associated program".

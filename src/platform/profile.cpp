@@ -4,6 +4,7 @@
 #include "faultinjection.h"
 #include "filename.h"
 #include "filesystem.h"
+#include "statinfo.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -190,15 +191,14 @@ bool isUnusableName(const QString& name, const QString& forbidden)
     return false;
 }
 
-// The owner write bit decides, as for the files of the file layer, so a
-// read-only settings file or directory stays untouched also for root; the
-// access test refuses what the user may not write for any other reason.
+// The file layer's read-only rule decides, so a read-only settings file or
+// directory stays untouched also for root; the access test refuses what the
+// user may not write for any other reason.
 bool mayWrite(const QString& path)
 {
     struct stat info {};
     const QByteArray native = nativePath(path);
-    return ::stat(native.constData(), &info) == 0 && (info.st_mode & S_IWUSR) != 0
-        && ::access(native.constData(), W_OK) == 0;
+    return ::stat(native.constData(), &info) == 0 && ownerMayWrite(info) && ::access(native.constData(), W_OK) == 0;
 }
 
 // The file that a write replaces: the target of a link, so that the link

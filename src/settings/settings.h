@@ -1,6 +1,6 @@
 #pragma once
 
-#include "browser/filelist/filelist.h"
+#include "filelist/filtermode.h"
 
 #include <QString>
 

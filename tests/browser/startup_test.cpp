@@ -1,7 +1,7 @@
 // Start-up with and without a settings file, closing, and the Escape key.
 #include "windowfixture.h"
 
-#include "browser/infodialog.h"
+#include "info/infodialog.h"
 #include "platform/filename.h"
 
 #include <QCheckBox>

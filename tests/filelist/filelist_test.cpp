@@ -1,4 +1,4 @@
-#include "browser/filelist/filelist.h"
+#include "filelist/filelist.h"
 
 #include "blockfiles/blocksize.h"
 #include "platform/error.h"

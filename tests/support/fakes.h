@@ -45,7 +45,7 @@ class ScriptedQuestions : public QuestionBox {
 public:
     explicit ScriptedQuestions(std::vector<bool> answers = {}) : answers_(std::move(answers)) {}
 
-    bool askYesNo(const QString& question, Answer defaultAnswer = Answer::Yes) override
+    bool doAskYesNo(const QString& question, Answer defaultAnswer) override
     {
         asked.append(question);
         defaults.push_back(defaultAnswer);

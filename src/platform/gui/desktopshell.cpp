@@ -7,8 +7,6 @@
 #include <QRegularExpression>
 #include <QUrl>
 
-#include <sys/stat.h>
-
 namespace teilomat {
 
 namespace {
@@ -18,12 +16,6 @@ bool hasUrlScheme(const QString& target)
 {
     static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]+:"));
     return scheme.match(target).hasMatch();
-}
-
-bool pathExists(const QString& path)
-{
-    struct stat info {};
-    return ::stat(nativePath(path).constData(), &info) == 0;
 }
 
 // The file's URL with the bytes of its path percent-encoded, so that a name

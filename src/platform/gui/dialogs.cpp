@@ -58,7 +58,7 @@ MessageBoxDialogs::MessageBoxDialogs(QString applicationTitle, QWidget* owner)
 {
 }
 
-bool MessageBoxDialogs::askYesNo(const QString& question, Answer defaultAnswer)
+bool MessageBoxDialogs::doAskYesNo(const QString& question, Answer defaultAnswer)
 {
     const QMessageBox::StandardButton defaultButton = defaultAnswer == Answer::Yes ? QMessageBox::Yes : QMessageBox::No;
     return runBox(owner_, QMessageBox::NoIcon, QStringLiteral("FRAGE"), question,

@@ -36,11 +36,13 @@ public:
 
     void setOwner(QWidget* owner) { owner_ = owner; }
 
-    bool askYesNo(const QString& question, Answer defaultAnswer = Answer::Yes) override;
     bool askOkCancel(const QString& question) override;
     void showErrorBox(const QString& message) override;
     void show(const QString& message) override;
     void beep() override;
+
+protected:
+    bool doAskYesNo(const QString& question, Answer defaultAnswer) override;
 
 private:
     QString title_;

@@ -1,5 +1,6 @@
 #include "directorytree.h"
 
+#include "platform/directoryhandle.h"
 #include "platform/directorylisting.h"
 #include "platform/error.h"
 #include "platform/filesystem.h"
@@ -8,9 +9,6 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QStyle>
-
-#include <cerrno>
-#include <dirent.h>
 
 namespace teilomat {
 
@@ -24,13 +22,7 @@ QString childPath(const QString& parent, const QString& name)
 }
 
 // Raises the system's error when the directory's entries cannot be read.
-void ensureReadable(const QString& directory)
-{
-    DIR* stream = ::opendir(nativePath(directory).constData());
-    if (!stream)
-        throw IoError::fromErrno(errno);
-    ::closedir(stream);
-}
+void ensureReadable(const QString& directory) { const DirectoryHandle opened(directory); }
 
 // The subdirectories to show below the directory; hidden (dot) ones stay
 // out. A directory whose entries cannot be read (any more) shows none: the

@@ -28,7 +28,7 @@ public:
     // Runs while a question is open, before its answer is given.
     std::function<void(const QString& question)> whileAsking;
 
-    bool askYesNo(const QString& question, Answer defaultAnswer = Answer::Yes) override
+    bool doAskYesNo(const QString& question, Answer defaultAnswer) override
     {
         return answer("question", question, defaultAnswer);
     }

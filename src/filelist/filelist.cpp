@@ -1,13 +1,11 @@
 #include "filelist.h"
 
 #include "blockfiles/piecenames.h"
+#include "platform/directoryhandle.h"
 #include "platform/error.h"
 #include "platform/file.h"
-#include "platform/filesystem.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <optional>
 
 namespace teilomat {
 namespace {
@@ -24,36 +22,14 @@ std::int64_t measure(const QString& path)
     return size;
 }
 
-// The directory, held open while its files are looked at, so that each look
-// needs no walk along the whole path.
-class DirectoryHandle {
-public:
-    explicit DirectoryHandle(const QString& directory)
-        : descriptor_(::open(nativePath(directory).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
-    {
-    }
-    DirectoryHandle(const DirectoryHandle&) = delete;
-    DirectoryHandle& operator=(const DirectoryHandle&) = delete;
-    ~DirectoryHandle()
-    {
-        if (descriptor_ >= 0)
-            ::close(descriptor_);
-    }
-
-    // True when the entry could be opened for writing and be larger than the
-    // block size: it exists, its owner write bit is set and its size now
-    // exceeds the block size. Every other entry cannot be a candidate.
-    bool mayBeSplitCandidate(const QString& name, std::int32_t blockSize) const
-    {
-        struct stat info {};
-        if (descriptor_ < 0 || ::fstatat(descriptor_, nativePath(name).constData(), &info, 0) != 0)
-            return false;
-        return (info.st_mode & S_IWUSR) != 0 && info.st_size > blockSize;
-    }
-
-private:
-    int descriptor_;
-};
+// True when the entry could be opened for writing and be larger than the
+// block size: it exists, it is not read-only and its size now exceeds the
+// block size. Every other entry cannot be a candidate.
+bool mayBeSplitCandidate(const DirectoryHandle& directory, const QString& name, std::int32_t blockSize)
+{
+    const std::optional<FileFacts> facts = directory.lookAt(name);
+    return facts && !facts->readOnly && facts->size > blockSize;
+}
 
 bool isSplitCandidate(const QString& path, std::int32_t blockSize)
 {
@@ -68,12 +44,18 @@ QStringList splitCandidates(const QStringList& listing, const QString& directory
 {
     // Opening a file costs several times a stat. A file that the stat shows
     // too small or read-only would be left out after the open as well, so
-    // only the others are opened, and the open decides as for any file.
-    const DirectoryHandle handle(directory);
+    // only the others are opened, and the open decides as for any file. The
+    // directory is held open, so that each stat needs no walk along the
+    // whole path; one that cannot be opened holds no candidate.
     QStringList kept;
-    for (const QString& name : listing)
-        if (handle.mayBeSplitCandidate(name, blockSize) && isSplitCandidate(pathOf(directory, name), blockSize))
-            kept.push_back(name);
+    try {
+        const DirectoryHandle handle(directory);
+        for (const QString& name : listing)
+            if (mayBeSplitCandidate(handle, name, blockSize) && isSplitCandidate(pathOf(directory, name), blockSize))
+                kept.push_back(name);
+    } catch (const IoError&) {
+        return {};
+    }
     return kept;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "filelist/filtermode.h"
 #include "platform/directorylisting.h"
 
 #include <QString>
@@ -8,10 +9,6 @@
 #include <cstdint>
 
 namespace teilomat {
-
-// The filter of the visible file list: "Alle", "nur Splitt", "nur Merge".
-// The values are those stored as "filemode" in the settings file.
-enum class FilterMode { All = 0, SplitCandidates = 1, Pieces = 2 };
 
 // The visible list built from the listing, in the listing's order:
 // - All: every name;

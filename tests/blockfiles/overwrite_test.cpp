@@ -1,0 +1,28 @@
+#include "blockfiles/overwrite.h"
+
+#include <gtest/gtest.h>
+
+namespace teilomat {
+namespace {
+
+QString u8(const char* text) { return QString::fromUtf8(text); }
+
+TEST(OverwriteQuestionTest, NamesTheFileAndGivesItBack)
+{
+    // A name that reads like the question itself is still the whole name.
+    for (const char* name : {"a", "Video-mpg.s0", "M\xc3\xbcll bin", "Datei x existiert. \xc3\x9c" "berschreiben?"}) {
+        const QString question = OverwriteQuestion(u8(name));
+        EXPECT_EQ(question, u8("Datei ") + u8(name) + u8(" existiert. \xc3\x9c" "berschreiben?"));
+        EXPECT_EQ(FileOfOverwriteQuestion(question), u8(name)) << name;
+    }
+}
+
+TEST(OverwriteQuestionTest, OtherQuestionsNameNoFile)
+{
+    for (const char* question : {"Teil Video-mpg.s3 fehlt\r\nTrotzdem zusammenf\xc3\xbcgen?", "Datei a wirklich l\xc3\xb6schen?",
+                                 "Datei a existiert.", "a existiert. \xc3\x9c" "berschreiben?", ""})
+        EXPECT_EQ(FileOfOverwriteQuestion(u8(question)), std::nullopt) << question;
+}
+
+} // namespace
+} // namespace teilomat

@@ -1,0 +1,2 @@
+// Must not build in an engine target: Qt Widgets' include path is not theirs.
+#include <QWidget>
