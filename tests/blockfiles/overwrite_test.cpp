@@ -10,9 +10,9 @@ QString u8(const char* text) { return QString::fromUtf8(text); }
 TEST(OverwriteQuestionTest, NamesTheFileAndGivesItBack)
 {
     // A name that reads like the question itself is still the whole name.
-    for (const char* name : {"a", "Video-mpg.s0", "M\xc3\xbcll bin", "Datei x existiert. \xc3\x9c" "berschreiben?"}) {
+    for (const char* name : {"a", "Video-mpg.s0", "M\xc3\xbcll bin", "Datei x existiert. Überschreiben?"}) {
         const QString question = OverwriteQuestion(u8(name));
-        EXPECT_EQ(question, u8("Datei ") + u8(name) + u8(" existiert. \xc3\x9c" "berschreiben?"));
+        EXPECT_EQ(question, u8("Datei ") + u8(name) + u8(" existiert. Überschreiben?"));
         EXPECT_EQ(FileOfOverwriteQuestion(question), u8(name)) << name;
     }
 }
@@ -20,7 +20,7 @@ TEST(OverwriteQuestionTest, NamesTheFileAndGivesItBack)
 TEST(OverwriteQuestionTest, OtherQuestionsNameNoFile)
 {
     for (const char* question : {"Teil Video-mpg.s3 fehlt\r\nTrotzdem zusammenf\xc3\xbcgen?", "Datei a wirklich l\xc3\xb6schen?",
-                                 "Datei a existiert.", "a existiert. \xc3\x9c" "berschreiben?", ""})
+                                 "Datei a existiert.", "a existiert. Überschreiben?", ""})
         EXPECT_EQ(FileOfOverwriteQuestion(u8(question)), std::nullopt) << question;
 }
 

@@ -65,13 +65,13 @@ TEST(PieceNamesTest, NamesThatAreNotUtf8KeepTheirBytes)
 {
     // Latin-1 names as old disks hold them. Lowering the case of an
     // extension must leave such bytes as they are.
-    const QString source = decodeFileName("M\xFC" "ll.bin");
+    const QString source = decodeFileName("M\xFCll.bin");
     const QString piece = PieceName(source, 0, 1);
-    EXPECT_EQ(encodeFileName(piece), "M\xFC" "ll-bin.s0");
+    EXPECT_EQ(encodeFileName(piece), "M\xFCll-bin.s0");
     EXPECT_TRUE(IsPieceName(piece));
     EXPECT_TRUE(IsPieceName(decodeFileName("M\xDCLL-BIN.S0")));
     EXPECT_FALSE(IsPieceName(decodeFileName("notes.s\xFC")));
-    EXPECT_EQ(encodeFileName(MergeTargetName(piece)), "M\xFC" "ll.bin");
+    EXPECT_EQ(encodeFileName(MergeTargetName(piece)), "M\xFCll.bin");
     EXPECT_EQ(encodeFileName(MergeTargetName(decodeFileName("K\xF6ln.T\xC4XT"))), "K\xF6ln_M.t\xC4xt");
 }
 

@@ -207,14 +207,14 @@ TEST_F(BrowsingTest, DirectoryNamedInLatin1IsEnteredFromTheTreeAndListed)
 {
     const QByteArray koeln = encodeFileName(dirPath()) + "/K\xF6ln";
     makeRawDirectory(koeln);
-    writeRawFile(koeln + "/M\xFC" "ll.bin", "m");
+    writeRawFile(koeln + "/M\xFCll.bin", "m");
     writeSettingsHere();
     start();
     doubleClickTreeLine(decodeFileName(koeln));
     EXPECT_EQ(encodeFileName(window_->directory()), koeln);
     EXPECT_EQ(encodeFileName(currentDirectory()), koeln);
     ASSERT_EQ(visibleNames().size(), 1);
-    EXPECT_EQ(encodeFileName(visibleNames().front()), "M\xFC" "ll.bin");
+    EXPECT_EQ(encodeFileName(visibleNames().front()), "M\xFCll.bin");
     EXPECT_TRUE(dialogs_.shown.empty());
 }
 

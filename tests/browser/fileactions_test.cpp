@@ -317,22 +317,22 @@ TEST_F(FileActionsTest, IoErrorStopsAMultiFileSplitAndDeletesNothingMore)
 TEST_F(FileActionsTest, LatinOneNameIsSummedUpSplitAndMergedBackByteExact)
 {
     const QByteArray original = randomBytes(3000);
-    writeRawFile("M\xFC" "ll.bin", original);
+    writeRawFile("M\xFCll.bin", original);
     writeSettingsHere(withOptions(false, true));
     start();
-    ASSERT_EQ(encoded(visibleNames()), QList<QByteArray>{"M\xFC" "ll.bin"});
+    ASSERT_EQ(encoded(visibleNames()), QList<QByteArray>{"M\xFCll.bin"});
     clickRow(0);
     EXPECT_EQ(status(), QStringLiteral(" Dateigrösse 3000 Bytes ==> 2 Teile"));
 
     clickButton("Splittb");
-    const QList<QByteArray> pieces{"M\xFC" "ll-bin.s0", "M\xFC" "ll-bin.s1", "M\xFC" "ll-bin.s2"};
+    const QList<QByteArray> pieces{"M\xFCll-bin.s0", "M\xFCll-bin.s1", "M\xFCll-bin.s2"};
     EXPECT_EQ(rawEntries(), pieces);
     EXPECT_EQ(encoded(visibleNames()), pieces);
 
     selectRows({0, 1, 2});
     clickButton("mergeb");
-    EXPECT_EQ(rawEntries(), QList<QByteArray>{"M\xFC" "ll.bin"});
-    EXPECT_EQ(readRawFile("M\xFC" "ll.bin"), original);
+    EXPECT_EQ(rawEntries(), QList<QByteArray>{"M\xFCll.bin"});
+    EXPECT_EQ(readRawFile("M\xFCll.bin"), original);
     EXPECT_TRUE(dialogs_.shown.empty());
 }
 
@@ -355,20 +355,20 @@ TEST_F(FileActionsTest, NamesThatReadAlikeUnderALossyDecodingAreTwoAndDeleteTake
 
 TEST_F(FileActionsTest, LatinOneNameIsOpenedAndRenamedUnderItsBytes)
 {
-    writeRawFile("M\xFC" "ll.bin", "content");
+    writeRawFile("M\xFCll.bin", "content");
     dialogs_.answers = {true};
     writeSettingsHere();
     start();
     clickRow(0);
     clickButton("Button1");
     ASSERT_EQ(shell_.calls.size(), 1u);
-    EXPECT_EQ(encodeFileName(shell_.calls[0].target), encodeFileName(dirPath()) + "/M\xFC" "ll.bin");
+    EXPECT_EQ(encodeFileName(shell_.calls[0].target), encodeFileName(dirPath()) + "/M\xFCll.bin");
 
-    EXPECT_EQ(encodeFileName(renameText()), "M\xFC" "ll.bin");
+    EXPECT_EQ(encodeFileName(renameText()), "M\xFCll.bin");
     control<QLineEdit>("rne")->setText(QStringLiteral("Müll.bin"));
     clickButton("rnb");
-    EXPECT_EQ(rawEntries(), QList<QByteArray>{"M\xC3\xBC" "ll.bin"});
-    EXPECT_EQ(readRawFile("M\xC3\xBC" "ll.bin"), "content");
+    EXPECT_EQ(rawEntries(), QList<QByteArray>{"M\xC3\xBCll.bin"});
+    EXPECT_EQ(readRawFile("M\xC3\xBCll.bin"), "content");
 }
 
 TEST_F(FileActionsTest, NothingSelectedSplitDeleteAndMergeOnlyRefresh)

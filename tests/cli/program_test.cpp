@@ -109,8 +109,8 @@ cmp "$name" original
     const QByteArray output = finished.out + finished.err;
     EXPECT_EQ(finished.status, 0) << output.toStdString();
     const QByteArray lines[] = {
-        "M\xfcll.bin -> M\xfcll-bin.s0 bis M\xfcll-bin.s4 (5 Teile), Pr\xc3\xbc" "fsummen in M\xfcll-bin.sha256\n",
-        "teilomat-cli: Datei M\xfcll.bin existiert. \xc3\x9c" "berschreiben nur mit --force\n",
+        "M\xfcll.bin -> M\xfcll-bin.s0 bis M\xfcll-bin.s4 (5 Teile), Prüfsummen in M\xfcll-bin.sha256\n",
+        "teilomat-cli: Datei M\xfcll.bin existiert. Überschreiben nur mit --force\n",
         "teilomat-cli: Zieldatei M\xfcll.bin ist unter den Quelldateien - Ende\n",
     };
     for (const QByteArray& line : lines)

@@ -64,11 +64,11 @@ TEST_F(DirectoryListingTest, NamesThatAreNotUtf8KeepTheirBytesAndTheirOrder)
 {
     // Under a lossy decoding the first two would read alike, and the case
     // folding of the last two would lose the bytes that order them.
-    for (const char* name : {"x\xFF.txt", "x\xEF\xBF\xBD.txt", "A\xFC" "b", "a\xFD" "a", "M\xFC" "ll.bin"})
+    for (const char* name : {"x\xFF.txt", "x\xEF\xBF\xBD.txt", "A\374b", "a\375a", "M\xFCll.bin"})
         writeRawFile(name, "x");
     makeRawDirectory("K\xF6ln");
     EXPECT_EQ(encoded(listPlainFiles(dirPath())),
-              (QList<QByteArray>{"A\xFC" "b", "a\xFD" "a", "M\xFC" "ll.bin", "x\xFF.txt", "x\xEF\xBF\xBD.txt"}));
+              (QList<QByteArray>{"A\374b", "a\375a", "M\xFCll.bin", "x\xFF.txt", "x\xEF\xBF\xBD.txt"}));
     EXPECT_EQ(encoded(listSubdirectories(dirPath())), QList<QByteArray>{"K\xF6ln"});
 }
 

@@ -439,7 +439,7 @@ TEST_F(FileLayerTest, NamesThatAreNotUtf8ReachTheSystemByteForByte)
     setCurrentDirectory(decodeFileName(QFile::encodeName(dirPath()) + "/K\xF6ln"));
     EXPECT_EQ(encodeFileName(currentDirectory()), QFile::encodeName(dirPath()) + "/K\xF6ln");
 
-    const QString name = decodeFileName("M\xFC" "ll.bin");
+    const QString name = decodeFileName("M\xFCll.bin");
     File file = File::create(name);
     ASSERT_EQ(file.write("data", 4), 4);
     file.close();

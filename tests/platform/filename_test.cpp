@@ -24,7 +24,7 @@ TEST(FileName, DecodesValidUtf8AsItIsAndEveryOtherByteAsItsEscape)
         {"", u""_qs},
         {"Video.mpg", u"Video.mpg"_qs},
         {"\xC3\x96lkanne \xE2\x82\xAC", u"Ölkanne €"_qs},
-        {"M\xFC" "ll.bin", u"M"_qs + QChar(0xDCFC) + u"ll.bin"_qs},
+        {"M\xFCll.bin", u"M"_qs + QChar(0xDCFC) + u"ll.bin"_qs},
         {"x\xFF.txt", u"x"_qs + QChar(0xDCFF) + u".txt"_qs},
         // The replacement character itself is a valid name character.
         {"x\xEF\xBF\xBD.txt", u"x\uFFFD.txt"_qs},

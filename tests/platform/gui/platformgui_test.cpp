@@ -217,7 +217,7 @@ TEST(DesktopShell, FileUrlCarriesTheBytesOfANameThatIsNotUtf8)
 {
     QTemporaryDir directory;
     ASSERT_TRUE(directory.isValid());
-    const QByteArray file = QFile::encodeName(directory.path()) + "/M\xFC" "ll 1.bin";
+    const QByteArray file = QFile::encodeName(directory.path()) + "/M\xFCll 1.bin";
     writeRawFile(file, "m");
     const QUrl url = DesktopShell::urlFor(decodeFileName(file));
     EXPECT_TRUE(url.toEncoded().endsWith("/M%FCll%201.bin")) << url.toEncoded().toStdString();
@@ -225,7 +225,7 @@ TEST(DesktopShell, FileUrlCarriesTheBytesOfANameThatIsNotUtf8)
     // A relative name counts from the current directory.
     const QString previous = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(directory.path()));
-    EXPECT_EQ(DesktopShell::urlFor(decodeFileName("M\xFC" "ll 1.bin")), url);
+    EXPECT_EQ(DesktopShell::urlFor(decodeFileName("M\xFCll 1.bin")), url);
     QDir::setCurrent(previous);
 }
 
