@@ -76,9 +76,9 @@ void runFind(const QString& directory)
 {
     QProcess find;
     find.setStandardOutputFile(QProcess::nullDevice());
-    find.start(QStringLiteral("find"), {directory, QStringLiteral("-maxdepth"), QStringLiteral("1"),
-                                        QStringLiteral("-type"), QStringLiteral("f"), QStringLiteral("-printf"),
-                                        QStringLiteral("%s\n")});
+    find.start(QStringLiteral("find"),
+               {directory, QStringLiteral("-maxdepth"), QStringLiteral("1"), QStringLiteral("-type"),
+                QStringLiteral("f"), QStringLiteral("-printf"), QStringLiteral("%s\n")});
     if (!find.waitForFinished(-1) || find.exitStatus() != QProcess::NormalExit || find.exitCode() != 0) {
         std::fprintf(stderr, "find failed\n");
         std::exit(1);
@@ -137,8 +137,8 @@ int main(int argc, char** argv)
         for (std::size_t m = 0; m < std::size(modes); ++m) {
             const double time = millisecondsOf([&] {
                 const QStringList listing = teilomat::listPlainFiles(directory);
-                shown[m] = teilomat::filterFileNames(listing, directory, modes[m].mode, teilomat::FloppyBlockSize)
-                               .size();
+                shown[m] =
+                    teilomat::filterFileNames(listing, directory, modes[m].mode, teilomat::FloppyBlockSize).size();
             });
             if (round > 0)
                 modeTimes[m].push_back(time);

@@ -160,20 +160,24 @@ int main(int argc, char* argv[])
                    hash.result();
                }),
                size);
-        const double evp = medianOf(repetitions, [] {}, [&] {
-            Sha256 hash;
-            for (std::int64_t at = 0; at < size; at += BlockBytes)
-                hash.add(data.data() + at, std::min(BlockBytes, size - at));
-            hash.finish();
-        });
+        const double evp = medianOf(
+            repetitions, [] {},
+            [&] {
+                Sha256 hash;
+                for (std::int64_t at = 0; at < size; at += BlockBytes)
+                    hash.add(data.data() + at, std::min(BlockBytes, size - at));
+                hash.finish();
+            });
         report("OpenSSL EVP sha256", evp, size);
 
         std::printf("Checksummer (whole stream plus every piece) fed from memory:\n");
         for (int workers : workerCounts) {
-            const double seconds = medianOf(repetitions, [] {}, [&] {
-                Checksummer checksummer(workers);
-                feedFromMemory(data, checksummer);
-            });
+            const double seconds = medianOf(
+                repetitions, [] {},
+                [&] {
+                    Checksummer checksummer(workers);
+                    feedFromMemory(data, checksummer);
+                });
             report(qPrintable(QStringLiteral("%1 piece thread(s)").arg(workers)), seconds, size);
         }
 

@@ -86,7 +86,10 @@ std::int32_t ParseIntegerText(const QString& text)
     return static_cast<std::int32_t>(*value);
 }
 
-std::int64_t PieceFillLimit(std::int32_t blockSize) { return std::int64_t(blockSize) - ReadBlockSize; }
+std::int64_t PieceFillLimit(std::int32_t blockSize)
+{
+    return std::int64_t(blockSize) - ReadBlockSize;
+}
 
 std::int64_t PieceSize(std::int32_t blockSize)
 {
@@ -99,7 +102,10 @@ std::int64_t PieceCount(std::int64_t sourceSize, std::int32_t blockSize)
     return (sourceSize + pieceSize - 1) / pieceSize;
 }
 
-QString NormalizeBlockSizeText(const QString& text) { return QString::number(ParseIntegerText(text)); }
+QString NormalizeBlockSizeText(const QString& text)
+{
+    return QString::number(ParseIntegerText(text));
+}
 
 std::int32_t GetBlockSize(bool customBlockSizeChosen, const QString& customText, StatusLine& status)
 {

@@ -52,7 +52,8 @@ MergeOutcome MergeFiles(const QStringList& names, StatusLine& status, QuestionBo
 
     const QString targetName = MergeTargetName(names.first());
     if (targetIsASource(targetName, names)) {
-        status.setText(QStringLiteral("Zieldatei ") + targetName + QStringLiteral(" ist unter den Quelldateien - Ende"));
+        status.setText(QStringLiteral("Zieldatei ") + targetName
+                       + QStringLiteral(" ist unter den Quelldateien - Ende"));
         return {MergeResult::Refused, {}};
     }
     if (fileExists(targetName) && !questions.askYesNo(OverwriteQuestion(targetName)))

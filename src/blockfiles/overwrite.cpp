@@ -8,7 +8,10 @@ const QString QuestionEnd = QStringLiteral(" existiert. Überschreiben?");
 
 } // namespace
 
-QString OverwriteQuestion(const QString& name) { return QuestionStart + name + QuestionEnd; }
+QString OverwriteQuestion(const QString& name)
+{
+    return QuestionStart + name + QuestionEnd;
+}
 
 std::optional<QString> FileOfOverwriteQuestion(const QString& question)
 {

@@ -32,7 +32,10 @@ QString mergedCopyName(const QString& name)
     return withoutExtension(name) + QStringLiteral("_M") + lowerCasedName(extensionOf(name));
 }
 
-bool isUsableName(const QString& name) { return !name.isEmpty() && name != u"." && name != u".."; }
+bool isUsableName(const QString& name)
+{
+    return !name.isEmpty() && name != u"." && name != u"..";
+}
 
 // Turns a piece stem back into its source name. A stem that ends in "."
 // came from a name without "." (README. from README) and loses that ".";

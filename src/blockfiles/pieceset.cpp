@@ -9,7 +9,10 @@ namespace {
 // More digits could overflow the 64-bit counter; no split writes so many.
 constexpr int MaxCounterDigits = 18;
 
-bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+bool isAsciiDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
 
 bool sameSet(const PieceNameParts& a, const PieceNameParts& b)
 {

@@ -39,7 +39,7 @@ void copyPiece(File& source, File& piece, std::int64_t bytes, CopyObserver* obse
 // in it, and the set would no longer join back. Checked before any piece
 // is created.
 std::optional<QString> sharedPieceFile(const QString& name, const FileIdentity& sourceIdentity, std::int64_t pieceCount,
-                                      int counterWidth)
+                                       int counterWidth)
 {
     std::map<std::pair<std::uint64_t, std::uint64_t>, QString> existingPieces;
     for (std::int64_t counter = 0; counter < pieceCount; ++counter) {

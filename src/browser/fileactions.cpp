@@ -189,8 +189,8 @@ void Thauptf::rnbClick()
 {
     const QString oldPath = pathInDirectory(FRenameSource);
     const QString newPath = pathInDirectory(rne->text());
-    const QString question = QStringLiteral("Wirklich \r\n") + quoted(oldPath) + QStringLiteral("\r\numbenennen in \r\n")
-        + quoted(newPath) + QLatin1Char('?');
+    const QString question = QStringLiteral("Wirklich \r\n") + quoted(oldPath)
+        + QStringLiteral("\r\numbenennen in \r\n") + quoted(newPath) + QLatin1Char('?');
     if (!services_.dialogs->askOkCancel(question))
         return;
     bool moved = false;

@@ -48,24 +48,23 @@ Control* place(QWidget* parent, const char* name, int left, int top, int width, 
 }
 
 template <typename Control>
-Control* placeCaptioned(QWidget* parent, const char* name, const QString& caption, int left, int top,
-                        int width, int height)
+Control* placeCaptioned(QWidget* parent, const char* name, const QString& caption, int left, int top, int width,
+                        int height)
 {
     auto* control = place<Control>(parent, name, left, top, width, height);
     control->setText(caption);
     return control;
 }
 
-QPushButton* placeButton(QWidget* parent, const char* name, const QString& caption, const QString& hint,
-                         int left, int top, int width, int height)
+QPushButton* placeButton(QWidget* parent, const char* name, const QString& caption, const QString& hint, int left,
+                         int top, int width, int height)
 {
     auto* button = placeCaptioned<QPushButton>(parent, name, caption, left, top, width, height);
     button->setToolTip(hint);
     return button;
 }
 
-QLabel* placeLabel(QWidget* parent, const char* name, const QString& caption, int left, int top, int width,
-                   int height)
+QLabel* placeLabel(QWidget* parent, const char* name, const QString& caption, int left, int top, int width, int height)
 {
     auto* label = placeCaptioned<QLabel>(parent, name, caption, left, top, width, height);
     label->setTextFormat(Qt::PlainText);
@@ -107,8 +106,7 @@ QFrame* placePanel(QWidget* parent, const char* name)
 
 } // namespace
 
-Thauptf::Thauptf(ThauptfServices services, QWidget* parent)
-    : QWidget(parent), services_(std::move(services))
+Thauptf::Thauptf(ThauptfServices services, QWidget* parent) : QWidget(parent), services_(std::move(services))
 {
     setObjectName(QStringLiteral("hauptf"));
     setWindowTitle(QStringLiteral("Norwel Teilomat (Version 1.2)"));
@@ -178,8 +176,10 @@ void Thauptf::createLayout()
 void Thauptf::createBottomPanel()
 {
     udb = placeButton(Panel1, "udb", QStringLiteral("Update"), QStringLiteral("Update Dateiverzeichnis"), 8, 8, 53, 25);
-    killb = placeButton(Panel1, "killb", QStringLiteral("Lösche"), QStringLiteral("Lösche markierte Dateien"), 64, 8, 53, 25);
-    Splittb = placeButton(Panel1, "Splittb", QStringLiteral("Splitte"), QStringLiteral("Splitte markierte Dateien"), 120, 8, 53, 25);
+    killb = placeButton(Panel1, "killb", QStringLiteral("Lösche"), QStringLiteral("Lösche markierte Dateien"), 64, 8,
+                        53, 25);
+    Splittb = placeButton(Panel1, "Splittb", QStringLiteral("Splitte"), QStringLiteral("Splitte markierte Dateien"),
+                          120, 8, 53, 25);
     mergeb = placeButton(Panel1, "mergeb", QStringLiteral("Merge"),
                          QStringLiteral("Merge markierte Dateiblöcke zu einer Datei"), 176, 8, 49, 25);
     infob = placeButton(Panel1, "infob", QStringLiteral("Info"), QStringLiteral("Info zu Teilomat"), 336, 8, 49, 25);
@@ -221,7 +221,8 @@ void Thauptf::createUpperPanel()
 
 void Thauptf::createOptionsGroup()
 {
-    securchb = placeCaptioned<QCheckBox>(GroupBox1, "securchb", QStringLiteral("Sicherheits-Checks aktiv"), 4, 16, 137, 17);
+    securchb =
+        placeCaptioned<QCheckBox>(GroupBox1, "securchb", QStringLiteral("Sicherheits-Checks aktiv"), 4, 16, 137, 17);
     killquellchb = placeCaptioned<QCheckBox>(GroupBox1, "killquellchb",
                                              QStringLiteral("Lösche Quelldateien bei Aktion"), 4, 36, 169, 17);
     diskrb = placeCaptioned<QRadioButton>(GroupBox1, "diskrb", QStringLiteral("Diskette (1,44 MB)"), 4, 52, 113, 17);
@@ -234,9 +235,9 @@ void Thauptf::createOptionsGroup()
 
 void Thauptf::setTabOrder()
 {
-    const QWidget* const chain[] = {dcb, dirlb, securchb, killquellchb, diskrb, fbrb, blocksizee,
-                                    dallerb, dsplittrb, dmergerb, filelb, rne, rnb, Button1,
-                                    udb, killb, Splittb, mergeb, infob, endeb};
+    const QWidget* const chain[] = {dcb,     dirlb,     securchb, killquellchb, diskrb, fbrb, blocksizee,
+                                    dallerb, dsplittrb, dmergerb, filelb,       rne,    rnb,  Button1,
+                                    udb,     killb,     Splittb,  mergeb,       infob,  endeb};
     for (std::size_t i = 1; i < std::size(chain); ++i)
         QWidget::setTabOrder(const_cast<QWidget*>(chain[i - 1]), const_cast<QWidget*>(chain[i]));
 }
@@ -457,22 +458,55 @@ void Thauptf::setRadioButton(QRadioButton* button, bool on)
         RadioGroup::turnOff(button);
 }
 
-QString Thauptf::directory() const { return dirlb->directory(); }
+QString Thauptf::directory() const
+{
+    return dirlb->directory();
+}
 void Thauptf::setDirectory(const QString& directory)
 {
     if (!directory.isEmpty())
         dirlb->setDirectory(directory);
 }
-bool Thauptf::safetyChecks() const { return securchb->isChecked(); }
-void Thauptf::setSafetyChecks(bool on) { securchb->setChecked(on); }
-bool Thauptf::deleteSources() const { return killquellchb->isChecked(); }
-void Thauptf::setDeleteSources(bool on) { killquellchb->setChecked(on); }
-bool Thauptf::floppyChosen() const { return diskrb->isChecked(); }
-void Thauptf::setFloppyChosen(bool on) { setRadioButton(diskrb, on); }
-bool Thauptf::customChosen() const { return fbrb->isChecked(); }
-void Thauptf::setCustomChosen(bool on) { setRadioButton(fbrb, on); }
-QString Thauptf::blockSizeText() const { return blocksizee->text(); }
-void Thauptf::setBlockSizeText(const QString& text) { blocksizee->setText(text); }
+bool Thauptf::safetyChecks() const
+{
+    return securchb->isChecked();
+}
+void Thauptf::setSafetyChecks(bool on)
+{
+    securchb->setChecked(on);
+}
+bool Thauptf::deleteSources() const
+{
+    return killquellchb->isChecked();
+}
+void Thauptf::setDeleteSources(bool on)
+{
+    killquellchb->setChecked(on);
+}
+bool Thauptf::floppyChosen() const
+{
+    return diskrb->isChecked();
+}
+void Thauptf::setFloppyChosen(bool on)
+{
+    setRadioButton(diskrb, on);
+}
+bool Thauptf::customChosen() const
+{
+    return fbrb->isChecked();
+}
+void Thauptf::setCustomChosen(bool on)
+{
+    setRadioButton(fbrb, on);
+}
+QString Thauptf::blockSizeText() const
+{
+    return blocksizee->text();
+}
+void Thauptf::setBlockSizeText(const QString& text)
+{
+    blocksizee->setText(text);
+}
 
 FilterMode Thauptf::filterMode() const
 {
@@ -500,9 +534,21 @@ void Thauptf::setFilterMode(FilterMode mode)
 
 // ---- Split controls and status line ---------------------------------------
 
-std::int32_t Thauptf::blockSize() { return GetBlockSize(fbrb->isChecked(), blocksizee->text(), *this); }
-bool Thauptf::safetyChecksOn() { return securchb->isChecked(); }
-void Thauptf::setText(const QString& text) { Statusl->setText(text); }
-void Thauptf::repaintNow() { Statusl->repaint(); }
+std::int32_t Thauptf::blockSize()
+{
+    return GetBlockSize(fbrb->isChecked(), blocksizee->text(), *this);
+}
+bool Thauptf::safetyChecksOn()
+{
+    return securchb->isChecked();
+}
+void Thauptf::setText(const QString& text)
+{
+    Statusl->setText(text);
+}
+void Thauptf::repaintNow()
+{
+    Statusl->repaint();
+}
 
 } // namespace teilomat

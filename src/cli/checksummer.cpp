@@ -292,10 +292,19 @@ Checksummer::Checksummer(int pieceWorkers, int blocksInFlight, std::int64_t bloc
 
 Checksummer::~Checksummer() = default;
 
-void Checksummer::add(const char* data, std::int64_t bytes) { engine_->add(data, bytes); }
+void Checksummer::add(const char* data, std::int64_t bytes)
+{
+    engine_->add(data, bytes);
+}
 
-void Checksummer::endPiece() { engine_->endPiece(); }
+void Checksummer::endPiece()
+{
+    engine_->endPiece();
+}
 
-Checksummer::Digests Checksummer::finish() { return engine_->finish(); }
+Checksummer::Digests Checksummer::finish()
+{
+    return engine_->finish();
+}
 
 } // namespace teilomat

@@ -10,7 +10,7 @@ namespace teilomat {
 struct Invocation {
     enum class Command { Help, Split, Merge, Verify };
     Command command = Command::Help;
-    QStringList operands; // the arguments after the command word
+    QStringList operands;  // the arguments after the command word
     bool checksum = false; // split --checksum
     bool verify = false;   // merge --verify
     bool force = false;    // split and merge --force

@@ -163,12 +163,8 @@ QStringList digestProblems(const QStringList& names, const Checksummer::Digests&
 // A command that stops: its messages, one line each, and the exit status.
 class Refusal : public Error {
 public:
-    explicit Refusal(const QString& message, int status = exitstatus::Failed)
-        : Refusal(QStringList{message}, status)
-    {
-    }
-    Refusal(const QStringList& messages, int status)
-        : Error(messages.join(u'\n')), messages_(messages), status_(status)
+    explicit Refusal(const QString& message, int status = exitstatus::Failed) : Refusal(QStringList{message}, status) {}
+    Refusal(const QStringList& messages, int status) : Error(messages.join(u'\n')), messages_(messages), status_(status)
     {
     }
     const QStringList& messages() const { return messages_; }
@@ -253,8 +249,8 @@ void Commands::checkSplitOutputs(const QString& name, std::int64_t sourceSize, s
 }
 
 // One line per piece, then the whole source's.
-void Commands::writeSidecar(const QString& sidecarName, const QStringList& pieces,
-                            const Checksummer::Digests& digests, const QString& sourceName)
+void Commands::writeSidecar(const QString& sidecarName, const QStringList& pieces, const Checksummer::Digests& digests,
+                            const QString& sourceName)
 {
     QList<ChecksumLine> lines;
     for (qsizetype i = 0; i < pieces.size(); ++i)
@@ -269,8 +265,8 @@ void Commands::writeSidecar(const QString& sidecarName, const QStringList& piece
 
 void Commands::split()
 {
-    const std::int32_t blockSize
-        = invocation_.operands.size() == 2 ? ParseSizeText(invocation_.operands[1]) : FloppyBlockSize;
+    const std::int32_t blockSize =
+        invocation_.operands.size() == 2 ? ParseSizeText(invocation_.operands[1]) : FloppyBlockSize;
     const PathParts source = fileOf(invocation_.operands[0]);
     const CurrentDirectoryScope here = EnterDirectory(source.directory);
     try {
@@ -315,8 +311,8 @@ void Commands::cut(const QString& name, std::int64_t sourceSize, std::int32_t bl
         if (sidecarWritten)
             written.append(sidecarName);
         const QStringList staying = removeWritten(written);
-        const QString removed
-            = staying.isEmpty() ? QStringLiteral("die Teile dieses Laufs sind entfernt, ") : QString();
+        const QString removed =
+            staying.isEmpty() ? QStringLiteral("die Teile dieses Laufs sind entfernt, ") : QString();
         throw Refusal(QStringList{QStringLiteral("Splitten von ") + name + QStringLiteral(" abgebrochen: ") + removed
                                   + name + QStringLiteral(" bleibt unverändert")}
                           + notRemovedMessages(staying),

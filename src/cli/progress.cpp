@@ -48,8 +48,8 @@ QString ProgressText(std::int64_t done, std::int64_t total, double elapsedSecond
     const double rate = double(done) / elapsedSeconds;
     text += QStringLiteral(", ") + sizeText(rate) + QStringLiteral("/s");
     if (!beyondTotal)
-        text += QStringLiteral(", noch ")
-            + durationText(static_cast<std::int64_t>(std::ceil(double(total - done) / rate)));
+        text +=
+            QStringLiteral(", noch ") + durationText(static_cast<std::int64_t>(std::ceil(double(total - done) / rate)));
     return text;
 }
 
@@ -58,7 +58,10 @@ Progress::Progress(Console& console, std::int64_t totalBytes)
 {
 }
 
-Progress::~Progress() { end(); }
+Progress::~Progress()
+{
+    end();
+}
 
 void Progress::advance(std::int64_t bytes)
 {

@@ -7,7 +7,10 @@
 namespace teilomat {
 namespace {
 
-[[noreturn]] void hashFailed() { throw Error(QStringLiteral("Prüfsumme kann nicht berechnet werden")); }
+[[noreturn]] void hashFailed()
+{
+    throw Error(QStringLiteral("Prüfsumme kann nicht berechnet werden"));
+}
 
 } // namespace
 
@@ -18,7 +21,10 @@ Sha256::Sha256() : context_(EVP_MD_CTX_new())
     start();
 }
 
-Sha256::~Sha256() { EVP_MD_CTX_free(context_); }
+Sha256::~Sha256()
+{
+    EVP_MD_CTX_free(context_);
+}
 
 void Sha256::start()
 {

@@ -36,10 +36,17 @@ std::optional<QByteArray> unescaped(const QByteArray& name)
         if (++i == name.size())
             return std::nullopt;
         switch (name[i]) {
-        case '\\': result += '\\'; break;
-        case 'n': result += '\n'; break;
-        case 'r': result += '\r'; break;
-        default: return std::nullopt;
+        case '\\':
+            result += '\\';
+            break;
+        case 'n':
+            result += '\n';
+            break;
+        case 'r':
+            result += '\r';
+            break;
+        default:
+            return std::nullopt;
         }
     }
     return result;
@@ -78,7 +85,10 @@ std::optional<ChecksumLine> parseLine(QByteArray line)
 
 } // namespace
 
-QString SidecarName(const QString& stem) { return stem + QStringLiteral(".sha256"); }
+QString SidecarName(const QString& stem)
+{
+    return stem + QStringLiteral(".sha256");
+}
 
 QByteArray FormatChecksumLines(const QList<ChecksumLine>& lines)
 {

@@ -53,7 +53,8 @@ std::int32_t ParseSizeText(const QString& text)
     if (!match.hasMatch()) {
         if (fractionPattern.match(text).hasMatch())
             throw UsageError(
-                QStringLiteral("'%1' ist keine gültige Blockgröße: nur ganze Zahlen, z. B. 1536K statt 1,5M").arg(text));
+                QStringLiteral("'%1' ist keine gültige Blockgröße: nur ganze Zahlen, z. B. 1536K statt 1,5M")
+                    .arg(text));
         throw notASize(text);
     }
     // Beyond eleven significant digits even bytes are above the limit; up

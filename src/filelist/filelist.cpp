@@ -10,7 +10,10 @@
 namespace teilomat {
 namespace {
 
-QString pathOf(const QString& directory, const QString& name) { return directory + u'/' + name; }
+QString pathOf(const QString& directory, const QString& name)
+{
+    return directory + u'/' + name;
+}
 
 // The size of the file, opened as every file of the list is: for reading
 // and writing, so a read-only file is refused.

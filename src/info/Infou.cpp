@@ -150,7 +150,8 @@ void Tinfof::buildLayout()
 
     QFont titleFont = fontWithPixelHeight(TitleFont, 24);
     titleFont.setBold(true);
-    StaticText3 = addStaticText(Panel1, QStringLiteral("StaticText3"), QStringLiteral("Teilomat"), titleFont, {352, 16});
+    StaticText3 =
+        addStaticText(Panel1, QStringLiteral("StaticText3"), QStringLiteral("Teilomat"), titleFont, {352, 16});
     StaticText4 = addStaticText(Panel1, QStringLiteral("StaticText4"), QStringLiteral("Version 1.2"),
                                 fontWithPixelHeight(DialogFont, 16), {356, 48});
     StaticText5 = addStaticText(Panel1, QStringLiteral("StaticText5"), NoticeLine, font(), {356, 72});
@@ -251,9 +252,7 @@ void Tinfof::zurueckbClick()
 
 void Tinfof::wwwlinkstClick()
 {
-    reportingErrors(FErrors, [this] {
-        FShell.open(wwwlinkst->text(), QString(), Shell::ShowState::Maximized);
-    });
+    reportingErrors(FErrors, [this] { FShell.open(wwwlinkst->text(), QString(), Shell::ShowState::Maximized); });
 }
 
 void Tinfof::emaillinkstClick()

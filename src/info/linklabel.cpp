@@ -4,9 +4,7 @@
 
 namespace teilomat {
 
-LinkLabel::LinkLabel(const QString& text, QWidget* parent) : QLabel(text, parent)
-{
-}
+LinkLabel::LinkLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {}
 
 void LinkLabel::mousePressEvent(QMouseEvent* event)
 {

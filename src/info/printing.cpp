@@ -12,14 +12,29 @@ QString spellOutUmlauts(const QString& text)
     result.reserve(text.size() + text.size() / 4);
     for (const QChar character : text) {
         switch (character.unicode()) {
-        case u'Ä': result += QLatin1String("Ae"); break;
-        case u'Ö': result += QLatin1String("Oe"); break;
-        case u'Ü': result += QLatin1String("Ue"); break;
-        case u'ß': result += QLatin1String("ss"); break;
-        case u'ä': result += QLatin1String("ae"); break;
-        case u'ö': result += QLatin1String("oe"); break;
-        case u'ü': result += QLatin1String("ue"); break;
-        default: result += character;
+        case u'Ä':
+            result += QLatin1String("Ae");
+            break;
+        case u'Ö':
+            result += QLatin1String("Oe");
+            break;
+        case u'Ü':
+            result += QLatin1String("Ue");
+            break;
+        case u'ß':
+            result += QLatin1String("ss");
+            break;
+        case u'ä':
+            result += QLatin1String("ae");
+            break;
+        case u'ö':
+            result += QLatin1String("oe");
+            break;
+        case u'ü':
+            result += QLatin1String("ue");
+            break;
+        default:
+            result += character;
         }
     }
     return result;

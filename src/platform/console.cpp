@@ -8,7 +8,10 @@ namespace {
 
 volatile std::sig_atomic_t stopSignal = 0;
 
-extern "C" void noteStopSignal(int signalNumber) { stopSignal = signalNumber; }
+extern "C" void noteStopSignal(int signalNumber)
+{
+    stopSignal = signalNumber;
+}
 
 } // namespace
 
@@ -23,8 +26,14 @@ void catchStopSignals()
     ::sigaction(SIGTERM, &action, nullptr);
 }
 
-bool stopRequested() noexcept { return stopSignal != 0; }
+bool stopRequested() noexcept
+{
+    return stopSignal != 0;
+}
 
-bool standardErrorIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }
+bool standardErrorIsTerminal()
+{
+    return ::isatty(STDERR_FILENO) == 1;
+}
 
 } // namespace teilomat

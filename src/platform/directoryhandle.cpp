@@ -102,6 +102,9 @@ FileIdentity DirectoryHandle::identity() const
     return identityOf(info);
 }
 
-bool DirectoryHandle::makeCurrent() const noexcept { return ::fchdir(descriptor_) == 0; }
+bool DirectoryHandle::makeCurrent() const noexcept
+{
+    return ::fchdir(descriptor_) == 0;
+}
 
 } // namespace teilomat

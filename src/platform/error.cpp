@@ -18,7 +18,10 @@ IoError IoError::fromErrno(int errnoValue)
     return IoError(errnoValue, QStringLiteral("E/A-Fehler %1").arg(errnoValue));
 }
 
-void raiseErrno() { throw IoError::fromErrno(errno); }
+void raiseErrno()
+{
+    throw IoError::fromErrno(errno);
+}
 
 int ioCodeFromErrno(int errnoValue)
 {

@@ -45,7 +45,10 @@ void disarm()
     stepCounter = 0;
 }
 
-long stepsCounted() { return stepCounter; }
+long stepsCounted()
+{
+    return stepCounter;
+}
 
 void countStep()
 {
@@ -53,7 +56,10 @@ void countStep()
         throw IoError::fromErrno(failure);
 }
 
-int countQuietStep() noexcept { return nextStep(); }
+int countQuietStep() noexcept
+{
+    return nextStep();
+}
 
 bool countWriteStep()
 {
@@ -67,9 +73,15 @@ void startRecording()
     isRecording = true;
 }
 
-void stopRecording() { isRecording = false; }
+void stopRecording()
+{
+    isRecording = false;
+}
 
-bool recording() noexcept { return isRecording; }
+bool recording() noexcept
+{
+    return isRecording;
+}
 
 void record(Event::Kind kind, const FileIdentity& file) noexcept
 {
@@ -82,6 +94,9 @@ void record(Event::Kind kind, const FileIdentity& file) noexcept
     }
 }
 
-const std::vector<Event>& recordedEvents() { return events; }
+const std::vector<Event>& recordedEvents()
+{
+    return events;
+}
 
 } // namespace teilomat::faultinjection

@@ -8,10 +8,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
-#include <memory>
 #include <linux/magic.h>
-#include <sys/vfs.h>
+#include <memory>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace teilomat {
@@ -113,7 +113,10 @@ constexpr int CreateAttempts = 3;
 
 } // namespace
 
-File File::openExisting(const QString& path) { return File(openWritable(path, O_RDWR)); }
+File File::openExisting(const QString& path)
+{
+    return File(openWritable(path, O_RDWR));
+}
 
 File File::openReadOnly(const QString& path)
 {
@@ -155,9 +158,15 @@ File File::create(const QString& path)
     }
 }
 
-File File::createNew(const QString& path) { return File(openWritable(path, O_RDWR | O_CREAT | O_EXCL)); }
+File File::createNew(const QString& path)
+{
+    return File(openWritable(path, O_RDWR | O_CREAT | O_EXCL));
+}
 
-File::File(File&& other) noexcept : descriptor_(other.descriptor_) { other.descriptor_ = -1; }
+File::File(File&& other) noexcept : descriptor_(other.descriptor_)
+{
+    other.descriptor_ = -1;
+}
 
 File& File::operator=(File&& other) noexcept
 {
@@ -169,7 +178,10 @@ File& File::operator=(File&& other) noexcept
     return *this;
 }
 
-File::~File() { closeQuietly(); }
+File::~File()
+{
+    closeQuietly();
+}
 
 void File::closeQuietly() noexcept
 {
@@ -231,7 +243,10 @@ std::int64_t File::position() const
     return offset;
 }
 
-bool File::atEnd() const { return position() >= size(); }
+bool File::atEnd() const
+{
+    return position() >= size();
+}
 
 FileIdentity File::identity() const
 {

@@ -34,10 +34,16 @@ QString directoryOf(const QString& path)
 // The answers of a look-up that mean "no file there": a missing name, a
 // path through something that is no directory, or a link that leads
 // nowhere. Every other failure is one of the system and is raised.
-bool isNothingThere(int errnoValue) { return errnoValue == ENOENT || errnoValue == ENOTDIR || errnoValue == ELOOP; }
+bool isNothingThere(int errnoValue)
+{
+    return errnoValue == ENOENT || errnoValue == ENOTDIR || errnoValue == ELOOP;
+}
 
 // A symbolic link itself is never read-only, only the file it leads to.
-bool isReadOnly(const struct stat& name) { return S_ISREG(name.st_mode) && !ownerMayWrite(name); }
+bool isReadOnly(const struct stat& name)
+{
+    return S_ISREG(name.st_mode) && !ownerMayWrite(name);
+}
 
 // Deletes the name, unless it is read-only or, with an expected identity,
 // leads to another file than that one.
@@ -120,7 +126,10 @@ void copyThenDelete(const QString& from, const QString& to)
 
 } // namespace
 
-QByteArray nativePath(const QString& path) { return encodeFileName(path); }
+QByteArray nativePath(const QString& path)
+{
+    return encodeFileName(path);
+}
 
 bool fileExists(const QString& path)
 {
@@ -162,7 +171,10 @@ std::optional<FileIdentity> fileIdentity(const QString& path)
     return std::nullopt;
 }
 
-bool deleteFile(const QString& path) noexcept { return removeName(path, std::nullopt) == DeletionResult::Deleted; }
+bool deleteFile(const QString& path) noexcept
+{
+    return removeName(path, std::nullopt) == DeletionResult::Deleted;
+}
 
 DeletionResult deleteFileIfStill(const QString& path, const FileIdentity& identity) noexcept
 {
@@ -228,8 +240,14 @@ void flushDirectoryOf(const QString& path)
         faultinjection::record(faultinjection::Event::Kind::DirectoryFlushed, directory.identity());
 }
 
-void flushAllFileSystems() { ::sync(); }
+void flushAllFileSystems()
+{
+    ::sync();
+}
 
-void ignoreFileSizeLimitSignal() { std::signal(SIGXFSZ, SIG_IGN); }
+void ignoreFileSizeLimitSignal()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+}
 
 } // namespace teilomat

@@ -12,7 +12,10 @@
 namespace teilomat {
 namespace {
 
-bool isOctalDigit(char c) { return c >= '0' && c <= '7'; }
+bool isOctalDigit(char c)
+{
+    return c >= '0' && c <= '7';
+}
 
 // A field of the table with each "\ooo" turned back into its byte.
 QByteArray unescaped(QByteArrayView field)

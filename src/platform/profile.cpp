@@ -69,7 +69,10 @@ QByteArray serialize(const ProfileText& profile)
     return content;
 }
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
 
 QByteArray trimmedBlanks(const QByteArray& text)
 {
@@ -144,7 +147,10 @@ std::optional<std::size_t> findKey(const ProfileText& profile, const SectionRang
     return std::nullopt;
 }
 
-bool isQuote(char c) { return c == '"' || c == '\''; }
+bool isQuote(char c)
+{
+    return c == '"' || c == '\'';
+}
 
 QString valueOf(const QByteArray& rawValue)
 {

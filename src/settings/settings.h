@@ -18,15 +18,15 @@ public:
     virtual void setDirectory(const QString& directory) = 0; // the tree's directory change; may raise IoError
     virtual bool safetyChecks() const = 0;                   // securchb
     virtual void setSafetyChecks(bool on) = 0;
-    virtual bool deleteSources() const = 0;                  // killquellchb
+    virtual bool deleteSources() const = 0; // killquellchb
     virtual void setDeleteSources(bool on) = 0;
-    virtual bool floppyChosen() const = 0;                   // diskrb
+    virtual bool floppyChosen() const = 0; // diskrb
     virtual void setFloppyChosen(bool on) = 0;
-    virtual bool customChosen() const = 0;                   // fbrb
+    virtual bool customChosen() const = 0; // fbrb
     virtual void setCustomChosen(bool on) = 0;
-    virtual QString blockSizeText() const = 0;               // blocksizee
+    virtual QString blockSizeText() const = 0; // blocksizee
     virtual void setBlockSizeText(const QString& text) = 0;
-    virtual FilterMode filterMode() const = 0;               // dallerb, dsplittrb, dmergerb
+    virtual FilterMode filterMode() const = 0; // dallerb, dsplittrb, dmergerb
     virtual void setFilterMode(FilterMode mode) = 0;
 };
 

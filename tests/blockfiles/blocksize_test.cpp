@@ -25,11 +25,23 @@ TEST(ParseIntegerTextTest, AcceptsDecimalAndHexadecimalForms)
         const char* text;
         std::int32_t value;
     } cases[] = {
-        {"  42", 42},         {"+7", 7},           {"007", 7},          {"-0", 0},
-        {"0", 0},             {"2147483647", INT32_MAX}, {"-2147483648", INT32_MIN},
-        {"$FF", 255},         {"x1f", 31},         {"X1F", 31},         {"0x10", 16},
-        {"0X10", 16},         {"$FFFFFFFF", -1},   {"$80000000", INT32_MIN}, {"$000000001", 1},
-        {"$7fffffff", INT32_MAX}, {"  $ff", 255},
+        {"  42", 42},
+        {"+7", 7},
+        {"007", 7},
+        {"-0", 0},
+        {"0", 0},
+        {"2147483647", INT32_MAX},
+        {"-2147483648", INT32_MIN},
+        {"$FF", 255},
+        {"x1f", 31},
+        {"X1F", 31},
+        {"0x10", 16},
+        {"0X10", 16},
+        {"$FFFFFFFF", -1},
+        {"$80000000", INT32_MIN},
+        {"$000000001", 1},
+        {"$7fffffff", INT32_MAX},
+        {"  $ff", 255},
     };
     for (const auto& c : cases)
         EXPECT_EQ(parsed(QString::fromUtf8(c.text)), c.value) << c.text;
@@ -38,9 +50,9 @@ TEST(ParseIntegerTextTest, AcceptsDecimalAndHexadecimalForms)
 TEST(ParseIntegerTextTest, RejectsEverythingElse)
 {
     const char* const cases[] = {
-        "",    "   ",  "+",   "-",   "$",     "0x",     "x",    "2147483648", "-2147483649", "$100000000",
-        "12 ", "1.5",  "1e3", "1,44", "\t5",  "-$10",   "-0x10", "+0x10",     "00x5",        "$FG",
-        "0x-1", "--1", " - 1", "٣",
+        "",           "   ", "+",    "-",   "$",    "0x",  "x",    "2147483648", "-2147483649",
+        "$100000000", "12 ", "1.5",  "1e3", "1,44", "\t5", "-$10", "-0x10",      "+0x10",
+        "00x5",       "$FG", "0x-1", "--1", " - 1", "٣",
     };
     for (const char* text : cases)
         EXPECT_EQ(parsed(QString::fromUtf8(text)), std::nullopt) << '"' << text << '"';
@@ -71,9 +83,9 @@ TEST(GetBlockSizeTest, FloppyUnlessCustomChosen)
         std::int32_t size;
         const char* status; // nullptr: the status line is left alone
     } cases[] = {
-        {false, "100000", 1457644, nullptr}, {false, "abc", 1457644, nullptr},
-        {true, "100000", 100000, nullptr},   {true, "-1", -1, nullptr},
-        {true, "$FFFFFFFF", -1, nullptr},    {true, "0", 0, nullptr},
+        {false, "100000", 1457644, nullptr},    {false, "abc", 1457644, nullptr},
+        {true, "100000", 100000, nullptr},      {true, "-1", -1, nullptr},
+        {true, "$FFFFFFFF", -1, nullptr},       {true, "0", 0, nullptr},
         {true, "abc", 0, "Falsche Blockgröße"}, {true, "", 0, "Falsche Blockgröße"},
     };
     for (const auto& c : cases) {

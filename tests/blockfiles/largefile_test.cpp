@@ -36,8 +36,8 @@ class LargeFileTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const QString base = QFileInfo(QStringLiteral("/dev/shm")).isWritable() ? QStringLiteral("/dev/shm")
-                                                                                : QDir::tempPath();
+        const QString base =
+            QFileInfo(QStringLiteral("/dev/shm")).isWritable() ? QStringLiteral("/dev/shm") : QDir::tempPath();
         dir_.emplace(base + QStringLiteral("/teilomat-large-XXXXXX"));
         ASSERT_TRUE(dir_->isValid());
         previous_ = QDir::currentPath();

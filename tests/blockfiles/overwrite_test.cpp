@@ -5,7 +5,10 @@
 namespace teilomat {
 namespace {
 
-QString u8(const char* text) { return QString::fromUtf8(text); }
+QString u8(const char* text)
+{
+    return QString::fromUtf8(text);
+}
 
 TEST(OverwriteQuestionTest, NamesTheFileAndGivesItBack)
 {
@@ -19,8 +22,9 @@ TEST(OverwriteQuestionTest, NamesTheFileAndGivesItBack)
 
 TEST(OverwriteQuestionTest, OtherQuestionsNameNoFile)
 {
-    for (const char* question : {"Teil Video-mpg.s3 fehlt\r\nTrotzdem zusammenf\xc3\xbcgen?", "Datei a wirklich l\xc3\xb6schen?",
-                                 "Datei a existiert.", "a existiert. Überschreiben?", ""})
+    for (const char* question :
+         {"Teil Video-mpg.s3 fehlt\r\nTrotzdem zusammenf\xc3\xbcgen?", "Datei a wirklich l\xc3\xb6schen?",
+          "Datei a existiert.", "a existiert. Überschreiben?", ""})
         EXPECT_EQ(FileOfOverwriteQuestion(u8(question)), std::nullopt) << question;
 }
 

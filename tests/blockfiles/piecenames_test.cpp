@@ -8,7 +8,10 @@
 namespace teilomat {
 namespace {
 
-QString u8(const char* text) { return QString::fromUtf8(text); }
+QString u8(const char* text)
+{
+    return QString::fromUtf8(text);
+}
 
 TEST(PieceNamesTest, WidthAndNamesFollowTheEstimate)
 {
@@ -50,13 +53,14 @@ TEST(PieceNamesTest, BaseNameReplacesOnlyTheLastDot)
 
 TEST(PieceNamesTest, RecognisesPieceNamesByTheirExtensionOnly)
 {
-    const char* const pieces[] = {"Video-mpg.s0", "Video-mpg.S01", "a.s-1",        "a.s+2",      "a.s$1f",
-                                  "a.sx1F",       "a.s0x10",       "a.s 5",        ".s5",        "Film-avi.S07",
-                                  "README..s0",   "x.y.s2147483647"};
+    const char* const pieces[] = {"Video-mpg.s0", "Video-mpg.S01", "a.s-1",      "a.s+2",
+                                  "a.s$1f",       "a.sx1F",        "a.s0x10",    "a.s 5",
+                                  ".s5",          "Film-avi.S07",  "README..s0", "x.y.s2147483647"};
     for (const char* name : pieces)
         EXPECT_TRUE(IsPieceName(u8(name))) << name;
-    const char* const others[] = {"notes.sav", "file.s",  "file.s7a", "file.s2147483648", "Video.mpg",
-                                  "README",    "a.s5.txt", "s5",       "a.ss5",            "a.s5 "};
+    const char* const others[] = {"notes.sav", "file.s", "file.s7a", "file.s2147483648",
+                                  "Video.mpg", "README", "a.s5.txt", "s5",
+                                  "a.ss5",     "a.s5 "};
     for (const char* name : others)
         EXPECT_FALSE(IsPieceName(u8(name))) << name;
 }
@@ -90,7 +94,7 @@ TEST(PieceNamesTest, MergeTargetNames)
         {"notes.sav", "notes_M.sav"},
         {"README", "README_M"},
         {"teil.mpg", "teil_M.mpg"},
-        {"abc.s0", "abc"},            // a piece stem without "-" stays as it is
+        {"abc.s0", "abc"}, // a piece stem without "-" stays as it is
         // Names without ".": the stem ends in ".", which the target drops.
         {"README..s0", "README"},
         {"my-notes..s0", "my-notes"},
@@ -127,10 +131,9 @@ TEST(PieceNamesTest, PiecesJoinBackToTheSourceName)
 {
     // Names with a "." and no "-" in their extension, and names without ".".
     const char* const sources[] = {
-        "Video.mpg", "VIDEO.MPG",  "my-file.tar.gz", ".profile", "a.b.c",   "-.x",     "x..",     "a.b.",
-        "Ölbild.Ä",  "ohne Punkt", "README",         "READ-ME",  "-",       "-lead",   "trail-",  "..x",
-        "x.s0",      "a-b-c.d",    "1.2.3",          "名前.テキスト", "a - b.c", "x.y-z.w", "X",
-        "X.",        "a-.",        "my-notes",       "-.",
+        "Video.mpg",  "VIDEO.MPG",     "my-file.tar.gz", ".profile", "a.b.c", "-.x",    "x..", "a.b.",     "Ölbild.Ä",
+        "ohne Punkt", "README",        "READ-ME",        "-",        "-lead", "trail-", "..x", "x.s0",     "a-b-c.d",
+        "1.2.3",      "名前.テキスト", "a - b.c",        "x.y-z.w",  "X",     "X.",     "a-.", "my-notes", "-.",
     };
     const struct {
         std::int64_t counter;

@@ -8,7 +8,10 @@
 namespace teilomat {
 namespace {
 
-QString u8(const char* text) { return QString::fromUtf8(text); }
+QString u8(const char* text)
+{
+    return QString::fromUtf8(text);
+}
 
 QStringList u8List(std::initializer_list<const char*> texts)
 {
@@ -42,9 +45,10 @@ TEST(PieceSetTest, ParsesOnlyTheFormThatASplitWrites)
         EXPECT_EQ(PieceNameOfStem(parts->stem, parts->counter, parts->counterWidth), u8(p.name));
     }
     // IsPieceName takes several of these; a split writes none of them.
-    const char* const others[] = {"Video-mpg.S01", "a.s",     "a.s-1",  "a.s+2",   "a.s$1f",   "a.sx1F", "a.s0x10",
-                                  "a.s 5",         ".s5",     "a.s5x",  "a.s5 ",   "a.ss5",    "a.s5.txt", "Video.mpg",
-                                  "README",        "s5",      "a.s\u0661", "x.s1234567890123456789"};
+    const char* const others[] = {
+        "Video-mpg.S01", "a.s",       "a.s-1",  "a.s+2", "a.s$1f",    "a.sx1F",
+        "a.s0x10",       "a.s 5",     ".s5",    "a.s5x", "a.s5 ",     "a.ss5",
+        "a.s5.txt",      "Video.mpg", "README", "s5",    "a.s\u0661", "x.s1234567890123456789"};
     for (const char* name : others)
         EXPECT_FALSE(ParsePieceName(u8(name))) << name;
 }
@@ -99,16 +103,26 @@ TEST(PieceSetTest, FirstProblemInCounterOrder)
         {"whole", u8List({"v.s0", "v.s1", "v.s2"}), {100, 100, 7}, std::nullopt},
         {"one piece", u8List({"v.s0"}), {5}, std::nullopt},
         {"last as long as the others", u8List({"v.s0", "v.s1"}), {100, 100}, std::nullopt},
-        {"gap in the middle", u8List({"v.s0", "v.s1", "v.s3"}), {100, 100, 7},
+        {"gap in the middle",
+         u8List({"v.s0", "v.s1", "v.s3"}),
+         {100, 100, 7},
          SetProblem{SetProblem::Kind::Missing, u8("v.s2")}},
         {"first missing", u8List({"v.s01", "v.s02"}), {100, 7}, SetProblem{SetProblem::Kind::Missing, u8("v.s00")}},
-        {"piece gone since the listing", u8List({"v.s0", "v.s1", "v.s2"}), {100, gone, 7},
+        {"piece gone since the listing",
+         u8List({"v.s0", "v.s1", "v.s2"}),
+         {100, gone, 7},
          SetProblem{SetProblem::Kind::Missing, u8("v.s1")}},
-        {"short middle piece", u8List({"v.s0", "v.s1", "v.s2"}), {100, 99, 7},
+        {"short middle piece",
+         u8List({"v.s0", "v.s1", "v.s2"}),
+         {100, 99, 7},
          SetProblem{SetProblem::Kind::TooShort, u8("v.s1")}},
-        {"short piece before a gap", u8List({"v.s0", "v.s1", "v.s3"}), {100, 50, 7},
+        {"short piece before a gap",
+         u8List({"v.s0", "v.s1", "v.s3"}),
+         {100, 50, 7},
          SetProblem{SetProblem::Kind::TooShort, u8("v.s1")}},
-        {"gap before a short piece", u8List({"v.s0", "v.s2", "v.s3"}), {100, 50, 7},
+        {"gap before a short piece",
+         u8List({"v.s0", "v.s2", "v.s3"}),
+         {100, 50, 7},
          SetProblem{SetProblem::Kind::Missing, u8("v.s1")}},
     };
     for (const auto& c : cases) {
@@ -129,11 +143,17 @@ TEST(PieceSetTest, ASelectionIsCheckedOnlyWhenItIsOnePieceSet)
         std::optional<SetProblem> problem;
     } cases[] = {
         {"whole set", {{u8("v.s0"), 10}, {u8("v.s1"), 10}, {u8("v.s2"), 3}}, true, std::nullopt},
-        {"middle piece not selected", {{u8("v.s0"), 10}, {u8("v.s2"), 3}}, true,
+        {"middle piece not selected",
+         {{u8("v.s0"), 10}, {u8("v.s2"), 3}},
+         true,
          SetProblem{SetProblem::Kind::Missing, u8("v.s1")}},
-        {"short middle piece", {{u8("v.s0"), 10}, {u8("v.s1"), 9}, {u8("v.s2"), 3}}, true,
+        {"short middle piece",
+         {{u8("v.s0"), 10}, {u8("v.s1"), 9}, {u8("v.s2"), 3}},
+         true,
          SetProblem{SetProblem::Kind::TooShort, u8("v.s1")}},
-        {"order of the selection does not matter", {{u8("v.s2"), 3}, {u8("v.s0"), 10}}, true,
+        {"order of the selection does not matter",
+         {{u8("v.s2"), 3}, {u8("v.s0"), 10}},
+         true,
          SetProblem{SetProblem::Kind::Missing, u8("v.s1")}},
         {"arbitrary files", {{u8("teil.mpg"), 10}, {u8("rest.mpg"), 3}}, false, std::nullopt},
         {"two sets", {{u8("v.s0"), 10}, {u8("w.s1"), 3}}, false, std::nullopt},

@@ -41,8 +41,8 @@ TEST_F(SplitTest, PiecesAreConsecutiveRangesAndJoinBackExactly)
     const std::int32_t blockSizes[] = {1025, 2048, 100000, FloppyBlockSize};
     for (const std::int32_t blockSize : blockSizes) {
         const std::int64_t pieceSize = PieceSize(blockSize);
-        const std::int64_t sizes[] = {blockSize, blockSize + 1, 2 * pieceSize, 3 * pieceSize, 3 * pieceSize + 1,
-                                      3 * 1024 * 1024 + 17};
+        const std::int64_t sizes[] = {blockSize,     blockSize + 1,     2 * pieceSize,
+                                      3 * pieceSize, 3 * pieceSize + 1, 3 * 1024 * 1024 + 17};
         for (const std::int64_t size : sizes) {
             SCOPED_TRACE(::testing::Message() << "block size " << blockSize << ", size " << size);
             const QByteArray source = randomBytes(size, static_cast<unsigned>(size));
@@ -130,8 +130,9 @@ TEST_F(SplitTest, TextThatIsNoNumberEndsWithTheBlockSizeMessage)
     } controls(status);
     writeFile("a.bin", randomBytes(5000));
     EXPECT_EQ(SplitFile("a.bin", controls, status, questions).result, SplitResult::StoppedEarly);
-    EXPECT_EQ(status.texts, (QStringList{QStringLiteral("Falsche Blockgröße"),
-                                         QStringLiteral("Blockgröße zu klein (<1024 Bytes) - Ende")}));
+    EXPECT_EQ(status.texts,
+              (QStringList{QStringLiteral("Falsche Blockgröße"),
+                           QStringLiteral("Blockgröße zu klein (<1024 Bytes) - Ende")}));
     EXPECT_EQ(filesInCurrentDirectory(), QStringList{"a.bin"});
 }
 
@@ -144,14 +145,18 @@ TEST_F(SplitTest, AnnouncesEachPieceBeforeWritingIt)
     FixedControls controls(FloppyBlockSize);
 
     EXPECT_EQ(SplitFile("Video.mpg", controls, status, questions).result, SplitResult::Complete);
-    EXPECT_EQ(status.repainted, (QStringList{"Splitte Video.mpg -> Video-mpg.s0", "Splitte Video.mpg -> Video-mpg.s1",
-                                             "Splitte Video.mpg -> Video-mpg.s2", "Splitte Video.mpg -> Video-mpg.s3"}));
+    EXPECT_EQ(status.repainted,
+              (QStringList{"Splitte Video.mpg -> Video-mpg.s0", "Splitte Video.mpg -> Video-mpg.s1",
+                           "Splitte Video.mpg -> Video-mpg.s2", "Splitte Video.mpg -> Video-mpg.s3"}));
     EXPECT_EQ(status.texts, status.repainted); // no closing message
-    EXPECT_EQ(existingWhenShown, (QStringList{"Video.mpg", "Video-mpg.s0,Video.mpg", "Video-mpg.s0,Video-mpg.s1,Video.mpg",
-                                              "Video-mpg.s0,Video-mpg.s1,Video-mpg.s2,Video.mpg"}));
+    EXPECT_EQ(existingWhenShown,
+              (QStringList{"Video.mpg", "Video-mpg.s0,Video.mpg", "Video-mpg.s0,Video-mpg.s1,Video.mpg",
+                           "Video-mpg.s0,Video-mpg.s1,Video-mpg.s2,Video.mpg"}));
     EXPECT_EQ(controls.safetyReads, 4);
-    for (const auto& [piece, size] : {std::pair{"Video-mpg.s0", 1'457'152}, {"Video-mpg.s1", 1'457'152},
-                                      {"Video-mpg.s2", 1'457'152}, {"Video-mpg.s3", 628'544}})
+    for (const auto& [piece, size] : {std::pair{"Video-mpg.s0", 1'457'152},
+                                      {"Video-mpg.s1", 1'457'152},
+                                      {"Video-mpg.s2", 1'457'152},
+                                      {"Video-mpg.s3", 628'544}})
         EXPECT_EQ(QFile(piece).size(), size) << piece;
 }
 
@@ -189,12 +194,15 @@ TEST_F(ExistingPiecesTest, YesYesNoKeepsTheRefusedPieceAndLaterOnesAsTheyWere)
 {
     questions = ScriptedQuestions({true, true, false});
     QStringList contentWhenAsked;
-    questions.onAsk = [&](const QString&) { contentWhenAsked.append(QString::fromLatin1(readFile("Video-mpg.s0").left(16))); };
+    questions.onAsk = [&](const QString&) {
+        contentWhenAsked.append(QString::fromLatin1(readFile("Video-mpg.s0").left(16)));
+    };
 
     EXPECT_EQ(split("Video.mpg", FloppyBlockSize), SplitResult::StoppedEarly);
-    EXPECT_EQ(questions.asked, (QStringList{QStringLiteral("Datei Video-mpg.s0 existiert. Überschreiben?"),
-                                            QStringLiteral("Datei Video-mpg.s1 existiert. Überschreiben?"),
-                                            QStringLiteral("Datei Video-mpg.s2 existiert. Überschreiben?")}));
+    EXPECT_EQ(questions.asked,
+              (QStringList{QStringLiteral("Datei Video-mpg.s0 existiert. Überschreiben?"),
+                           QStringLiteral("Datei Video-mpg.s1 existiert. Überschreiben?"),
+                           QStringLiteral("Datei Video-mpg.s2 existiert. Überschreiben?")}));
     EXPECT_EQ(questions.defaults, std::vector(3, QuestionBox::Answer::Yes)); // Enter overwrites, as it always did
     EXPECT_EQ(contentWhenAsked.first(), QStringLiteral("alt Video-mpg.s0")); // asked before anything was written
     EXPECT_EQ(readFile("Video-mpg.s0"), source.mid(0, 1'457'152));
@@ -247,12 +255,11 @@ TEST_F(SplitTest, PieceNameThatIsTheSourceItselfStopsBeforeAnyPieceIsCreated)
         {"Quelle-dat.s4", false, false}, // the last piece
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.link << (c.symbolic ? " symbolic" : " hard") << ", safety "
-                                          << c.safetyChecks);
+        SCOPED_TRACE(::testing::Message()
+                     << c.link << (c.symbolic ? " symbolic" : " hard") << ", safety " << c.safetyChecks);
         const QByteArray source = randomBytes(5000);
         writeFile("Quelle.dat", source);
-        const bool linked = c.symbolic ? QFile::link("Quelle.dat", c.link)
-                                       : makeHardLink("Quelle.dat", c.link);
+        const bool linked = c.symbolic ? QFile::link("Quelle.dat", c.link) : makeHardLink("Quelle.dat", c.link);
         ASSERT_TRUE(linked);
         const int descriptors = openDescriptorCount();
         status = FakeStatusLine();

@@ -173,10 +173,8 @@ TEST_F(ActionFaultTest, MergeKeepsItsSourcesUntilTheTargetIsWholeAndDurable)
     // A whole set, so that no question comes before the merge.
     const QByteArray first = randomBytes(1500, 1);
     const QByteArray second = randomBytes(1500, 2);
-    failEveryStep({"mergeb",
-                   {{"x-bin.s0", first}, {"x-bin.s1", second}, {"x-bin.s2", QByteArray()}},
-                   {"x.bin"},
-                   first + second});
+    failEveryStep(
+        {"mergeb", {{"x-bin.s0", first}, {"x-bin.s1", second}, {"x-bin.s2", QByteArray()}}, {"x.bin"}, first + second});
 }
 
 } // namespace

@@ -341,15 +341,20 @@ TEST_F(BrowsingTest, ArrowKeysMoveTheChoiceRoundItsOwnGroupOnly)
         SettingsLines settings;
         const char* focus;
         Qt::Key key;
-        QStringList on; // afterwards
-        const char* moved; // the button the key went to
+        QStringList on;     // afterwards
+        const char* moved;  // the button the key went to
         QStringList listed; // the visible list afterwards
     } cases[] = {
         {{{"freierblock", "1"}}, "dallerb", Qt::Key_Left, {"fbrb", "dmergerb"}, "dmergerb", {"film-mpg.s0"}},
         {{{"freierblock", "1"}}, "dallerb", Qt::Key_Up, {"fbrb", "dmergerb"}, "dmergerb", {"film-mpg.s0"}},
         {{}, "dallerb", Qt::Key_Down, {"diskrb", "dsplittrb"}, "dsplittrb", {"big.bin"}},
         {{{"filemode", "2"}}, "dmergerb", Qt::Key_Right, {"diskrb", "dallerb"}, "dallerb", everything},
-        {{{"freierblock", "1"}, {"filemode", "1"}}, "fbrb", Qt::Key_Down, {"diskrb", "dsplittrb"}, "diskrb", {"big.bin"}},
+        {{{"freierblock", "1"}, {"filemode", "1"}},
+         "fbrb",
+         Qt::Key_Down,
+         {"diskrb", "dsplittrb"},
+         "diskrb",
+         {"big.bin"}},
         {{{"disksize", "0"}}, "diskrb", Qt::Key_Left, {"fbrb", "dallerb"}, "fbrb", everything},
         {{}, "diskrb", Qt::Key_Right, {"fbrb", "dallerb"}, "fbrb", everything},
     };
@@ -422,8 +427,8 @@ TEST_F(BrowsingTest, ReportOnLeavingTheBlockSizeFieldByAClickLeavesNoButtonDown)
         const char* pressed;
         bool customFromSettings; // else "Blockgröße:" is clicked on
         const char* typed;
-    } cases[] = {{"Splittb", true, "abc"},   {"Splittb", false, "12x"}, {"udb", true, "abc"},
-                 {"endeb", false, "abc"},    {"dsplittrb", true, "-"},  {"Button1", false, "abc"}};
+    } cases[] = {{"Splittb", true, "abc"}, {"Splittb", false, "12x"}, {"udb", true, "abc"},
+                 {"endeb", false, "abc"},  {"dsplittrb", true, "-"},  {"Button1", false, "abc"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.pressed) + " " + c.typed);
         window_.reset();

@@ -91,8 +91,9 @@ TEST_F(FileActionsTest, SplitPaintsEachPieceOnTheStatusLineWhileItRuns)
     QApplication::processEvents(); // paints the summary of the click
     PaintedTexts painted(control<QLabel>("Statusl"));
     clickButton("Splittb");
-    EXPECT_EQ(painted.texts, QStringList({"Splitte film.bin -> film-bin.s0", "Splitte film.bin -> film-bin.s1",
-                                          "Splitte film.bin -> film-bin.s2"}));
+    EXPECT_EQ(painted.texts,
+              QStringList({"Splitte film.bin -> film-bin.s0", "Splitte film.bin -> film-bin.s1",
+                           "Splitte film.bin -> film-bin.s2"}));
 }
 
 TEST_F(FileActionsTest, SplitKeepsTheSourceUnlessTheSplitIsCompleteAndConfirmed)
@@ -100,7 +101,7 @@ TEST_F(FileActionsTest, SplitKeepsTheSourceUnlessTheSplitIsCompleteAndConfirmed)
     struct Case {
         const char* what;
         qint64 size;
-        bool pieceExists;        // film-bin.s0 is there before
+        bool pieceExists;         // film-bin.s0 is there before
         std::deque<bool> answers; // overwrite question, then delete question
         bool sourceStays;
     };
@@ -249,12 +250,18 @@ TEST_F(FileActionsTest, EveryDeleteQuestionDefaultsToNoAndOverwritingToYes)
         std::vector<std::pair<QString, Answer>> questions; // each answered Yes
     };
     const Case cases[] = {
-        {"killb", {{"a.txt", "a"}, {"b.txt", "b"}}, {"a.txt", "b.txt"},
+        {"killb",
+         {{"a.txt", "a"}, {"b.txt", "b"}},
+         {"a.txt", "b.txt"},
          {{"Datei a.txt wirklich löschen?", Answer::No}, {"Datei b.txt wirklich löschen?", Answer::No}}},
-        {"Splittb", {{"film.bin", randomBytes(3000)}, {"film-bin.s0", "old"}}, {"film.bin"},
+        {"Splittb",
+         {{"film.bin", randomBytes(3000)}, {"film-bin.s0", "old"}},
+         {"film.bin"},
          {{"Datei film-bin.s0 existiert. Überschreiben?", Answer::Yes},
           {"Datei film.bin wirklich löschen?", Answer::No}}},
-        {"mergeb", {{"x-bin.s0", "first"}, {"x-bin.s1", "second"}, {"x.bin", "old"}}, {"x-bin.s0", "x-bin.s1"},
+        {"mergeb",
+         {{"x-bin.s0", "first"}, {"x-bin.s1", "second"}, {"x.bin", "old"}},
+         {"x-bin.s0", "x-bin.s1"},
          {{"Datei x.bin existiert. Überschreiben?", Answer::Yes},
           {"Datei x-bin.s0 wirklich löschen?", Answer::No},
           {"Datei x-bin.s1 wirklich löschen?", Answer::No}}},
@@ -439,14 +446,16 @@ TEST_F(FileActionsTest, MergeOfASetWithAGapOrAShortPieceAsksAndNoKeepsEverything
         QString question;
     };
     const Case cases[] = {
-        {"the middle piece missing", {{"x-bin.s0", 1024}, {"x-bin.s2", 10}},
+        {"the middle piece missing",
+         {{"x-bin.s0", 1024}, {"x-bin.s2", 10}},
          "Teil x-bin.s1 fehlt\r\nTrotzdem zusammenfügen?"},
-        {"the first piece missing", {{"x-bin.s1", 1024}, {"x-bin.s2", 10}},
+        {"the first piece missing",
+         {{"x-bin.s1", 1024}, {"x-bin.s2", 10}},
          "Teil x-bin.s0 fehlt\r\nTrotzdem zusammenfügen?"},
-        {"a short middle piece", {{"x-bin.s0", 1024}, {"x-bin.s1", 1000}, {"x-bin.s2", 10}},
+        {"a short middle piece",
+         {{"x-bin.s0", 1024}, {"x-bin.s1", 1000}, {"x-bin.s2", 10}},
          "Teil x-bin.s1 ist zu kurz\r\nTrotzdem zusammenfügen?"},
-        {"a wide counter", {{"x-bin.s08", 1024}, {"x-bin.s10", 10}},
-         "Teil x-bin.s00 fehlt\r\nTrotzdem zusammenfügen?"},
+        {"a wide counter", {{"x-bin.s08", 1024}, {"x-bin.s10", 10}}, "Teil x-bin.s00 fehlt\r\nTrotzdem zusammenfügen?"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -495,8 +504,8 @@ TEST_F(FileActionsTest, MergeOfASetWithAGapJoinsWhatThereIsOnYes)
     start();
     selectNames({"x-bin.s0", "x-bin.s2"});
     clickButton("mergeb");
-    EXPECT_EQ(dialogs_.texts("question"), QStringList({"Teil x-bin.s1 fehlt\r\nTrotzdem zusammenfügen?",
-                                                       "Datei x.bin existiert. Überschreiben?"}));
+    EXPECT_EQ(dialogs_.texts("question"),
+              QStringList({"Teil x-bin.s1 fehlt\r\nTrotzdem zusammenfügen?", "Datei x.bin existiert. Überschreiben?"}));
     EXPECT_EQ(readFile(path("x.bin")), first + last);
     EXPECT_EQ(visibleNames(), QStringList({"x-bin.s0", "x-bin.s2", "x.bin"}));
     EXPECT_EQ(status(), QString());
@@ -609,7 +618,8 @@ TEST_F(FileActionsTest, MergeDeletesOnlyTheSourcesItReadAsTheyWere)
              writeFile(path("neu.tmp"), "neu");
              ASSERT_TRUE(renameReplacing(qPrintable(path("neu.tmp")), qPrintable(path("x-bin.s1"))));
          },
-         {"Datei x-bin.s1 wurde inzwischen ersetzt und nicht gelöscht"}, "neu"},
+         {"Datei x-bin.s1 wurde inzwischen ersetzt und nicht gelöscht"},
+         "neu"},
         {"read-only", [this] { setReadOnly(path("x-bin.s1")); }, {}, "second"},
     };
     for (const Case& c : cases) {
@@ -742,8 +752,9 @@ TEST_F(FileActionsTest, DeleteAsksEachFileAndSkipsOnNo)
     start();
     selectNames({"a.txt", "b.txt", "c.txt"});
     clickButton("killb");
-    EXPECT_EQ(dialogs_.texts("question"), QStringList({"Datei a.txt wirklich löschen?", "Datei b.txt wirklich löschen?",
-                                                       "Datei c.txt wirklich löschen?"}));
+    EXPECT_EQ(dialogs_.texts("question"),
+              QStringList(
+                  {"Datei a.txt wirklich löschen?", "Datei b.txt wirklich löschen?", "Datei c.txt wirklich löschen?"}));
     for (const auto& box : dialogs_.shown)
         EXPECT_EQ(box.cursor, Qt::ArrowCursor);
     EXPECT_EQ(visibleNames(), QStringList({"b.txt", "locked.txt"}));
@@ -770,8 +781,9 @@ TEST_F(FileActionsTest, RenameAsksWithBothPathsAndMoves)
     selectNames({"old.txt"});
     control<QLineEdit>("rne")->setText(QStringLiteral("new.txt"));
     clickButton("rnb");
-    EXPECT_EQ(dialogs_.texts("okcancel"), QStringList({"Wirklich \r\n\"" + path("old.txt") + "\"\r\numbenennen in \r\n\""
-                                                       + path("new.txt") + "\"?"}));
+    EXPECT_EQ(
+        dialogs_.texts("okcancel"),
+        QStringList({"Wirklich \r\n\"" + path("old.txt") + "\"\r\numbenennen in \r\n\"" + path("new.txt") + "\"?"}));
     EXPECT_EQ(readFile(path("new.txt")), QByteArray("content"));
     EXPECT_FALSE(exists("old.txt"));
     EXPECT_EQ(visibleNames(), QStringList({"new.txt"}));
@@ -863,7 +875,8 @@ TEST_F(FileActionsTest, OpenFailureShowsTheShellsNumber)
     for (const int result : {31, 2, 32}) {
         shell_.results = {result};
         clickButton("Button1");
-        EXPECT_EQ(status(), "ShellAPI-Fehler (#" + QString::number(result) + ") bei Aufruf von \"" + path("a.xyz") + "\"");
+        EXPECT_EQ(status(),
+                  "ShellAPI-Fehler (#" + QString::number(result) + ") bei Aufruf von \"" + path("a.xyz") + "\"");
     }
     shell_.results = {33};
     clickButton("Button1");

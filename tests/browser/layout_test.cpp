@@ -154,10 +154,9 @@ TEST_F(LayoutTest, ResizingStretchesOnlyThePanels)
 
 TEST_F(LayoutTest, TabOrderRunsThroughTheUpperPanelFirst)
 {
-    const char* const order[] = {"dcb",     "dirlb",     "securchb", "killquellchb", "diskrb", "fbrb",
-                                 "dallerb", "dsplittrb", "dmergerb", "filelb",       "rne",    "rnb",
-                                 "Button1", "udb",       "killb",    "Splittb",      "mergeb", "infob",
-                                 "endeb"};
+    const char* const order[] = {"dcb",       "dirlb",    "securchb", "killquellchb", "diskrb", "fbrb",    "dallerb",
+                                 "dsplittrb", "dmergerb", "filelb",   "rne",          "rnb",    "Button1", "udb",
+                                 "killb",     "Splittb",  "mergeb",   "infob",        "endeb"};
     // The order in which the controls stand in the chain; the disabled
     // block-size field is skipped. Which radio button of a group the Tab key
     // stops at is the walk's concern, below.
@@ -190,10 +189,10 @@ TEST_F(LayoutTest, OnlyTheRadioButtonThatIsOnTakesTheTab)
 class TabWalkTest : public WindowTest {
 protected:
     // The whole chain as laid out.
-    static constexpr const char* Chain[] = {"dcb",       "dirlb",    "securchb", "killquellchb", "diskrb",
-                                            "fbrb",      "blocksizee", "dallerb", "dsplittrb",  "dmergerb",
-                                            "filelb",    "rne",      "rnb",      "Button1",      "udb",
-                                            "killb",     "Splittb",  "mergeb",   "infob",        "endeb"};
+    static constexpr const char* Chain[] = {"dcb",    "dirlb",      "securchb", "killquellchb", "diskrb",
+                                            "fbrb",   "blocksizee", "dallerb",  "dsplittrb",    "dmergerb",
+                                            "filelb", "rne",        "rnb",      "Button1",      "udb",
+                                            "killb",  "Splittb",    "mergeb",   "infob",        "endeb"};
 
     // One round of the chain as the Tab key should make it, from dcb on.
     QStringList expectedRound(const QStringList& radioStops) const

@@ -6,14 +6,14 @@
 
 #include <QCheckBox>
 #include <QDialog>
-#include <QPointer>
-#include <QTimer>
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 
 namespace teilomat {
 namespace {
@@ -182,7 +182,7 @@ TEST_F(StartupTest, EscapeInAnEditFieldClosesAndSaves)
 {
     // With or without modifier keys.
     const std::pair<const char*, Qt::KeyboardModifiers> cases[] = {{"rne", Qt::NoModifier},
-                                                                    {"blocksizee", Qt::ShiftModifier}};
+                                                                   {"blocksizee", Qt::ShiftModifier}};
     for (const auto& [field, modifiers] : cases) {
         SCOPED_TRACE(field);
         writeSettingsHere({{"freierblock", "1"}});

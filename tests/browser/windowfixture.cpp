@@ -1,8 +1,8 @@
 #include "windowfixture.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 
@@ -33,8 +33,8 @@ void WindowTest::writeSettings(const SettingsLines& keys)
 
 void WindowTest::writeSettingsHere(const SettingsLines& changes)
 {
-    SettingsLines keys{{"dir", dirPath()},        {"secur", "0"},       {"killquell", "0"}, {"disksize", "1"},
-                       {"freierblock", "0"},      {"blocksize", "1024"}, {"filemode", "0"}};
+    SettingsLines keys{{"dir", dirPath()},   {"secur", "0"},        {"killquell", "0"}, {"disksize", "1"},
+                       {"freierblock", "0"}, {"blocksize", "1024"}, {"filemode", "0"}};
     for (const auto& [key, value] : changes) {
         for (auto& entry : keys) {
             if (entry.first == key)

@@ -14,7 +14,10 @@ namespace {
 
 using namespace testkit;
 
-QString u8(const char* text) { return QString::fromUtf8(text); }
+QString u8(const char* text)
+{
+    return QString::fromUtf8(text);
+}
 
 class RecordingConsole : public Console {
 public:
@@ -125,8 +128,9 @@ TEST_F(CommandsTest, SplitRefusesToLeavePiecesOfAnEarlierSplitInItsSet)
 
     const Result refused = run({"split", "v.bin", "2048"});
     EXPECT_EQ(refused.status, exitstatus::Failed);
-    EXPECT_EQ(refused.err, u8("teilomat-cli: Datei v-bin.s7 stammt aus einer früheren Teilung und gehört nicht zum neuen "
-                              "Satz; erst entfernen oder --force\n"));
+    EXPECT_EQ(refused.err,
+              u8("teilomat-cli: Datei v-bin.s7 stammt aus einer früheren Teilung und gehört nicht zum neuen "
+                 "Satz; erst entfernen oder --force\n"));
     EXPECT_EQ(files(), (QStringList{"v-bin.s7", "v.bin"}));
 
     const Result forced = run({"split", "v.bin", "2048", "--force"});
@@ -145,9 +149,11 @@ TEST_F(CommandsTest, SplitReportsTheEnginesRefusals)
     } cases[] = {
         {{"split", "klein.bin", "2K"}, exitstatus::Failed, "teilomat-cli: Datei kleiner als Blockgröße - Ende\n"},
         {{"split", "fehlt.bin"}, exitstatus::Failed, "teilomat-cli: Splitten von fehlt.bin: Datei nicht gefunden\n"},
-        {{"split", "klein.bin", "1K"}, exitstatus::Usage,
+        {{"split", "klein.bin", "1K"},
+         exitstatus::Usage,
          "teilomat-cli: Blockgröße 1K zu klein: mindestens 1025 Bytes\nHilfe: teilomat-cli --help\n"},
-        {{"split", "nirgends/klein.bin"}, exitstatus::Failed,
+        {{"split", "nirgends/klein.bin"},
+         exitstatus::Failed,
          "teilomat-cli: Verzeichnis nirgends: Datei nicht gefunden\n"},
     };
     for (const auto& c : cases) {
@@ -188,9 +194,13 @@ TEST_F(CommandsTest, MergeRefusesASetWithAGapOrAShortPiece)
     } cases[] = {
         {"middle piece missing", [] { QFile::remove(u8("v-bin.s2")); }, {"merge", "v-bin.s0"}, "Teil v-bin.s2 fehlt"},
         {"first piece missing", [] { QFile::remove(u8("v-bin.s0")); }, {"merge", "v-bin.s1"}, "Teil v-bin.s0 fehlt"},
-        {"short middle piece", [&] { writeFile(u8("v-bin.s2"), third.left(1000)); }, {"merge", "v-bin.s0"},
+        {"short middle piece",
+         [&] { writeFile(u8("v-bin.s2"), third.left(1000)); },
+         {"merge", "v-bin.s0"},
          "Teil v-bin.s2 ist zu kurz"},
-        {"named pieces with a gap", [] {}, {"merge", "v-bin.s0", "v-bin.s1", "v-bin.s3", "v-bin.s4"},
+        {"named pieces with a gap",
+         [] {},
+         {"merge", "v-bin.s0", "v-bin.s1", "v-bin.s3", "v-bin.s4"},
          "Teil v-bin.s2 fehlt"},
     };
     for (const auto& c : cases) {
@@ -201,7 +211,8 @@ TEST_F(CommandsTest, MergeRefusesASetWithAGapOrAShortPiece)
         const QStringList damaged = files();
         const Result refused = run(c.arguments);
         EXPECT_EQ(refused.status, exitstatus::NotWhole);
-        EXPECT_EQ(refused.err, u8("teilomat-cli: ") + u8(c.problem) + u8(" - nicht zusammengefügt (trotzdem: --force)\n"));
+        EXPECT_EQ(refused.err,
+                  u8("teilomat-cli: ") + u8(c.problem) + u8(" - nicht zusammengefügt (trotzdem: --force)\n"));
         EXPECT_EQ(files(), damaged) << "nothing created";
 
         const Result forced = run(c.arguments + QStringList{"--force"});
@@ -295,8 +306,8 @@ TEST_F(CommandsTest, VerifyHoldsOnlyForAWholeSetWithMatchingChecksums)
         const char* out;
         const char* err;
     } cases[] = {
-        {"whole", [] {}, exitstatus::Success,
-         "Satz v-bin.s0 bis v-bin.s4 vollständig (5 Teile), Prüfsummen stimmen\n", ""},
+        {"whole", [] {}, exitstatus::Success, "Satz v-bin.s0 bis v-bin.s4 vollständig (5 Teile), Prüfsummen stimmen\n",
+         ""},
         {"last piece missing: only the checksums tell", [] { QFile::remove(u8("v-bin.s4")); }, exitstatus::NotWhole, "",
          "teilomat-cli: Teil v-bin.s4 fehlt\n"},
         {"gap", [] { QFile::remove(u8("v-bin.s1")); }, exitstatus::NotWhole, "", "teilomat-cli: Teil v-bin.s1 fehlt\n"},
@@ -304,13 +315,15 @@ TEST_F(CommandsTest, VerifyHoldsOnlyForAWholeSetWithMatchingChecksums)
          "", "teilomat-cli: Prüfsumme von v-bin.s4 stimmt nicht\n"},
         {"stray piece", [] { writeFile(u8("v-bin.s5"), "stray"); }, exitstatus::NotWhole, "",
          "teilomat-cli: Teil v-bin.s4 ist zu kurz\n"},
-        {"piece not listed", [&] {
+        {"piece not listed",
+         [&] {
              QList<QByteArray> lines = sidecar.split('\n');
              lines.removeAt(3);
              writeFile(u8("v-bin.sha256"), lines.join('\n'));
          },
          exitstatus::NotWhole, "", "teilomat-cli: Teil v-bin.s3 steht nicht in v-bin.sha256\n"},
-        {"whole file's line damaged", [&] {
+        {"whole file's line damaged",
+         [&] {
              QList<QByteArray> lines = sidecar.split('\n');
              lines[5] = hex + "  v.bin";
              writeFile(u8("v-bin.sha256"), lines.join('\n'));

@@ -13,7 +13,10 @@ namespace {
 
 using namespace testkit;
 
-QString u8(const char* text) { return QString::fromUtf8(text); }
+QString u8(const char* text)
+{
+    return QString::fromUtf8(text);
+}
 
 TEST(SizeTextTest, BytesAndUnits)
 {
@@ -21,24 +24,13 @@ TEST(SizeTextTest, BytesAndUnits)
         const char* text;
         std::int32_t size;
     } cases[] = {
-        {"1457644", 1457644},
-        {"1025", 1025},
-        {"0001025", 1025},
-        {"2K", 2048},
-        {"100M", 104857600},
-        {"100m", 104857600},
-        {"100MiB", 104857600},
-        {"100mib", 104857600},
-        {"25MB", 25000000},
-        {"25mb", 25000000},
-        {"25Mb", 25000000},
-        {"2KB", 2000},
-        {"1G", 1073741824},
-        {"2GB", 2000000000},
-        {"2147483647", 2147483647},
+        {"1457644", 1457644},  {"1025", 1025},           {"0001025", 1025},
+        {"2K", 2048},          {"100M", 104857600},      {"100m", 104857600},
+        {"100MiB", 104857600}, {"100mib", 104857600},    {"25MB", 25000000},
+        {"25mb", 25000000},    {"25Mb", 25000000},       {"2KB", 2000},
+        {"1G", 1073741824},    {"2GB", 2000000000},      {"2147483647", 2147483647},
         {"2G", 2147483647}, // one byte above the limit, taken as the limit
-        {"2GiB", 2147483647},
-        {"2097152K", 2147483647},
+        {"2GiB", 2147483647},  {"2097152K", 2147483647},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ParseSizeText(u8(c.text)), c.size) << c.text;
@@ -147,9 +139,10 @@ TEST(CommandLineTest, RefusesWhatItCannotRun)
 TEST(CommandLineTest, HelpNamesTheCommandsUnitsAndExitStatuses)
 {
     const QString help = HelpText();
-    for (const char* part : {"split DATEI [GRÖSSE] [--checksum] [--force]", "merge TEIL... [--verify] [--force]",
-                             "verify TEIL", "KB, MB, GB zählen 1000", "K, M, G (auch KiB, MiB, GiB) zählen 1024",
-                             "Exit-Status:", "  0  alles in Ordnung", "  2  falscher Aufruf", "  3  der Satz ist nicht ganz"})
+    for (const char* part :
+         {"split DATEI [GRÖSSE] [--checksum] [--force]", "merge TEIL... [--verify] [--force]", "verify TEIL",
+          "KB, MB, GB zählen 1000", "K, M, G (auch KiB, MiB, GiB) zählen 1024", "Exit-Status:", "  0  alles in Ordnung",
+          "  2  falscher Aufruf", "  3  der Satz ist nicht ganz"})
         EXPECT_TRUE(help.contains(u8(part))) << part;
 }
 

@@ -17,7 +17,10 @@ namespace {
 
 using namespace testkit;
 
-QString u8(const char* text) { return QString::fromUtf8(text); }
+QString u8(const char* text)
+{
+    return QString::fromUtf8(text);
+}
 
 const QString Program = QStringLiteral(TEILOMAT_CLI);
 
@@ -52,7 +55,9 @@ TEST_F(ProgramTest, ExitStatusesAndStreams)
         {{"--help"}, 0, "130  abgebrochen", ""},
         {{"split"}, 2, "", "teilomat-cli: split: Datei fehlt\nHilfe: teilomat-cli --help\n"},
         {{"verify", "/nonexistent/x.s0"}, 1, "", "teilomat-cli: Verzeichnis /nonexistent: Datei nicht gefunden\n"},
-        {{"merge", "a-b.s0", "a.b", "--force"}, 1, "",
+        {{"merge", "a-b.s0", "a.b", "--force"},
+         1,
+         "",
          "teilomat-cli: Zieldatei a.b ist unter den Quelldateien - Ende\n"},
     };
     for (const auto& c : cases) {

@@ -13,11 +13,14 @@ namespace {
 
 using namespace testkit;
 
-QString u8(const char* text) { return QString::fromUtf8(text); }
+QString u8(const char* text)
+{
+    return QString::fromUtf8(text);
+}
 
 // Names that sha256sum writes plainly and names that it escapes.
-const char* const UnusualNames[] = {"plain name", "back\\slash", "new\nline", "cr\rx", "tab\tx", "Ölbild.jpg",
-                                    "star*", "  lead", "\\\\n"};
+const char* const UnusualNames[] = {"plain name", "back\\slash", "new\nline", "cr\rx", "tab\tx",
+                                    "Ölbild.jpg", "star*",       "  lead",    "\\\\n"};
 
 QByteArray runTool(const QString& program, const QStringList& arguments, int* exitCode)
 {
@@ -41,19 +44,20 @@ TEST(SidecarTest, EscapesNamesAsSha256sum)
 TEST(SidecarTest, ReadsEveryFormThatSha256sumAccepts)
 {
     const QByteArray hex = Sha256::of("abc").toHex();
-    const QByteArray text = hex + "  a.s0\n"              // text mode
-        + hex.toUpper() + " *b.s1\r\n"                     // binary mode, upper case, CR LF
-        + "\n"                                              // empty line
-        + "SHA256 (c d.s2) = " + hex + "\n"                // tag form
-        + "\\" + hex + "  e\\\\f\\ng\\rh\n"                // escaped name
-        + hex + "   spaced";                                // no final line end; the name starts with a blank
+    const QByteArray text = hex + "  a.s0\n" // text mode
+        + hex.toUpper() + " *b.s1\r\n"       // binary mode, upper case, CR LF
+        + "\n"                               // empty line
+        + "SHA256 (c d.s2) = " + hex + "\n"  // tag form
+        + "\\" + hex + "  e\\\\f\\ng\\rh\n"  // escaped name
+        + hex + "   spaced";                 // no final line end; the name starts with a blank
     const QList<ChecksumLine> lines = ParseChecksumLines(text, u8("x.sha256"));
     const QByteArray digest = Sha256::of("abc");
-    EXPECT_EQ(lines, (QList<ChecksumLine>{{digest, u8("a.s0")},
-                                          {digest, u8("b.s1")},
-                                          {digest, u8("c d.s2")},
-                                          {digest, u8("e\\f\ng\rh")},
-                                          {digest, u8(" spaced")}}));
+    EXPECT_EQ(lines,
+              (QList<ChecksumLine>{{digest, u8("a.s0")},
+                                   {digest, u8("b.s1")},
+                                   {digest, u8("c d.s2")},
+                                   {digest, u8("e\\f\ng\rh")},
+                                   {digest, u8(" spaced")}}));
 }
 
 TEST(SidecarTest, NamesTheFirstLineThatIsNoChecksumLine)
@@ -66,7 +70,7 @@ TEST(SidecarTest, NamesTheFirstLineThatIsNoChecksumLine)
         {hex.left(63) + "  short", 1},
         {hex + "0  long", 1},
         {hex + " name-with-one-blank-only", 1},
-        {hex + "  a\n" + hex + "\n", 2},                // no name
+        {hex + "  a\n" + hex + "\n", 2},                  // no name
         {hex + "  a\n\n" + "zz" + hex.mid(2) + "  b", 3}, // not hex
         {"\\" + hex + "  bad\\tescape", 1},
         {"\\" + hex + "  trailing\\", 1},
@@ -97,8 +101,8 @@ TEST_F(SidecarWithSha256sumTest, AgreesWithTheRealTool)
     }
     writeFile(u8("ours.sha256"), FormatChecksumLines(lines));
     int exitCode = 0;
-    const QByteArray checked
-        = runTool(QStringLiteral("sha256sum"), {QStringLiteral("-c"), QStringLiteral("ours.sha256")}, &exitCode);
+    const QByteArray checked =
+        runTool(QStringLiteral("sha256sum"), {QStringLiteral("-c"), QStringLiteral("ours.sha256")}, &exitCode);
     EXPECT_EQ(exitCode, 0) << checked.toStdString();
 
     const QByteArray theirs = runTool(QStringLiteral("sha256sum"), names, &exitCode);

@@ -92,8 +92,7 @@ TEST_F(FileListTest, SplitCandidatesSkipFilesThatCannotBeOpened)
     // The open decides, also for a file that is large and writable on disk.
     makeFile("refused", 5000);
     faultinjection::arm(1, EACCES); // the first open, that of "refused", fails
-    EXPECT_EQ(filterFileNames({"refused", "here"}, dirPath(), FilterMode::SplitCandidates, 1025),
-              QStringList{"here"});
+    EXPECT_EQ(filterFileNames({"refused", "here"}, dirPath(), FilterMode::SplitCandidates, 1025), QStringList{"here"});
     faultinjection::disarm();
 }
 
@@ -102,7 +101,8 @@ TEST_F(FileListTest, FilesOf2GiBAndMoreAreMeasuredWithTheirTrueSize)
     makeFile("three-gib", 3 * GiB);
     // Its low 32 bits alone would read as -1073741824 and leave it out.
     EXPECT_EQ(filter(FilterMode::SplitCandidates, FloppyBlockSize), QStringList{"three-gib"});
-    EXPECT_EQ(summary({"three-gib"}, FloppyBlockSize), QString::fromUtf8(" Dateigrösse 3221225472 Bytes ==> 2210 Teile"));
+    EXPECT_EQ(summary({"three-gib"}, FloppyBlockSize),
+              QString::fromUtf8(" Dateigrösse 3221225472 Bytes ==> 2210 Teile"));
 }
 
 TEST_F(FileListTest, PiecesAreTheNamesThatLookLikePieces)

@@ -16,9 +16,8 @@ TEST(PupilStepTest, FollowsTheStepTableAtItsBoundaries)
         int step;
     };
     const Case table[] = {
-        {2, 2, 1},       {3, 3, 2},        {4, 5, 3},        {6, 9, 4},
-        {10, 15, 5},     {16, 25, 6},      {26, 42, 7},      {43, 70, 8},
-        {71, 115, 9},    {116, 190, 10},   {191, 100000, 11},
+        {2, 2, 1},   {3, 3, 2},   {4, 5, 3},    {6, 9, 4},      {10, 15, 5},       {16, 25, 6},
+        {26, 42, 7}, {43, 70, 8}, {71, 115, 9}, {116, 190, 10}, {191, 100000, 11},
     };
     for (const Case& row : table) {
         EXPECT_EQ(pupilStep(row.firstN), row.step) << "n = " << row.firstN;
@@ -34,18 +33,14 @@ TEST(PupilOffsetTest, LooksTowardThePointer)
         QPoint pupil;
     };
     const Case cases[] = {
-        {{0, 0}, {0, 0}},          // at the reference point: centred
-        {{1, 0}, {10, 0}},         // on an axis: 10 off centre at any distance
-        {{0, -1}, {0, -10}},
-        {{-5000, 0}, {-10, 0}},
-        {{0, 3000}, {0, 10}},
-        {{1, 1}, {1, 1}},          // n = 2, step 1
-        {{100, 50}, {10, 5}},      // n = 150, step 10
-        {{-3, 200}, {0, 11}},      // -33 / 200 truncates to 0
-        {{-400, 300}, {-11, 8}},   // step 13 limited to 11; -3300 / -400 = 8.25
-        {{-7, 7}, {-5, 5}},        // equal magnitudes: the vertical axis leads
-        {{7, -7}, {5, -5}},
-        {{-30, -2}, {-7, 0}},      // n = 32, step 7; -14 / -30 truncates to 0
+        {{0, 0}, {0, 0}},  // at the reference point: centred
+        {{1, 0}, {10, 0}}, // on an axis: 10 off centre at any distance
+        {{0, -1}, {0, -10}},     {{-5000, 0}, {-10, 0}}, {{0, 3000}, {0, 10}}, {{1, 1}, {1, 1}}, // n = 2, step 1
+        {{100, 50}, {10, 5}},                                                                    // n = 150, step 10
+        {{-3, 200}, {0, 11}},                          // -33 / 200 truncates to 0
+        {{-400, 300}, {-11, 8}},                       // step 13 limited to 11; -3300 / -400 = 8.25
+        {{-7, 7}, {-5, 5}},                            // equal magnitudes: the vertical axis leads
+        {{7, -7}, {5, -5}},      {{-30, -2}, {-7, 0}}, // n = 32, step 7; -14 / -30 truncates to 0
     };
     const QPoint references[] = {{0, 0}, {700, 450}, {-1920, 40}};
     for (const QPoint reference : references) {
@@ -102,11 +97,11 @@ TEST(EyesDrawingTest, OpenEyesShowFillOutlineBrowAndCentredPupils)
     EXPECT_EQ(at(picture, 25, 36), EyeFill); // below the left pupil
     EXPECT_EQ(at(picture, 14, 25), EyeFill); // left of it
     EXPECT_EQ(at(picture, 65, 36), EyeFill);
-    EXPECT_EQ(at(picture, 5, 25), Black);    // left eye's outline
-    EXPECT_EQ(at(picture, 25, 45), Black);   // its bottom
-    EXPECT_EQ(at(picture, 45, 14), Black);   // the brow's lowest point
-    EXPECT_EQ(at(picture, 85, 25), Black);   // right eye's outline
-    EXPECT_EQ(at(picture, 1, 48), White);    // corners stay white
+    EXPECT_EQ(at(picture, 5, 25), Black);  // left eye's outline
+    EXPECT_EQ(at(picture, 25, 45), Black); // its bottom
+    EXPECT_EQ(at(picture, 45, 14), Black); // the brow's lowest point
+    EXPECT_EQ(at(picture, 85, 25), Black); // right eye's outline
+    EXPECT_EQ(at(picture, 1, 48), White);  // corners stay white
     EXPECT_EQ(at(picture, 88, 48), White);
     EXPECT_EQ(at(picture, 88, 1), White);
 }

@@ -311,8 +311,8 @@ TEST_F(EyesInDialogTest, PupilsFollowThePointerFromTheReferencePoint)
         QPoint pupil;
     };
     const Case cases[] = {
-        {{0, 0}, {0, 0}}, {{1, 0}, {10, 0}}, {{100, 50}, {10, 5}}, {{-400, 300}, {-11, 8}},
-        {{-1500, -900}, {-11, -6}}, // far outside the dialog
+        {{0, 0}, {0, 0}},        {{1, 0}, {10, 0}},          {{100, 50}, {10, 5}},
+        {{-400, 300}, {-11, 8}}, {{-1500, -900}, {-11, -6}}, // far outside the dialog
     };
     for (const Case& row : cases) {
         pointAt(row.offset);

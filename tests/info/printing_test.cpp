@@ -12,8 +12,8 @@
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -36,10 +36,10 @@ TEST(PrintedLineTest, SpellsOutUmlautsAndIndentsByFourBlanks)
         {"eine Diskette passen. Anschließend können die Dateiblöcke",
          "    eine Diskette passen. Anschliessend koennen die Dateibloecke"},
         {"Norwel Teilomat", "    Norwel Teilomat"},
-        {"", " "},                                     // empty: one blank, no indent
-        {" ", "     "},                                // a blank is not empty
-        {"ÄÖÜßäöü", "    AeOeUessaeoeue"},             // twice as long, plus the indent
-        {"é € Æ ø ẞ", "    é € Æ ø ẞ"},               // everything else stays
+        {"", " "},                         // empty: one blank, no indent
+        {" ", "     "},                    // a blank is not empty
+        {"ÄÖÜßäöü", "    AeOeUessaeoeue"}, // twice as long, plus the indent
+        {"é € Æ ø ẞ", "    é € Æ ø ẞ"},    // everything else stays
         {"\"Merge\" über", "    \"Merge\" ueber"},
     };
     for (const Case& row : cases)
@@ -141,7 +141,8 @@ TEST_F(PageTextWriterTest, FullPageEndsTheJobWithoutAnEmptyPage)
     QProcess info;
     info.start(QStringLiteral("pdfinfo"), {pdfPath()});
     ASSERT_TRUE(info.waitForFinished(30000));
-    EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))));
+    EXPECT_TRUE(
+        QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))));
 }
 
 TEST_F(PageTextWriterTest, BreaksAWideLineAfterTheLastCharacterThatFits)
@@ -300,11 +301,14 @@ TEST_F(DialogPrintingTest, PrintsTheReleaseNotesOnOnePage)
         for (int line = 46; line <= 48; ++line)
             EXPECT_EQ(texts[line - 1], QStringLiteral("     ")) << line;
 
-        EXPECT_TRUE(run(QStringLiteral("pdfinfo"), {pdf}).contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))));
+        EXPECT_TRUE(
+            run(QStringLiteral("pdfinfo"), {pdf}).contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))));
         QStringList pdfLines;
-        for (const QString& line : run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}).split(u'\n'))
+        for (const QString& line :
+             run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}).split(u'\n'))
             pdfLines << line.trimmed();
-        EXPECT_TRUE(pdfLines.contains(QStringLiteral("Tool zum Splitten von grossen Dateien in Dateibloecke, die auf")));
+        EXPECT_TRUE(
+            pdfLines.contains(QStringLiteral("Tool zum Splitten von grossen Dateien in Dateibloecke, die auf")));
         EXPECT_TRUE(pdfLines.contains(QStringLiteral("eine Diskette passen. Anschliessend koennen die Dateibloecke")));
         EXPECT_TRUE(pdfLines.contains(QStringLiteral("Norwel Teilomat")));
     }

@@ -75,7 +75,7 @@ TEST_F(CopyTest, EachCallIsOneFileOperation)
     File source = File::openExisting("quelle");
     File target = File::create("ziel");
     faultinjection::arm(2, ENOSPC);
-    EXPECT_EQ(source.copyTo(target, 100).copied, 100); // step 1
+    EXPECT_EQ(source.copyTo(target, 100).copied, 100);                                // step 1
     EXPECT_EQ(ioErrorCodeOf([&] { source.copyTo(target, 100); }), ioerror::DiskFull); // step 2
     EXPECT_EQ(faultinjection::stepsCounted(), 2);
     EXPECT_EQ(source.copyTo(target, 100).copied, 100);
@@ -115,7 +115,7 @@ TEST_F(CopyTest, TargetThatTakesFewerBytesThanReadIsReported)
     EXPECT_TRUE(first.targetFellShort);
     EXPECT_EQ(QByteArray(first.bytes, first.copied), readFile("quelle").left(1000)) << "the bytes stored";
     EXPECT_EQ(target.size(), 1000);
-    EXPECT_EQ(source.position(), 5000); // the bytes not stored are gone
+    EXPECT_EQ(source.position(), 5000);     // the bytes not stored are gone
     EXPECT_EQ(nextCode, ioerror::DiskFull); // a write that stores nothing fails
 }
 

@@ -40,15 +40,22 @@ TEST(IoErrorTest, MapsErrnoToTheTableAndItsMessages)
         const char* message;
     };
     const Case cases[] = {
-        {ENOENT, 2, "Datei nicht gefunden"},       {ENOTDIR, 3, "Ungültiger Dateiname"},
-        {ENAMETOOLONG, 3, "Ungültiger Dateiname"}, {EINVAL, 3, "Ungültiger Dateiname"},
-        {EMFILE, 4, "Zu viele geöffnete Dateien"}, {ENFILE, 4, "Zu viele geöffnete Dateien"},
-        {EACCES, 5, "Dateizugriff verweigert"},    {EPERM, 5, "Dateizugriff verweigert"},
-        {EROFS, 5, "Dateizugriff verweigert"},     {EISDIR, 5, "Dateizugriff verweigert"},
-        {ENOSPC, 101, "Zu wenig Speicherplatz"},   {EDQUOT, 101, "Zu wenig Speicherplatz"},
+        {ENOENT, 2, "Datei nicht gefunden"},
+        {ENOTDIR, 3, "Ungültiger Dateiname"},
+        {ENAMETOOLONG, 3, "Ungültiger Dateiname"},
+        {EINVAL, 3, "Ungültiger Dateiname"},
+        {EMFILE, 4, "Zu viele geöffnete Dateien"},
+        {ENFILE, 4, "Zu viele geöffnete Dateien"},
+        {EACCES, 5, "Dateizugriff verweigert"},
+        {EPERM, 5, "Dateizugriff verweigert"},
+        {EROFS, 5, "Dateizugriff verweigert"},
+        {EISDIR, 5, "Dateizugriff verweigert"},
+        {ENOSPC, 101, "Zu wenig Speicherplatz"},
+        {EDQUOT, 101, "Zu wenig Speicherplatz"},
         {EFBIG, 101, "Zu wenig Speicherplatz"},
         // Unknown errno values keep their number, also where it equals a table code.
-        {EIO, EIO, "E/A-Fehler 5"},                {ENETDOWN, ENETDOWN, "E/A-Fehler 100"},
+        {EIO, EIO, "E/A-Fehler 5"},
+        {ENETDOWN, ENETDOWN, "E/A-Fehler 100"},
     };
     for (const Case& c : cases) {
         const IoError error = IoError::fromErrno(c.errnoValue);
@@ -143,8 +150,8 @@ TEST_F(FileLayerTest, SizeFollowsLinksAndMeasuresReadOnlyFiles)
         std::int64_t size; // -1 where there is none to tell
         int code;          // of the error, 0 for none
     } cases[] = {
-        {"a.bin", 5, 0},          {"to-file", 5, 0},     {"leer.bin", 0, 0},
-        {"missing.bin", -1, 2},   {"to-nothing", -1, 2}, {"a.bin/x", -1, 3},
+        {"a.bin", 5, 0},        {"to-file", 5, 0},     {"leer.bin", 0, 0},
+        {"missing.bin", -1, 2}, {"to-nothing", -1, 2}, {"a.bin/x", -1, 3},
     };
     for (const auto& c : cases) {
         std::int64_t size = -1;
@@ -181,7 +188,11 @@ TEST_F(FileLayerTest, DeleteIfStillRemovesOnlyTheFileThatWasRead)
         {"read-only now", [] { setReadOnly("quelle"); }, DeletionResult::ReadOnly, true},
         {"gone", [] { removeName("quelle"); }, DeletionResult::Failed, false},
         // A link read through has the identity of its file; the link goes.
-        {"a link to the file read", [] { renameReplacing("quelle", "ziel"); makeSymlink("ziel", "quelle"); },
+        {"a link to the file read",
+         [] {
+             renameReplacing("quelle", "ziel");
+             makeSymlink("ziel", "quelle");
+         },
          DeletionResult::Deleted, false},
     };
     for (const Case& c : cases) {
@@ -301,9 +312,9 @@ TEST_F(FileLayerTest, InjectedFaultFailsTheNthOperationOnly)
 {
     writeFile("f.bin", "12345");
     faultinjection::arm(2, ENOSPC);
-    File file = File::openExisting("f.bin"); // step 1
+    File file = File::openExisting("f.bin");                           // step 1
     EXPECT_EQ(ioErrorCodeOf([&] { file.size(); }), ioerror::DiskFull); // step 2
-    EXPECT_EQ(file.size(), 5);                                  // step 3 runs again
+    EXPECT_EQ(file.size(), 5);                                         // step 3 runs again
     faultinjection::disarm();
 }
 
@@ -329,9 +340,9 @@ TEST_F(FileLayerTest, InjectedShortWriteStoresPartOfTheBytes)
     File source = File::openExisting("quelle"); // step 1
     File target = File::create("ziel");         // step 2
     faultinjection::arm(2, 0, faultinjection::Fault::ShortWrite);
-    EXPECT_EQ(target.write("abcd", 4), 4);     // step 1
-    EXPECT_EQ(target.write("efgh", 4), 2);     // step 2 falls short
-    EXPECT_EQ(target.write("ijkl", 4), 4);     // step 3
+    EXPECT_EQ(target.write("abcd", 4), 4);                        // step 1
+    EXPECT_EQ(target.write("efgh", 4), 2);                        // step 2 falls short
+    EXPECT_EQ(target.write("ijkl", 4), 4);                        // step 3
     faultinjection::arm(1, 0, faultinjection::Fault::ShortWrite); // a copy falls short as well
     const CopyResult copied = source.copyTo(target, 1000);
     faultinjection::disarm();

@@ -9,9 +9,15 @@
 namespace teilomat {
 namespace {
 
-QString units(std::initializer_list<char16_t> list) { return QString(reinterpret_cast<const QChar*>(list.begin()), list.size()); }
+QString units(std::initializer_list<char16_t> list)
+{
+    return QString(reinterpret_cast<const QChar*>(list.begin()), list.size());
+}
 
-std::string hex(const QByteArray& bytes) { return bytes.toHex(' ').toStdString(); }
+std::string hex(const QByteArray& bytes)
+{
+    return bytes.toHex(' ').toStdString();
+}
 
 struct NameCase {
     QByteArray bytes;
@@ -99,8 +105,8 @@ TEST(FileName, EveryStringOfBoundaryBytesUpToFourComesBackUnchanged)
 {
     // The bytes where the rules of UTF-8 change: ASCII, continuation
     // ranges, leads of overlong, surrogate and too-large forms.
-    const std::vector<unsigned char> boundary{0x00, 0x2F, 0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0xC0, 0xC1,
-                                              0xC2, 0xDF, 0xE0, 0xE1, 0xED, 0xEE, 0xEF, 0xF0, 0xF3, 0xF4, 0xF5, 0xFF};
+    const std::vector<unsigned char> boundary{0x00, 0x2F, 0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0xC0, 0xC1, 0xC2,
+                                              0xDF, 0xE0, 0xE1, 0xED, 0xEE, 0xEF, 0xF0, 0xF3, 0xF4, 0xF5, 0xFF};
     for (unsigned char a : boundary)
         for (unsigned char b : boundary)
             for (unsigned char c : boundary) {

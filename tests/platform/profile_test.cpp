@@ -156,20 +156,21 @@ TEST_F(ProfileTest, WritingKeepsEveryOtherLineByteForByte)
     write("param", "dir", "/new");
     write("param", "secur", "0");
     write("fresh", "k", "v");
-    EXPECT_EQ(readFile(ini()), QByteArray("; written by hand\r\n"
-                                          "[Other]\r\n"
-                                          "dir=/stays\r\n"
-                                          "\r\n"
-                                          "[PARAM]\r\n"
-                                          "; the directory\r\n"
-                                          "Dir=/new\r\n"
-                                          "extra=keep me\r\n"
-                                          "secur=0\r\n"
-                                          "\r\n"
-                                          "[tail]\r\n"
-                                          "x=1\r\n"
-                                          "[fresh]\r\n"
-                                          "k=v\r\n"));
+    EXPECT_EQ(readFile(ini()),
+              QByteArray("; written by hand\r\n"
+                         "[Other]\r\n"
+                         "dir=/stays\r\n"
+                         "\r\n"
+                         "[PARAM]\r\n"
+                         "; the directory\r\n"
+                         "Dir=/new\r\n"
+                         "extra=keep me\r\n"
+                         "secur=0\r\n"
+                         "\r\n"
+                         "[tail]\r\n"
+                         "x=1\r\n"
+                         "[fresh]\r\n"
+                         "k=v\r\n"));
 }
 
 TEST_F(ProfileTest, WritingKeepsTheFilesOwnLineEndsAndByteOrderMark)
@@ -197,8 +198,9 @@ TEST_F(ProfileTest, WritingKeepsTheFilesOwnLineEndsAndByteOrderMark)
 
 TEST_F(ProfileTest, EveryWrittenValueReadsBackUnchanged)
 {
-    const char* values[] = {"", "abc", " 12 ", "\t/tab", "'quoted'", "\"quoted\"", "\"half", "a \"b\" c",
-                            "/dir with blank ", "Ärger/ß", "a=b;c", "[x]"};
+    const char* values[] = {"",           "abc",    " 12 ",      "\t/tab",           "'quoted'",
+                            "\"quoted\"", "\"half", "a \"b\" c", "/dir with blank ", "Ärger/ß",
+                            "a=b;c",      "[x]"};
     for (const char* value : values) {
         write("param", "blocksize", QString::fromUtf8(value));
         EXPECT_EQ(read("param", "blocksize"), QString::fromUtf8(value)) << value;

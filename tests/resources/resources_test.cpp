@@ -29,14 +29,14 @@ TEST(LogoTest, IsAnUncompressed8BitWindowsBitmapWithFullPalette)
     ASSERT_GE(bmp.size(), 54);
     EXPECT_EQ(bmp.left(2), QByteArray("BM"));
     EXPECT_EQ(field<quint32>(bmp, 2), quint32(bmp.size()));
-    EXPECT_EQ(field<quint32>(bmp, 14), 40u);            // BITMAPINFOHEADER
-    EXPECT_EQ(field<qint32>(bmp, 18), 335);              // width
-    EXPECT_EQ(std::abs(field<qint32>(bmp, 22)), 194);    // height (either row order)
-    EXPECT_EQ(field<quint16>(bmp, 26), 1);               // planes
-    EXPECT_EQ(field<quint16>(bmp, 28), 8);               // bits per pixel
-    EXPECT_EQ(field<quint32>(bmp, 30), 0u);              // BI_RGB
-    EXPECT_EQ(field<qint32>(bmp, 38), 3780);             // pixels per metre, across
-    EXPECT_EQ(field<qint32>(bmp, 42), 3780);             // and down
+    EXPECT_EQ(field<quint32>(bmp, 14), 40u);          // BITMAPINFOHEADER
+    EXPECT_EQ(field<qint32>(bmp, 18), 335);           // width
+    EXPECT_EQ(std::abs(field<qint32>(bmp, 22)), 194); // height (either row order)
+    EXPECT_EQ(field<quint16>(bmp, 26), 1);            // planes
+    EXPECT_EQ(field<quint16>(bmp, 28), 8);            // bits per pixel
+    EXPECT_EQ(field<quint32>(bmp, 30), 0u);           // BI_RGB
+    EXPECT_EQ(field<qint32>(bmp, 38), 3780);          // pixels per metre, across
+    EXPECT_EQ(field<qint32>(bmp, 42), 3780);          // and down
     const quint32 coloursUsed = field<quint32>(bmp, 46);
     EXPECT_TRUE(coloursUsed == 0 || coloursUsed == 256) << coloursUsed;
     // 256 palette entries of 4 bytes lie between the headers and the pixels.

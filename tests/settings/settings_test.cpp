@@ -162,8 +162,7 @@ TEST_F(SettingsTest, NoFileGivesTheDefaults)
 {
     FakeControls controls = freshWindow();
     LoadSettings(ini(), controls);
-    EXPECT_EQ(ControlState::of(controls),
-              (ControlState{"/", true, true, true, false, "1024", FilterMode::All}));
+    EXPECT_EQ(ControlState::of(controls), (ControlState{"/", true, true, true, false, "1024", FilterMode::All}));
     EXPECT_FALSE(controls.blockSizeEnabled);
     EXPECT_EQ(controls.directoryChanges, 1);
     EXPECT_FALSE(QFileInfo::exists(ini())); // loading writes nothing
@@ -174,14 +173,15 @@ TEST_F(SettingsTest, FirstRunWritesTheEightLineFile)
     FakeControls controls = freshWindow();
     LoadSettings(ini(), controls);
     SaveSettings(ini(), controls);
-    EXPECT_EQ(readFile(ini()), QByteArray("[param]\r\n"
-                                          "dir=/\r\n"
-                                          "secur=1\r\n"
-                                          "killquell=1\r\n"
-                                          "disksize=1\r\n"
-                                          "freierblock=0\r\n"
-                                          "blocksize=1024\r\n"
-                                          "filemode=0\r\n"));
+    EXPECT_EQ(readFile(ini()),
+              QByteArray("[param]\r\n"
+                         "dir=/\r\n"
+                         "secur=1\r\n"
+                         "killquell=1\r\n"
+                         "disksize=1\r\n"
+                         "freierblock=0\r\n"
+                         "blocksize=1024\r\n"
+                         "filemode=0\r\n"));
 }
 
 TEST_F(SettingsTest, BooleanValues)
@@ -192,10 +192,18 @@ TEST_F(SettingsTest, BooleanValues)
         bool freierblock; // default off
     };
     const Case cases[] = {
-        {"1", true, true},    {"2", true, true},     {"-1", true, true}, {"0x10", true, true},
-        {"$0", false, false}, {"0", false, false},   {" 0 ", false, false},
+        {"1", true, true},
+        {"2", true, true},
+        {"-1", true, true},
+        {"0x10", true, true},
+        {"$0", false, false},
+        {"0", false, false},
+        {" 0 ", false, false},
         // Not an integer, or empty: the default.
-        {"ja", true, false},  {"", true, false},     {"1.0", true, false}, {"0 0", true, false},
+        {"ja", true, false},
+        {"", true, false},
+        {"1.0", true, false},
+        {"0 0", true, false},
     };
     for (const Case& c : cases) {
         const QByteArray value(c.value);
@@ -213,13 +221,15 @@ TEST_F(SettingsTest, FilterModeValues)
         int refreshes;
     };
     const Case cases[] = {
-        {"0", FilterMode::All, 0},     {"1", FilterMode::SplitCandidates, 1}, {"2", FilterMode::Pieces, 1},
-        {"7", FilterMode::Pieces, 1},  {"-1", FilterMode::Pieces, 1},         {"$2", FilterMode::Pieces, 1},
-        {"1.0", FilterMode::All, 0},   {"", FilterMode::All, 0},              {"Alle", FilterMode::All, 0},
+        {"0", FilterMode::All, 0},     {"1", FilterMode::SplitCandidates, 1},
+        {"2", FilterMode::Pieces, 1},  {"7", FilterMode::Pieces, 1},
+        {"-1", FilterMode::Pieces, 1}, {"$2", FilterMode::Pieces, 1},
+        {"1.0", FilterMode::All, 0},   {"", FilterMode::All, 0},
+        {"Alle", FilterMode::All, 0},
     };
     for (const Case& c : cases) {
-        const FakeControls controls = loadedFrom("[param]\r\ndir=" + startDirectory.toUtf8() + "\r\nfilemode="
-                                                 + QByteArray(c.value) + "\r\n");
+        const FakeControls controls =
+            loadedFrom("[param]\r\ndir=" + startDirectory.toUtf8() + "\r\nfilemode=" + QByteArray(c.value) + "\r\n");
         EXPECT_EQ(controls.filterMode(), c.mode) << c.value;
         EXPECT_EQ(controls.refreshes, c.refreshes) << c.value;
     }
@@ -241,8 +251,8 @@ TEST_F(SettingsTest, BlockSizeChoicesFollowTheRadioButtonRules)
         {"0", "0", false, false, false},
     };
     for (const Case& c : cases) {
-        const FakeControls controls = loadedFrom(QByteArray("[param]\r\ndisksize=") + c.disksize
-                                                 + "\r\nfreierblock=" + c.freierblock + "\r\n");
+        const FakeControls controls =
+            loadedFrom(QByteArray("[param]\r\ndisksize=") + c.disksize + "\r\nfreierblock=" + c.freierblock + "\r\n");
         EXPECT_EQ(controls.floppyChosen(), c.floppy) << c.disksize << c.freierblock;
         EXPECT_EQ(controls.customChosen(), c.custom) << c.disksize << c.freierblock;
         EXPECT_EQ(controls.blockSizeEnabled, c.fieldEnabled) << c.disksize << c.freierblock;
@@ -297,8 +307,9 @@ TEST_F(SettingsTest, DirectoryThatCannotBeEnteredStopsLoading)
 {
     // File names compare exactly, so a different case names another directory.
     for (const QString& stored : {path("missing"), startDirectory.toUpper() + "/SUB", path("teilomat.ini")}) {
-        writeFile(ini(), "[param]\r\ndir=" + stored.toUtf8()
-                             + "\r\nsecur=1\r\nkillquell=1\r\nfreierblock=1\r\nblocksize=5000\r\nfilemode=1\r\n");
+        writeFile(ini(),
+                  "[param]\r\ndir=" + stored.toUtf8()
+                      + "\r\nsecur=1\r\nkillquell=1\r\nfreierblock=1\r\nblocksize=5000\r\nfilemode=1\r\n");
         FakeControls controls = freshWindow();
         EXPECT_THROW(LoadSettings(ini(), controls), IoError) << stored.toStdString();
         EXPECT_EQ(ControlState::of(controls),
@@ -375,23 +386,24 @@ TEST_F(SettingsTest, HandWrittenFileKeepsEverythingButTheSevenValues)
     EXPECT_EQ(controls.blockSizeText(), "$100000");
     EXPECT_EQ(controls.filterMode(), FilterMode::All);
     SaveSettings(ini(), controls);
-    EXPECT_EQ(readFile(ini()), QByteArray("; Teilomat settings, edited by hand\r\n"
-                                          "[window]\r\n"
-                                          "dir=/not/this/one\r\n"
-                                          "\r\n"
-                                          "[PARAM]\r\n"
-                                          "Secur=0\r\n"
-                                          "; keep this comment\r\n"
-                                          "color=blue\r\n"
-                                          "blocksize=$100000\r\n"
-                                          "dir=/\r\n"
-                                          "killquell=1\r\n"
-                                          "disksize=1\r\n"
-                                          "freierblock=0\r\n"
-                                          "filemode=0\r\n"
-                                          "\r\n"
-                                          "[other]\r\n"
-                                          "filemode=2\r\n"));
+    EXPECT_EQ(readFile(ini()),
+              QByteArray("; Teilomat settings, edited by hand\r\n"
+                         "[window]\r\n"
+                         "dir=/not/this/one\r\n"
+                         "\r\n"
+                         "[PARAM]\r\n"
+                         "Secur=0\r\n"
+                         "; keep this comment\r\n"
+                         "color=blue\r\n"
+                         "blocksize=$100000\r\n"
+                         "dir=/\r\n"
+                         "killquell=1\r\n"
+                         "disksize=1\r\n"
+                         "freierblock=0\r\n"
+                         "filemode=0\r\n"
+                         "\r\n"
+                         "[other]\r\n"
+                         "filemode=2\r\n"));
 }
 
 TEST_F(SettingsTest, ReadOnlyFileOrDirectoryCannotBeWritten)
@@ -425,9 +437,10 @@ TEST_F(SettingsTest, FailedWriteStopsAtTheFirstFailingKey)
     EXPECT_EQ(saveError(controls), cannotWriteMessage());
     faultinjection::disarm();
 
-    EXPECT_EQ(readFile(ini()), "[param]\r\ndir=" + startDirectory.toUtf8()
-                                   + "\r\nsecur=1\r\nkillquell=1\r\ndisksize=0\r\n"
-                                     "freierblock=1\r\nblocksize=77\r\nfilemode=2\r\n");
+    EXPECT_EQ(readFile(ini()),
+              "[param]\r\ndir=" + startDirectory.toUtf8()
+                  + "\r\nsecur=1\r\nkillquell=1\r\ndisksize=0\r\n"
+                    "freierblock=1\r\nblocksize=77\r\nfilemode=2\r\n");
 }
 
 } // namespace

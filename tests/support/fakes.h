@@ -9,8 +9,8 @@
 
 #include <cstddef>
 #include <deque>
-#include <utility>
 #include <functional>
+#include <utility>
 #include <vector>
 
 // Doubles of the small interfaces through which the engine and the windows
@@ -64,7 +64,7 @@ public:
     }
 
     QStringList asked;
-    std::vector<Answer> defaults; // the default answer of each question asked
+    std::vector<Answer> defaults;              // the default answer of each question asked
     std::function<void(const QString&)> onAsk; // runs before the answer is given
 
 private:

@@ -16,9 +16,15 @@ namespace {
 namespace fs = std::filesystem;
 
 // The path of these bytes; on this system a path is its bytes, unconverted.
-fs::path bytePath(const QByteArray& bytes) { return fs::path(bytes.toStdString()); }
+fs::path bytePath(const QByteArray& bytes)
+{
+    return fs::path(bytes.toStdString());
+}
 
-fs::path encodedPath(const QString& path) { return bytePath(QFile::encodeName(path)); }
+fs::path encodedPath(const QString& path)
+{
+    return bytePath(QFile::encodeName(path));
+}
 
 } // namespace
 
@@ -63,7 +69,10 @@ int openDescriptorCount()
     return count;
 }
 
-QStringList filesInCurrentDirectory() { return QDir().entryList(QDir::Files | QDir::Hidden, QDir::Name); }
+QStringList filesInCurrentDirectory()
+{
+    return QDir().entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
 
 void writeRawFile(const QByteArray& path, const QByteArray& bytes)
 {

@@ -33,6 +33,9 @@ void TempDirTest::TearDown()
     EXPECT_FALSE(failure) << "cannot remove " << directory << ": " << failure.message();
 }
 
-QString TempDirTest::path(const QString& name) const { return dir_.filePath(name); }
+QString TempDirTest::path(const QString& name) const
+{
+    return dir_.filePath(name);
+}
 
 } // namespace teilomat::testkit

@@ -9,9 +9,7 @@ namespace teilomat {
 // draws the classic one, title and frame both placed by its rects, the frame
 // drawn around the title's rect.
 
-ClassicControlStyle::ClassicControlStyle() : QProxyStyle(QStyleFactory::create(QApplication::style()->name()))
-{
-}
+ClassicControlStyle::ClassicControlStyle() : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {}
 
 int ClassicControlStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const
 {

@@ -15,17 +15,18 @@ QString displayText(QString text)
     return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
-QMessageBox::StandardButton runBox(QWidget* owner, QMessageBox::Icon icon, const QString& title,
-                                   const QString& text, QMessageBox::StandardButtons buttons,
-                                   QMessageBox::StandardButton defaultButton)
+QMessageBox::StandardButton runBox(QWidget* owner, QMessageBox::Icon icon, const QString& title, const QString& text,
+                                   QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)
 {
     QMessageBox box(icon, title, displayText(text), buttons, owner);
     // File names must show as they are, never as markup.
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(defaultButton);
     // The German desktop's captions, whatever translations are installed.
-    const std::pair<QMessageBox::StandardButton, const char*> captions[] = {
-        {QMessageBox::Yes, "&Ja"}, {QMessageBox::No, "&Nein"}, {QMessageBox::Ok, "OK"}, {QMessageBox::Cancel, "Abbrechen"}};
+    const std::pair<QMessageBox::StandardButton, const char*> captions[] = {{QMessageBox::Yes, "&Ja"},
+                                                                            {QMessageBox::No, "&Nein"},
+                                                                            {QMessageBox::Ok, "OK"},
+                                                                            {QMessageBox::Cancel, "Abbrechen"}};
     for (const auto& [button, caption] : captions) {
         if (QAbstractButton* shown = box.button(button))
             shown->setText(QString::fromUtf8(caption));
@@ -61,15 +62,15 @@ MessageBoxDialogs::MessageBoxDialogs(QString applicationTitle, QWidget* owner)
 bool MessageBoxDialogs::doAskYesNo(const QString& question, Answer defaultAnswer)
 {
     const QMessageBox::StandardButton defaultButton = defaultAnswer == Answer::Yes ? QMessageBox::Yes : QMessageBox::No;
-    return runBox(owner_, QMessageBox::NoIcon, QStringLiteral("FRAGE"), question,
-                  QMessageBox::Yes | QMessageBox::No, defaultButton)
+    return runBox(owner_, QMessageBox::NoIcon, QStringLiteral("FRAGE"), question, QMessageBox::Yes | QMessageBox::No,
+                  defaultButton)
         == QMessageBox::Yes;
 }
 
 bool MessageBoxDialogs::askOkCancel(const QString& question)
 {
-    return runBox(owner_, QMessageBox::NoIcon, QStringLiteral("FRAGE"), question,
-                  QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok)
+    return runBox(owner_, QMessageBox::NoIcon, QStringLiteral("FRAGE"), question, QMessageBox::Ok | QMessageBox::Cancel,
+                  QMessageBox::Ok)
         == QMessageBox::Ok;
 }
 

@@ -22,7 +22,10 @@ QString childPath(const QString& parent, const QString& name)
 }
 
 // Raises the system's error when the directory's entries cannot be read.
-void ensureReadable(const QString& directory) { const DirectoryHandle opened(directory); }
+void ensureReadable(const QString& directory)
+{
+    const DirectoryHandle opened(directory);
+}
 
 // The subdirectories to show below the directory; hidden (dot) ones stay
 // out. A directory whose entries cannot be read (any more) shows none: the
@@ -52,9 +55,8 @@ DirectoryTree::DirectoryTree(QWidget* parent) : QListWidget(parent)
     showWholeLinesOnly(this);
     setIconSize(QSize(13, 13));
     setSelectionMode(QAbstractItemView::SingleSelection);
-    connect(this, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
-        emit lineEntered(item->data(Qt::UserRole).toString());
-    });
+    connect(this, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem* item) { emit lineEntered(item->data(Qt::UserRole).toString()); });
 }
 
 bool DirectoryTree::setDirectory(const QString& path)

@@ -169,8 +169,9 @@ DriveKind driveKind(const VolumeFacts& volume)
     const QByteArray& device = volume.device;
     if (isAnyOf(type, {"tmpfs", "ramfs"}) || device.startsWith("/dev/zram") || device.startsWith("/dev/ram"))
         return DriveKind::RamDisk;
-    if (isAnyOf(type, {"nfs", "nfs4", "cifs", "smb3", "smbfs", "ncpfs", "afs", "ceph", "glusterfs", "9p", "davfs",
-                       "fuse.sshfs", "fuse.glusterfs", "fuse.rclone"})
+    if (isAnyOf(type,
+                {"nfs", "nfs4", "cifs", "smb3", "smbfs", "ncpfs", "afs", "ceph", "glusterfs", "9p", "davfs",
+                 "fuse.sshfs", "fuse.glusterfs", "fuse.rclone"})
         || device.startsWith("//") || (!device.startsWith('/') && device.contains(':')))
         return DriveKind::Network;
     if (isAnyOf(type, {"iso9660", "udf"}))
@@ -202,18 +203,16 @@ bool isRemovableDisk(const QByteArray& device, const QString& sysfsRoot)
 
 bool isPseudoFileSystem(const QByteArray& fileSystemType)
 {
-    return isAnyOf(fileSystemType, {"proc", "sysfs", "cgroup", "cgroup2", "devpts", "mqueue", "debugfs", "tracefs",
-                                    "securityfs", "pstore", "bpf", "configfs", "fusectl", "hugetlbfs", "autofs",
-                                    "binfmt_misc", "devtmpfs", "efivarfs", "rpc_pipefs", "nsfs", "selinuxfs",
-                                    "rootfs"});
+    return isAnyOf(fileSystemType, {"proc",       "sysfs",     "cgroup",     "cgroup2",     "devpts",   "mqueue",
+                                    "debugfs",    "tracefs",   "securityfs", "pstore",      "bpf",      "configfs",
+                                    "fusectl",    "hugetlbfs", "autofs",     "binfmt_misc", "devtmpfs", "efivarfs",
+                                    "rpc_pipefs", "nsfs",      "selinuxfs",  "rootfs"});
 }
 
 DriveBox::DriveBox(QWidget* parent, VolumeSource volumes) : QComboBox(parent), volumes_(std::move(volumes))
 {
     reload();
-    connect(this, &QComboBox::activated, this, [this](int index) {
-        emit driveChosen(itemData(index).toString());
-    });
+    connect(this, &QComboBox::activated, this, [this](int index) { emit driveChosen(itemData(index).toString()); });
 }
 
 void DriveBox::reload()

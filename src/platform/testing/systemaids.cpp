@@ -53,7 +53,10 @@ FifoEnd::FifoEnd(const QString& path) : descriptor_(::open(QFile::encodeName(pat
         throw std::runtime_error("cannot open the pipe " + path.toStdString());
 }
 
-FifoEnd::~FifoEnd() { ::close(descriptor_); }
+FifoEnd::~FifoEnd()
+{
+    ::close(descriptor_);
+}
 
 QByteArray FifoEnd::read(qint64 maxBytes, int timeoutMs)
 {
@@ -127,7 +130,10 @@ FileSizeLimit::~FileSizeLimit()
     ::sigaction(SIGXFSZ, &previous_->action, nullptr);
 }
 
-void restoreDefaultFileSizeLimitSignal() { std::signal(SIGXFSZ, SIG_DFL); }
+void restoreDefaultFileSizeLimitSignal()
+{
+    std::signal(SIGXFSZ, SIG_DFL);
+}
 
 void limitFileSizes(qint64 bytes)
 {
@@ -157,13 +163,20 @@ DescriptorsUsedUp::~DescriptorsUsedUp()
     ::setrlimit(RLIMIT_NOFILE, &limit);
 }
 
-AlarmGuard::AlarmGuard(unsigned seconds) { ::alarm(seconds); }
+AlarmGuard::AlarmGuard(unsigned seconds)
+{
+    ::alarm(seconds);
+}
 
-AlarmGuard::~AlarmGuard() { ::alarm(0); }
+AlarmGuard::~AlarmGuard()
+{
+    ::alarm(0);
+}
 
 bool onDifferentFileSystems(const QString& first, const QString& second)
 {
-    struct stat one {}, other {};
+    struct stat one {
+    }, other{};
     return ::stat(QFile::encodeName(first).constData(), &one) == 0
         && ::stat(QFile::encodeName(second).constData(), &other) == 0 && one.st_dev != other.st_dev;
 }

@@ -3,4 +3,7 @@
 #include <QtCore/QtGlobal>
 #include <QtGlobal>
 
-int probeQtVersion() { return QT_VERSION_MAJOR; }
+int probeQtVersion()
+{
+    return QT_VERSION_MAJOR;
+}

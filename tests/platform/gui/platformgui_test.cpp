@@ -9,17 +9,17 @@
 #include "support/testkit.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <QAbstractItemView>
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTest>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QUrl>
 
@@ -85,8 +85,8 @@ protected:
             if (!box)
                 return;
             poll.stop();
-            seen = {box->windowTitle(), box->text(),           box->icon(),
-                    box->standardButtons(), box->parent() != nullptr, box->textFormat(), {}};
+            seen = {box->windowTitle(),       box->text(),       box->icon(), box->standardButtons(),
+                    box->parent() != nullptr, box->textFormat(), {}};
             for (QAbstractButton* button : box->buttons())
                 seen.captions.append(button->text());
             seen.captions.sort();
@@ -103,8 +103,8 @@ TEST_F(MessageBoxTest, QuestionBoxIsFrageWithoutIcon)
     QWidget owner;
     MessageBoxDialogs dialogs(QStringLiteral("Teilomat"), &owner);
     bool answer = true;
-    Seen seen = showAndPress([&] { answer = dialogs.askYesNo(QStringLiteral("Datei a wirklich löschen?")); },
-                             QMessageBox::No);
+    Seen seen =
+        showAndPress([&] { answer = dialogs.askYesNo(QStringLiteral("Datei a wirklich löschen?")); }, QMessageBox::No);
     EXPECT_FALSE(answer);
     EXPECT_EQ(seen.title, QStringLiteral("FRAGE"));
     EXPECT_EQ(seen.icon, QMessageBox::NoIcon);
@@ -167,8 +167,8 @@ TEST_F(MessageBoxTest, EnterGivesTheNamedDefaultAnswer)
 TEST_F(MessageBoxTest, ErrorBoxIsFehlerWithOk)
 {
     MessageBoxDialogs dialogs(QStringLiteral("Teilomat"));
-    const Seen seen = showAndPress([&] { dialogs.showErrorBox(QStringLiteral("Datei schreibgeschützt oder existiert schon")); },
-                                   QMessageBox::Ok);
+    const Seen seen = showAndPress(
+        [&] { dialogs.showErrorBox(QStringLiteral("Datei schreibgeschützt oder existiert schon")); }, QMessageBox::Ok);
     EXPECT_EQ(seen.title, QStringLiteral("FEHLER"));
     EXPECT_EQ(seen.icon, QMessageBox::NoIcon);
     EXPECT_EQ(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
@@ -205,10 +205,12 @@ TEST(DesktopShell, MissingFileIsFileNotFound)
 
 TEST(DesktopShell, AddressesFilesAndWebLinks)
 {
-    EXPECT_EQ(DesktopShell::urlFor(QStringLiteral("www.norwel.example")), QUrl(QStringLiteral("http://www.norwel.example")));
+    EXPECT_EQ(DesktopShell::urlFor(QStringLiteral("www.norwel.example")),
+              QUrl(QStringLiteral("http://www.norwel.example")));
     EXPECT_EQ(DesktopShell::urlFor(QStringLiteral("MAILTO:info@norwel.example?subject=Bestellung Kerbotan")).scheme(),
               QStringLiteral("mailto"));
-    EXPECT_EQ(DesktopShell::urlFor(QStringLiteral("https://norwel.example/a")), QUrl(QStringLiteral("https://norwel.example/a")));
+    EXPECT_EQ(DesktopShell::urlFor(QStringLiteral("https://norwel.example/a")),
+              QUrl(QStringLiteral("https://norwel.example/a")));
     EXPECT_EQ(DesktopShell::urlFor(QStringLiteral("//tmp")), QUrl::fromLocalFile(QStringLiteral("/tmp")));
     EXPECT_TRUE(DesktopShell::urlFor(QStringLiteral("/surely/missing/www.file")).isEmpty());
 }
@@ -309,8 +311,8 @@ TEST(DriveBox, RemovableFlagComesFromTheDiskOfAPartition)
     const struct {
         const char* device;
         bool removable;
-    } cases[] = {{"/dev/sda", false}, {"/dev/sda1", false}, {"/dev/sdb", true}, {"/dev/sdb2", true},
-                 {"/dev/sdz9", false}, {"tmpfs", false},   {"server:/export", false}};
+    } cases[] = {{"/dev/sda", false},  {"/dev/sda1", false}, {"/dev/sdb", true},       {"/dev/sdb2", true},
+                 {"/dev/sdz9", false}, {"tmpfs", false},     {"server:/export", false}};
     for (const auto& c : cases)
         EXPECT_EQ(isRemovableDisk(c.device, root), c.removable) << c.device;
 }
