@@ -195,6 +195,7 @@ struct Joining {
     QStringList names;
     std::optional<PieceSet> set;
     std::optional<SetProblem> problem;
+    std::int64_t bytes = 0; // of the files present, measured once for the checks and the progress
 };
 
 class Commands {
@@ -216,8 +217,9 @@ private:
     QStringList namesBeside(const PathParts& first) const;
     Joining whatToJoin(const QStringList& names);
     std::optional<SidecarExpectation> expectationToVerify(const Joining& joining);
-    QStringList checkAgainstSidecar(const QStringList& names, const SidecarExpectation& expectation);
-    void join(const QStringList& names, const QString& target, const std::optional<SidecarExpectation>& expectation);
+    QStringList checkAgainstSidecar(const QStringList& names, std::int64_t bytes,
+                                    const SidecarExpectation& expectation);
+    void join(const Joining& joining, const QString& target, const std::optional<SidecarExpectation>& expectation);
 
     const Invocation& invocation_;
     Console& console_;
@@ -342,7 +344,10 @@ Joining Commands::whatToJoin(const QStringList& names)
     if (names.size() == 1 && ParsePieceName(names.first())) {
         joining.set = FindPieceSet(names.first(), listAllFiles(QStringLiteral(".")));
         joining.names = joining.set->names();
-        joining.problem = FirstSetProblem(*joining.set, sizesOf(joining.names));
+        const QList<std::optional<std::int64_t>> sizes = sizesOf(joining.names);
+        for (const std::optional<std::int64_t>& size : sizes)
+            joining.bytes += size.value_or(0);
+        joining.problem = FirstSetProblem(*joining.set, sizes);
     } else {
         QList<SizedName> sized;
         for (const QString& name : names) {
@@ -350,6 +355,7 @@ Joining Commands::whatToJoin(const QStringList& names)
             if (!size)
                 throw Refusal(name + QStringLiteral(": Datei nicht gefunden"));
             sized.append({name, *size});
+            joining.bytes += *size;
         }
         const SelectionVerdict verdict = CheckSelectedPieces(sized);
         if (verdict.isOnePieceSet)
@@ -389,9 +395,10 @@ std::optional<SidecarExpectation> Commands::expectationToVerify(const Joining& j
 
 // Reads the files and compares them with the checksum file; the problems
 // found. Raises IoError or Interrupted.
-QStringList Commands::checkAgainstSidecar(const QStringList& names, const SidecarExpectation& expectation)
+QStringList Commands::checkAgainstSidecar(const QStringList& names, std::int64_t bytes,
+                                          const SidecarExpectation& expectation)
 {
-    CopyWatch watch(console_, totalSizeOf(names), CopyWatch::Hashing::On);
+    CopyWatch watch(console_, bytes, CopyWatch::Hashing::On);
     ReadFiles(names, watch);
     QStringList problems = digestProblems(names, watch.digests(), expectation);
     watch.endProgress();
@@ -412,10 +419,11 @@ void Commands::merge()
         // A file that is there already is replaced only by a join known to
         // be right, so then the pieces are checked before it is overwritten.
         if (expectation && fileExists(target))
-            if (const QStringList problems = checkAgainstSidecar(joining.names, *expectation); !problems.isEmpty())
+            if (const QStringList problems = checkAgainstSidecar(joining.names, joining.bytes, *expectation);
+                !problems.isEmpty())
                 throw Refusal(problems, exitstatus::NotWhole);
         ThrowIfInterrupted();
-        join(joining.names, target, expectation);
+        join(joining, target, expectation);
         report(target + QStringLiteral(" aus ")
                + counted(joining.names.size(), QStringLiteral("Datei"), QStringLiteral("Dateien"))
                + QStringLiteral(": ") + rangeText(joining.names)
@@ -430,10 +438,10 @@ void Commands::merge()
 // The merge itself, with the checksums, when asked for, taken from the
 // bytes as they are joined. A target that turns out wrong, or a stop,
 // removes the target again; the sources stay as they are.
-void Commands::join(const QStringList& names, const QString& target,
-                    const std::optional<SidecarExpectation>& expectation)
+void Commands::join(const Joining& joining, const QString& target, const std::optional<SidecarExpectation>& expectation)
 {
-    CopyWatch watch(console_, totalSizeOf(names), expectation ? CopyWatch::Hashing::On : CopyWatch::Hashing::Off);
+    const QStringList& names = joining.names;
+    CopyWatch watch(console_, joining.bytes, expectation ? CopyWatch::Hashing::On : CopyWatch::Hashing::Off);
     try {
         const MergeRun run = RunMerge(names, invocation_.force, watch);
         if (!run.completed)
@@ -483,7 +491,8 @@ void Commands::verify()
         const SidecarExpectation expectation = expectationOf(set, sidecarName);
         if (!expectation.problems.isEmpty())
             throw Refusal(expectation.problems, exitstatus::NotWhole);
-        if (const QStringList problems = checkAgainstSidecar(names, expectation); !problems.isEmpty())
+        if (const QStringList problems = checkAgainstSidecar(names, totalSizeOf(names), expectation);
+            !problems.isEmpty())
             throw Refusal(problems, exitstatus::NotWhole);
     } catch (const Interrupted&) {
         throw Refusal(QStringLiteral("Prüfen abgebrochen"), exitstatus::Interrupted);
