@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <limits>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -280,29 +281,28 @@ std::optional<QByteArray> readUpTo(int descriptor, qint64 maxBytes)
     }
 }
 
-std::optional<QByteArray> readWhole(const QString& fileName)
-{
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return file.readAll();
-}
-
-// What a lookup reads of the file. Only a regular file (after links) of
-// sane size counts: a FIFO in its place would block the program's start
-// and a link to a device would be read without end, so any other file is
-// taken as missing. The open does not wait for a FIFO's writer.
-std::optional<QByteArray> readForLookup(const QString& fileName)
+// The whole content of a regular file (after links) of at most maxBytes, or
+// nothing. Any other file counts as unreadable: a FIFO in its place would
+// block the program and a link to a device would be read without end. The
+// open does not wait for a FIFO's writer.
+std::optional<QByteArray> readRegularFile(const QString& fileName, qint64 maxBytes)
 {
     const int descriptor = ::open(nativePath(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0)
         return std::nullopt;
     std::optional<QByteArray> content;
     struct stat info {};
-    if (::fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= MaxProfileFileSize)
-        content = readUpTo(descriptor, MaxProfileFileSize);
+    if (::fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= maxBytes)
+        content = readUpTo(descriptor, maxBytes);
     ::close(descriptor);
     return content;
+}
+
+// What a lookup reads of the file: only a file of sane size counts, any
+// other is taken as missing.
+std::optional<QByteArray> readForLookup(const QString& fileName)
+{
+    return readRegularFile(fileName, MaxProfileFileSize);
 }
 
 void replaceFile(const QString& target, const QByteArray& content, const QString& fileName)
@@ -347,7 +347,7 @@ void WritePrivateProfileString(const QString& section, const QString& key, const
 
     ProfileText profile;
     if (exists) {
-        const std::optional<QByteArray> content = readWhole(target);
+        const std::optional<QByteArray> content = readRegularFile(target, std::numeric_limits<qint64>::max());
         if (!content)
             raiseCannotWrite(fileName); // rewriting a file we cannot read would lose it
         profile = parse(*content);

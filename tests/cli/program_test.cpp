@@ -49,7 +49,7 @@ TEST_F(ProgramTest, ExitStatusesAndStreams)
     const struct {
         QStringList arguments;
         int status;
-        const char* stdoutPart;
+        const char* stdoutPart; // the help holds it; every error leaves standard output empty
         const char* err;
     } cases[] = {
         {{"--help"}, 0, "130  abgebrochen", ""},
@@ -64,7 +64,10 @@ TEST_F(ProgramTest, ExitStatusesAndStreams)
         SCOPED_TRACE(c.arguments.join(u' ').toStdString());
         const Finished finished = runToEnd(Program, c.arguments);
         EXPECT_EQ(finished.status, c.status);
-        EXPECT_TRUE(QString::fromUtf8(finished.out).contains(u8(c.stdoutPart)));
+        if (c.status == 0)
+            EXPECT_TRUE(QString::fromUtf8(finished.out).contains(u8(c.stdoutPart)));
+        else
+            EXPECT_EQ(finished.out, QByteArray());
         EXPECT_EQ(QString::fromUtf8(finished.err), u8(c.err));
     }
     EXPECT_EQ(readFile(u8("a.b")), "Ziel");

@@ -132,6 +132,30 @@ TEST_F(ProfileTest, ReadsOnlyARegularFileOfSaneSize)
     }
 }
 
+// Writing rewrites the file it has read, so a file that is not a regular
+// one in its place is refused at once instead of blocking the window's
+// closing or being read without end; it stays as it was.
+TEST_F(ProfileTest, WritingRefusesWhatIsNotARegularFile)
+{
+    const QByteArray native = QFile::encodeName(ini());
+    const AlarmGuard waitingTooLong(30);
+    const struct {
+        const char* what;
+        std::function<void()> make;
+    } cases[] = {
+        {"a FIFO", [&] { ASSERT_NO_THROW(makeFifo(ini())); }},
+        {"a link to /dev/zero", [&] { ASSERT_TRUE(makeSymlink("/dev/zero", native)); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.make();
+        EXPECT_EQ(errorMessageOf([&] { write("param", "dir", "/"); }),
+                  QStringLiteral("nach %1 kann nicht geschrieben werden").arg(QFileInfo(ini()).absoluteFilePath()));
+        EXPECT_FALSE(QFileInfo(ini()).isFile() && !QFileInfo(ini()).isSymLink()) << "replaced by a regular file";
+        removeName(native);
+    }
+}
+
 TEST_F(ProfileTest, FirstWriteCreatesTheSectionWithCrLf)
 {
     write("param", "dir", "/");
