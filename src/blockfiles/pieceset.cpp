@@ -27,6 +27,23 @@ PieceSet setOf(const PieceNameParts& parts, const std::map<std::int64_t, QString
     return set;
 }
 
+// Why a piece of this size does not fit beside a first piece of firstSize,
+// or nothing.
+std::optional<SetProblem::Kind> sizeProblem(std::int64_t size, std::int64_t firstSize, bool isLast, SizeRule rule)
+{
+    if (rule == SizeRule::AsSplitWrites) {
+        // A split never writes an empty piece, and naming it tells more than
+        // calling it short.
+        if (size == 0)
+            return SetProblem::Kind::Empty;
+        if (size > firstSize)
+            return SetProblem::Kind::TooLong;
+    }
+    if (!isLast && size < firstSize)
+        return SetProblem::Kind::TooShort;
+    return std::nullopt;
+}
+
 } // namespace
 
 std::optional<PieceNameParts> ParsePieceName(const QString& name)
@@ -65,16 +82,22 @@ std::optional<PieceSet> FindPieceSet(const QString& piece, const QStringList& di
 
 QString SetProblem::text() const
 {
+    const QString piece = QStringLiteral("Teil ") + name;
     switch (kind) {
     case Kind::Missing:
-        return QStringLiteral("Teil ") + name + QStringLiteral(" fehlt");
+        return piece + QStringLiteral(" fehlt");
     case Kind::TooShort:
-        return QStringLiteral("Teil ") + name + QStringLiteral(" ist zu kurz");
+        return piece + QStringLiteral(" ist zu kurz");
+    case Kind::TooLong:
+        return piece + QStringLiteral(" ist zu lang");
+    case Kind::Empty:
+        return piece + QStringLiteral(" ist leer");
     }
     return {};
 }
 
-std::optional<SetProblem> FirstSetProblem(const PieceSet& set, const QList<std::optional<std::int64_t>>& sizes)
+std::optional<SetProblem> FirstSetProblem(const PieceSet& set, const QList<std::optional<std::int64_t>>& sizes,
+                                          SizeRule rule)
 {
     std::int64_t firstSize = 0;
     for (qsizetype index = 0; index < set.pieces.size(); ++index) {
@@ -86,16 +109,16 @@ std::optional<SetProblem> FirstSetProblem(const PieceSet& set, const QList<std::
         const std::optional<std::int64_t> size = index < sizes.size() ? sizes[index] : std::nullopt;
         if (!size)
             return SetProblem{SetProblem::Kind::Missing, piece.name};
-        const bool isLast = index == set.pieces.size() - 1;
         if (index == 0)
             firstSize = *size;
-        else if (!isLast && *size < firstSize)
-            return SetProblem{SetProblem::Kind::TooShort, piece.name};
+        const bool isLast = index == set.pieces.size() - 1;
+        if (const std::optional<SetProblem::Kind> kind = sizeProblem(*size, firstSize, isLast, rule))
+            return SetProblem{*kind, piece.name};
     }
     return std::nullopt;
 }
 
-SelectionVerdict CheckSelectedPieces(const QList<SizedName>& selection)
+SelectionVerdict CheckSelectedPieces(const QList<SizedName>& selection, SizeRule rule)
 {
     if (selection.isEmpty())
         return {};
@@ -114,7 +137,7 @@ SelectionVerdict CheckSelectedPieces(const QList<SizedName>& selection)
         namesByCounter.emplace(counter, file.name);
         sizes.append(file.size);
     }
-    return {true, FirstSetProblem(setOf(*setParts, namesByCounter), sizes)};
+    return {true, FirstSetProblem(setOf(*setParts, namesByCounter), sizes, rule)};
 }
 
 } // namespace teilomat

@@ -52,21 +52,36 @@ std::optional<PieceSet> FindPieceSet(const QString& piece, const QStringList& di
 
 // What stops a set from joining back into a whole file.
 struct SetProblem {
-    enum class Kind { Missing, TooShort };
+    enum class Kind { Missing, TooShort, TooLong, Empty };
     Kind kind;
-    QString name; // the piece that is missing or too short
+    QString name; // the piece that is missing or does not fit
 
-    // "Teil <name> fehlt" or "Teil <name> ist zu kurz".
+    // "Teil <name> fehlt", "Teil <name> ist zu kurz", "Teil <name> ist zu
+    // lang" or "Teil <name> ist leer".
     QString text() const;
     bool operator==(const SetProblem&) const = default;
 };
 
+// How closely the sizes of the pieces are held to those a split writes:
+// every piece but the last as large as the first, the last 1 byte up to
+// that size.
+enum class SizeRule {
+    // Only a piece other than the last that is smaller than the first: the
+    // window asks about that and nothing more.
+    NoneShorterThanFirst,
+    // Exactly the sizes a split writes: an empty piece, a piece other than
+    // the last of another size than the first, or a last piece larger than
+    // the first does not fit.
+    AsSplitWrites,
+};
+
 // The first problem in counter order: a counter from 0 up to the highest
-// one that has no piece, or a piece other than the last that is smaller
-// than the first. sizes goes with set.pieces, one entry per piece; an empty
-// entry (the file went away) makes that piece missing. Nothing when the set
-// is whole as far as its names and sizes tell.
-std::optional<SetProblem> FirstSetProblem(const PieceSet& set, const QList<std::optional<std::int64_t>>& sizes);
+// one that has no piece, or a piece whose size breaks the rule. sizes goes
+// with set.pieces, one entry per piece; an empty entry (the file went away)
+// makes that piece missing. Nothing when the set is whole as far as its
+// names and sizes tell.
+std::optional<SetProblem> FirstSetProblem(const PieceSet& set, const QList<std::optional<std::int64_t>>& sizes,
+                                          SizeRule rule);
 
 // A selected file with its size.
 struct SizedName {
@@ -81,6 +96,6 @@ struct SelectionVerdict {
 
 // Whether the selected files are the pieces of one set and, if so, whether
 // they form it whole. A counter that is not selected counts as missing.
-SelectionVerdict CheckSelectedPieces(const QList<SizedName>& selection);
+SelectionVerdict CheckSelectedPieces(const QList<SizedName>& selection, SizeRule rule);
 
 } // namespace teilomat

@@ -60,7 +60,7 @@ bool mayJoin(const QStringList& names, QuestionBox& questions)
     QList<std::optional<std::int64_t>> sizes;
     for (const QString& name : set->names())
         sizes.append(fileSize(name));
-    const std::optional<SetProblem> problem = FirstSetProblem(*set, sizes);
+    const std::optional<SetProblem> problem = FirstSetProblem(*set, sizes, SizeRule::NoneShorterThanFirst);
     return !problem
         || questions.askYesNo(problem->text() + QStringLiteral("\r\nTrotzdem zusammenfügen?"), QuestionBox::Answer::No);
 }

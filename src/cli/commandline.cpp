@@ -151,8 +151,9 @@ merge   Fügt die TEILE in der angegebenen Reihenfolge zu einer Datei neben dem
         ersten Teil zusammen; Video-mpg.s0 und folgende ergeben Video.mpg. Ein
         einzelnes Teil steht für seinen ganzen Satz: alle Teile mit demselben
         Stamm und derselben Stellenzahl, gezählt ab 0. Fehlt ein Teil des
-        Satzes oder ist ein Teil vor dem letzten kürzer als das erste, wird
-        nicht zusammengefügt.
+        Satzes oder passt eine Größe nicht zu einer Teilung (ein Teil vor
+        dem letzten anders groß als das erste, das letzte größer als das
+        erste, ein Teil leer), wird nicht zusammengefügt.
         --verify    prüft die Teile beim Zusammenfügen gegen <Stamm>.sha256,
                     wenn es diese Datei gibt; stimmt eine Prüfsumme nicht,
                     wird die neue Datei wieder entfernt. Eine vorhandene
@@ -184,8 +185,8 @@ Exit-Status:
     1  Fehler beim Lesen oder Schreiben, oder nicht ausgeführt: eine Datei
        existiert schon, die Datei ist kleiner als die Blockgröße, ...
     2  falscher Aufruf
-    3  der Satz ist nicht ganz: ein Teil fehlt, ist zu kurz oder hat eine
-       falsche Prüfsumme
+    3  der Satz ist nicht ganz: ein Teil fehlt, ist zu kurz, zu lang oder
+       leer oder hat eine falsche Prüfsumme
   130  abgebrochen mit Strg+C oder SIGTERM; Geschriebenes ist entfernt
 )");
 }

@@ -347,7 +347,7 @@ Joining Commands::whatToJoin(const QStringList& names)
         const QList<std::optional<std::int64_t>> sizes = sizesOf(joining.names);
         for (const std::optional<std::int64_t>& size : sizes)
             joining.bytes += size.value_or(0);
-        joining.problem = FirstSetProblem(*joining.set, sizes);
+        joining.problem = FirstSetProblem(*joining.set, sizes, SizeRule::AsSplitWrites);
     } else {
         QList<SizedName> sized;
         for (const QString& name : names) {
@@ -357,7 +357,7 @@ Joining Commands::whatToJoin(const QStringList& names)
             sized.append({name, *size});
             joining.bytes += *size;
         }
-        const SelectionVerdict verdict = CheckSelectedPieces(sized);
+        const SelectionVerdict verdict = CheckSelectedPieces(sized, SizeRule::AsSplitWrites);
         if (verdict.isOnePieceSet)
             joining.set = FindPieceSet(names.first(), names);
         joining.problem = verdict.problem;
@@ -478,7 +478,7 @@ void Commands::verify()
     const CurrentDirectoryScope here = EnterDirectory(piece.directory);
     const PieceSet set = *FindPieceSet(piece.name, listAllFiles(QStringLiteral(".")));
     const QStringList names = set.names();
-    if (const std::optional<SetProblem> problem = FirstSetProblem(set, sizesOf(names)))
+    if (const std::optional<SetProblem> problem = FirstSetProblem(set, sizesOf(names), SizeRule::AsSplitWrites))
         throw Refusal(problem->text(), exitstatus::NotWhole);
     const QString sidecarName = SidecarName(set.stem);
     const QString summary = QStringLiteral("Satz ") + rangeText(names) + QStringLiteral(" vollständig (")

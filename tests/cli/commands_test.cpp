@@ -5,6 +5,7 @@
 #include "support/testkit.h"
 
 #include <QDir>
+#include <QHash>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -198,6 +199,14 @@ TEST_F(CommandsTest, MergeRefusesASetWithAGapOrAShortPiece)
          [&] { writeFile(u8("v-bin.s2"), third.left(1000)); },
          {"merge", "v-bin.s0"},
          "Teil v-bin.s2 ist zu kurz"},
+        {"long middle piece",
+         [&] { writeFile(u8("v-bin.s2"), third + "!"); },
+         {"merge", "v-bin.s0"},
+         "Teil v-bin.s2 ist zu lang"},
+        {"named pieces with a long last one",
+         [] { writeFile(u8("v-bin.s4"), randomBytes(1025)); },
+         {"merge", "v-bin.s0", "v-bin.s1", "v-bin.s2", "v-bin.s3", "v-bin.s4"},
+         "Teil v-bin.s4 ist zu lang"},
         {"named pieces with a gap",
          [] {},
          {"merge", "v-bin.s0", "v-bin.s1", "v-bin.s3", "v-bin.s4"},
@@ -206,7 +215,9 @@ TEST_F(CommandsTest, MergeRefusesASetWithAGapOrAShortPiece)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         const QStringList before = files();
-        const QByteArray s0 = readFile(u8("v-bin.s0")), s2 = readFile(u8("v-bin.s2"));
+        QHash<QString, QByteArray> pieces;
+        for (const QString& piece : Pieces)
+            pieces.insert(piece, readFile(piece));
         c.damage();
         const QStringList damaged = files();
         const Result refused = run(c.arguments);
@@ -219,8 +230,8 @@ TEST_F(CommandsTest, MergeRefusesASetWithAGapOrAShortPiece)
         EXPECT_EQ(forced.status, exitstatus::Success);
         EXPECT_EQ(forced.err, u8("teilomat-cli: Achtung: ") + u8(c.problem) + u8("\n"));
         EXPECT_TRUE(QFile::remove(u8("v.bin")));
-        writeFile(u8("v-bin.s0"), s0);
-        writeFile(u8("v-bin.s2"), s2);
+        for (const QString& piece : Pieces)
+            writeFile(piece, pieces.value(piece));
         EXPECT_EQ(files(), before);
     }
 }
@@ -315,6 +326,16 @@ TEST_F(CommandsTest, VerifyHoldsOnlyForAWholeSetWithMatchingChecksums)
          "", "teilomat-cli: Prüfsumme von v-bin.s4 stimmt nicht\n"},
         {"stray piece", [] { writeFile(u8("v-bin.s5"), "stray"); }, exitstatus::NotWhole, "",
          "teilomat-cli: Teil v-bin.s4 ist zu kurz\n"},
+        {"long middle piece", [] { writeFile(u8("v-bin.s2"), readFile(u8("v-bin.s2")) + "!"); }, exitstatus::NotWhole,
+         "", "teilomat-cli: Teil v-bin.s2 ist zu lang\n"},
+        {"long last piece, no checksum file: only the sizes tell",
+         [] {
+             writeFile(u8("v-bin.s4"), randomBytes(1025));
+             QFile::remove(u8("v-bin.sha256"));
+         },
+         exitstatus::NotWhole, "", "teilomat-cli: Teil v-bin.s4 ist zu lang\n"},
+        {"empty last piece", [] { writeFile(u8("v-bin.s4"), ""); }, exitstatus::NotWhole, "",
+         "teilomat-cli: Teil v-bin.s4 ist leer\n"},
         {"piece not listed",
          [&] {
              QList<QByteArray> lines = sidecar.split('\n');
