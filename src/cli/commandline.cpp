@@ -24,6 +24,7 @@ struct OptionRule {
 const OptionRule OptionRules[] = {
     {"checksum", &Invocation::checksum, true, false},
     {"verify", &Invocation::verify, false, true},
+    {"incomplete", &Invocation::incomplete, false, true},
     {"force", &Invocation::force, true, true},
 };
 
@@ -68,6 +69,9 @@ void checkOperandCount(const Invocation& invocation)
     case Invocation::Command::Merge:
         if (count < 1)
             throw UsageError(QStringLiteral("merge: Teildatei fehlt"));
+        // A piece alone stands for its set, which is joined only when whole.
+        if (count < 2 && invocation.incomplete)
+            throw UsageError(QStringLiteral("Option --incomplete gilt nur für einzeln genannte Teile"));
         break;
     case Invocation::Command::Verify:
         if (count != 1)
@@ -134,7 +138,7 @@ Teile wieder zusammen, Byte für Byte wie das Fenster.
 
 Aufruf:
   teilomat-cli split DATEI [GRÖSSE] [--checksum] [--force]
-  teilomat-cli merge TEIL... [--verify] [--force]
+  teilomat-cli merge TEIL... [--verify] [--incomplete] [--force]
   teilomat-cli verify TEIL
   teilomat-cli --help
 
@@ -153,7 +157,13 @@ merge   Fügt die TEILE in der angegebenen Reihenfolge zu einer Datei neben dem
         Stamm und derselben Stellenzahl, gezählt ab 0. Fehlt ein Teil des
         Satzes oder passt eine Größe nicht zu einer Teilung (ein Teil vor
         dem letzten anders groß als das erste, das letzte größer als das
-        erste, ein Teil leer), wird nicht zusammengefügt.
+        erste, ein Teil leer), wird nicht zusammengefügt: das Teil wird
+        genannt. Sind die einzeln genannten TEILE genau ein solcher Satz,
+        gilt dasselbe, außer mit --incomplete.
+        --incomplete  trotzdem zusammenfügen: einzeln genannte TEILE eines
+                      Satzes, der nicht ganz ist, werden mit einer Warnung
+                      zusammengefügt; die neue Datei ist dann nicht die
+                      ursprüngliche.
         --verify    prüft die Teile beim Zusammenfügen gegen <Stamm>.sha256,
                     wenn es diese Datei gibt; stimmt eine Prüfsumme nicht,
                     wird die neue Datei wieder entfernt. Eine vorhandene
@@ -163,9 +173,8 @@ verify  Prüft den Satz des TEILS: alle Teile da, Größen passend und, wenn es
         <Stamm>.sha256 gibt, alle Prüfsummen. Ein fehlendes letztes Teil
         erkennt nur die Prüfsummendatei.
 
---force  überschreibt vorhandene Dateien, teilt trotz übriger Teile einer
-         früheren Teilung und fügt auch einen unvollständigen Satz zusammen.
-         Ohne --force wird nichts überschrieben.
+--force  überschreibt vorhandene Dateien und teilt trotz übriger Teile
+         einer früheren Teilung. Ohne --force wird nichts überschrieben.
 Optionen dürfen überall stehen; nach -- zählt alles als Dateiname.
 
 Fortschritt (Bytes, Prozent, Tempo, Restzeit) erscheint auf der

@@ -336,12 +336,15 @@ QStringList Commands::namesBeside(const PathParts& first) const
     return names;
 }
 
-// A first piece alone stands for its whole set; other names are joined as
-// given. A set with a problem is joined only with --force.
+// A piece alone stands for its whole set, which is joined only when it is
+// whole. Named files are joined as given; when they are the pieces of one
+// set that is not whole, only with --incomplete; the problem stays in the
+// answer for the warning.
 Joining Commands::whatToJoin(const QStringList& names)
 {
     Joining joining{names, std::nullopt, std::nullopt};
-    if (names.size() == 1 && ParsePieceName(names.first())) {
+    const bool standsForItsSet = names.size() == 1 && ParsePieceName(names.first());
+    if (standsForItsSet) {
         joining.set = FindPieceSet(names.first(), listAllFiles(QStringLiteral(".")));
         joining.names = joining.set->names();
         const QList<std::optional<std::int64_t>> sizes = sizesOf(joining.names);
@@ -362,11 +365,13 @@ Joining Commands::whatToJoin(const QStringList& names)
             joining.set = FindPieceSet(names.first(), names);
         joining.problem = verdict.problem;
     }
-    if (joining.problem && !invocation_.force)
-        throw Refusal(joining.problem->text() + QStringLiteral(" - nicht zusammengefügt (trotzdem: --force)"),
-                      exitstatus::NotWhole);
-    if (joining.problem)
-        warn(joining.problem->text());
+    if (!joining.problem)
+        return joining;
+    const QString refused = joining.problem->text() + QStringLiteral(" - nicht zusammengefügt");
+    if (standsForItsSet)
+        throw Refusal(refused, exitstatus::NotWhole);
+    if (!invocation_.incomplete)
+        throw Refusal(refused + QStringLiteral(" (trotzdem: --incomplete)"), exitstatus::NotWhole);
     return joining;
 }
 
@@ -414,6 +419,8 @@ void Commands::merge()
     const QString target = MergeTargetName(joining.names.first());
     if (fileExists(target) && !invocation_.force)
         throw Refusal(OverwriteRefusal(target));
+    if (joining.problem)
+        warn(joining.problem->text());
     try {
         const std::optional<SidecarExpectation> expectation = expectationToVerify(joining);
         // A file that is there already is replaced only by a join known to
