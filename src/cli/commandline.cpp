@@ -145,8 +145,10 @@ Aufruf:
 split   Schneidet DATEI in Teile neben der Datei: aus Video.mpg werden
         Video-mpg.s0, Video-mpg.s1 und so fort. Jedes Teil ist kleiner als
         GRÖSSE, die Blockgröße wie im Fenster; ohne GRÖSSE gilt die
-        Diskettengröße 1457644. Liegen Teile einer früheren Teilung mit
-        demselben Namen im Verzeichnis, wird nicht geteilt.
+        Diskettengröße 1457644. Liegt ein Teil einer früheren Teilung im
+        Verzeichnis, das die neue nicht überschreibt (Video-mpg.s7 neben
+        fünf neuen Teilen), wird nicht geteilt, auch mit --force nicht: es
+        käme beim Zusammenfügen zum neuen Satz.
         --checksum  schreibt dazu <Stamm>.sha256 (Video-mpg.sha256) im Format
                     von sha256sum: eine Zeile je Teil und eine für die ganze
                     Datei. Prüfen auch ohne Teilomat, im Verzeichnis der Teile:
@@ -173,8 +175,8 @@ verify  Prüft den Satz des TEILS: alle Teile da, Größen passend und, wenn es
         <Stamm>.sha256 gibt, alle Prüfsummen. Ein fehlendes letztes Teil
         erkennt nur die Prüfsummendatei.
 
---force  überschreibt vorhandene Dateien und teilt trotz übriger Teile
-         einer früheren Teilung. Ohne --force wird nichts überschrieben.
+--force  überschreibt vorhandene Dateien, sonst nichts. Ohne --force wird
+         nichts überschrieben.
 Optionen dürfen überall stehen; nach -- zählt alles als Dateiname.
 
 Fortschritt (Bytes, Prozent, Tempo, Restzeit) erscheint auf der

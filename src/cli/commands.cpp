@@ -225,8 +225,10 @@ private:
     Console& console_;
 };
 
-// Nothing is overwritten without --force, and a piece of an earlier split
-// that the new one does not overwrite would later join into its set.
+// A piece of an earlier split that the new one does not overwrite would
+// later join into the new set, so it stops the split whatever the options
+// say; it is named first, since --force does not help. An output that
+// exists is overwritten only with --force.
 void Commands::checkSplitOutputs(const QString& name, std::int64_t sourceSize, std::int32_t blockSize)
 {
     if (sourceSize < blockSize)
@@ -234,20 +236,18 @@ void Commands::checkSplitOutputs(const QString& name, std::int64_t sourceSize, s
     QStringList outputs = PieceNamesOfSplit(name, sourceSize, blockSize);
     const qsizetype pieceCount = outputs.size();
     const std::optional<PieceSet> found = FindPieceSet(outputs.first(), listAllFiles(QStringLiteral(".")));
+    for (const PieceSet::Piece& piece : found ? found->pieces : QList<PieceSet::Piece>())
+        if (piece.counter >= pieceCount)
+            throw Refusal(QStringLiteral("Datei ") + piece.name
+                          + QStringLiteral(" stammt aus einer früheren Teilung und gehört nicht zum neuen Satz; erst "
+                                           "entfernen"));
+    if (invocation_.force)
+        return;
     if (invocation_.checksum)
         outputs.append(SidecarName(PieceBaseName(name)));
     for (const QString& output : outputs)
-        if (fileExists(output) && !invocation_.force)
+        if (fileExists(output))
             throw Refusal(OverwriteRefusal(output));
-    for (const PieceSet::Piece& piece : found ? found->pieces : QList<PieceSet::Piece>()) {
-        if (piece.counter < pieceCount)
-            continue;
-        const QString leftover = QStringLiteral("Datei ") + piece.name
-            + QStringLiteral(" stammt aus einer früheren Teilung und gehört nicht zum neuen Satz");
-        if (!invocation_.force)
-            throw Refusal(leftover + QStringLiteral("; erst entfernen oder --force"));
-        warn(leftover);
-    }
 }
 
 // One line per piece, then the whole source's.

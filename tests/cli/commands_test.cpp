@@ -122,22 +122,28 @@ TEST_F(CommandsTest, SplitWritesNextToTheSourceAndOverwritesOnlyWithForce)
     EXPECT_EQ(QDir(u8("sub dir")).entryList(QDir::Files), (QStringList{"v-bin.sha256", "v.bin"}));
 }
 
+// A piece that the new split does not overwrite would join into its set;
+// --force overwrites, it does not take that risk, so the user removes it.
 TEST_F(CommandsTest, SplitRefusesToLeavePiecesOfAnEarlierSplitInItsSet)
 {
     writeFile(u8("v.bin"), randomBytes(SourceSize));
+    writeFile(u8("v-bin.s2"), "overwritten with --force");
     writeFile(u8("v-bin.s7"), "from an earlier split");
 
-    const Result refused = run({"split", "v.bin", "2048"});
-    EXPECT_EQ(refused.status, exitstatus::Failed);
-    EXPECT_EQ(refused.err,
-              u8("teilomat-cli: Datei v-bin.s7 stammt aus einer früheren Teilung und gehört nicht zum neuen "
-                 "Satz; erst entfernen oder --force\n"));
-    EXPECT_EQ(files(), (QStringList{"v-bin.s7", "v.bin"}));
-
-    const Result forced = run({"split", "v.bin", "2048", "--force"});
-    EXPECT_EQ(forced.status, exitstatus::Success);
-    EXPECT_TRUE(forced.err.contains(u8("Achtung: Datei v-bin.s7 stammt aus einer früheren Teilung")));
-    EXPECT_EQ(readFile(u8("v-bin.s7")), "from an earlier split");
+    for (const QStringList& arguments :
+         {QStringList{"split", "v.bin", "2048"}, QStringList{"split", "v.bin", "2048", "--force"}}) {
+        SCOPED_TRACE(arguments.join(u' ').toStdString());
+        const Result refused = run(arguments);
+        EXPECT_EQ(refused.status, exitstatus::Failed);
+        EXPECT_EQ(refused.err,
+                  u8("teilomat-cli: Datei v-bin.s7 stammt aus einer früheren Teilung und gehört nicht zum neuen "
+                     "Satz; erst entfernen\n"));
+        EXPECT_EQ(files(), (QStringList{"v-bin.s2", "v-bin.s7", "v.bin"}));
+        EXPECT_EQ(readFile(u8("v-bin.s2")), "overwritten with --force") << "nothing written";
+    }
+    ASSERT_TRUE(QFile::remove(u8("v-bin.s7")));
+    EXPECT_EQ(run({"split", "v.bin", "2048", "--force"}).status, exitstatus::Success);
+    EXPECT_EQ(readFile(u8("v-bin.s2")), readFile(u8("v.bin")).mid(2048, 1024));
 }
 
 TEST_F(CommandsTest, SplitReportsTheEnginesRefusals)
