@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace teilomat {
@@ -42,6 +43,10 @@ struct PieceSet {
     QList<Piece> pieces;
 
     QStringList names() const;
+    // The counter of the name when it is a piece name of this set (its stem
+    // and counter width), whether that piece is present or not; nothing for
+    // any other name.
+    std::optional<std::int64_t> counterOf(const QString& name) const;
 };
 
 // The set that the piece belongs to, made of those directory names that
@@ -83,19 +88,19 @@ enum class SizeRule {
 std::optional<SetProblem> FirstSetProblem(const PieceSet& set, const QList<std::optional<std::int64_t>>& sizes,
                                           SizeRule rule);
 
-// A selected file with its size.
-struct SizedName {
-    QString name;
-    std::int64_t size = 0;
-};
+// The size of a file, or nothing when it is gone.
+using FileSizeLookup = std::function<std::optional<std::int64_t>(const QString& name)>;
 
 struct SelectionVerdict {
-    bool isOnePieceSet = false;        // every name a piece of one stem and counter width
+    std::optional<PieceSet> set;       // when every name is a piece of one stem and counter width
     std::optional<SetProblem> problem; // only for one piece set: its first problem
+
+    bool isOnePieceSet() const { return set.has_value(); }
 };
 
-// Whether the selected files are the pieces of one set and, if so, whether
-// they form it whole. A counter that is not selected counts as missing.
-SelectionVerdict CheckSelectedPieces(const QList<SizedName>& selection, SizeRule rule);
+// Whether the selected names are the pieces of one set and, if so, whether
+// they form it whole. Only then is sizeOf asked, once for each piece. A
+// counter that is not selected counts as missing.
+SelectionVerdict CheckSelectedPieces(const QStringList& names, const FileSizeLookup& sizeOf, SizeRule rule);
 
 } // namespace teilomat

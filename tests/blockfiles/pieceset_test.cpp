@@ -190,6 +190,30 @@ TEST(PieceSetTest, FirstProblemInCounterOrder)
         EXPECT_EQ(t.problem.text(), u8(t.text));
 }
 
+// A selected file with its size.
+struct SizedName {
+    QString name;
+    std::int64_t size = 0;
+};
+
+// The verdict on the names of the selection, with their sizes; the names
+// whose size was asked for go to asked.
+SelectionVerdict verdictOn(const QList<SizedName>& selection, SizeRule rule, QStringList* asked = nullptr)
+{
+    QStringList names;
+    for (const SizedName& file : selection)
+        names.append(file.name);
+    const auto sizeOf = [&](const QString& name) -> std::optional<std::int64_t> {
+        if (asked)
+            asked->append(name);
+        for (const SizedName& file : selection)
+            if (file.name == name)
+                return file.size;
+        return std::nullopt;
+    };
+    return CheckSelectedPieces(names, sizeOf, rule);
+}
+
 TEST(PieceSetTest, ASelectionIsCheckedOnlyWhenItIsOnePieceSet)
 {
     const struct {
@@ -218,15 +242,24 @@ TEST(PieceSetTest, ASelectionIsCheckedOnlyWhenItIsOnePieceSet)
         {"empty", {}, false, std::nullopt},
     };
     for (const auto& c : cases) {
-        const SelectionVerdict verdict = CheckSelectedPieces(c.selection, SizeRule::NoneShorterThanFirst);
-        EXPECT_EQ(verdict.isOnePieceSet, c.isOnePieceSet) << c.label;
+        QStringList asked;
+        const SelectionVerdict verdict = verdictOn(c.selection, SizeRule::NoneShorterThanFirst, &asked);
+        EXPECT_EQ(verdict.isOnePieceSet(), c.isOnePieceSet) << c.label;
         EXPECT_EQ(verdict.problem, c.problem) << c.label;
+        if (verdict.isOnePieceSet())
+            EXPECT_EQ(asked, verdict.set->names()) << c.label << ": each piece measured once, in counter order";
+        else
+            EXPECT_EQ(asked, QStringList()) << c.label << ": other files are not measured";
     }
     // The rule is the caller's: a long middle piece counts only as a split writes them.
     const QList<SizedName> longMiddle{{u8("v.s0"), 10}, {u8("v.s1"), 11}, {u8("v.s2"), 3}};
-    EXPECT_EQ(CheckSelectedPieces(longMiddle, SizeRule::NoneShorterThanFirst).problem, std::nullopt);
-    EXPECT_EQ(CheckSelectedPieces(longMiddle, SizeRule::AsSplitWrites).problem,
+    EXPECT_EQ(verdictOn(longMiddle, SizeRule::NoneShorterThanFirst).problem, std::nullopt);
+    EXPECT_EQ(verdictOn(longMiddle, SizeRule::AsSplitWrites).problem,
               (SetProblem{SetProblem::Kind::TooLong, u8("v.s1")}));
+    // A piece that is gone by the time it is measured is missing.
+    const SelectionVerdict gone = CheckSelectedPieces(
+        u8List({"v.s0", "v.s1"}), [](const QString&) { return std::nullopt; }, SizeRule::AsSplitWrites);
+    EXPECT_EQ(gone.problem, (SetProblem{SetProblem::Kind::Missing, u8("v.s0")}));
 }
 
 } // namespace
