@@ -10,6 +10,7 @@
 // bench/hashing/run.
 
 #include "blockfiles/blocksize.h"
+#include "blockfiles/piecenames.h"
 #include "blockfiles/split.h"
 #include "cli/checksummer.h"
 #include "cli/engineadapter.h"
@@ -65,8 +66,9 @@ void report(const char* what, double seconds, std::int64_t bytes, double referen
 
 void removePieces(const QString& sourceName, std::int64_t size)
 {
-    for (const QString& piece : PieceNamesOfSplit(sourceName, size, FloppyBlockSize))
-        deleteFile(piece);
+    const SplitPieceNames pieces = PieceNamesOfSplit(sourceName, size, FloppyBlockSize);
+    for (std::int64_t counter = 0; counter < pieces.count; ++counter)
+        deleteFile(pieces.name(counter));
     flushAllFileSystems();
 }
 

@@ -79,6 +79,16 @@ QString PieceName(const QString& sourceName, std::int64_t counter, int counterWi
     return PieceNameOfStem(PieceBaseName(sourceName), counter, counterWidth);
 }
 
+QString SplitPieceNames::name(std::int64_t counter) const
+{
+    return PieceNameOfStem(stem, counter, counterWidth);
+}
+
+SplitPieceNames PieceNamesOfSplit(const QString& sourceName, std::int64_t sourceSize, std::int32_t blockSize)
+{
+    return {PieceBaseName(sourceName), PieceCounterWidth(sourceSize, blockSize), PieceCount(sourceSize, blockSize)};
+}
+
 bool IsPieceName(const QString& name)
 {
     const QString extension = lowerCasedName(extensionOf(name));

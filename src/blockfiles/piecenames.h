@@ -26,6 +26,20 @@ QString PieceNameOfStem(const QString& stem, std::int64_t counter, int counterWi
 // The piece of the source's stem (PieceBaseName).
 QString PieceName(const QString& sourceName, std::int64_t counter, int counterWidth);
 
+// The pieces that a split of a source of this size writes, in counter
+// order: how many, and the name of each; named one at a time, since a large
+// source at a small block size has millions.
+struct SplitPieceNames {
+    QString stem; // PieceBaseName of the source
+    int counterWidth = 0;
+    std::int64_t count = 0;
+
+    QString name(std::int64_t counter) const;
+};
+
+// blockSize must exceed 1024.
+SplitPieceNames PieceNamesOfSplit(const QString& sourceName, std::int64_t sourceSize, std::int32_t blockSize);
+
 // True when the lower-cased extension is ".s" followed by an integer text.
 bool IsPieceName(const QString& name);
 

@@ -14,17 +14,21 @@ bool isAsciiDigit(QChar c)
     return c >= u'0' && c <= u'9';
 }
 
-bool sameSet(const PieceNameParts& a, const PieceNameParts& b)
+// Why a piece of this size does not fit beside a first piece of firstSize,
+// or nothing.
+std::optional<SetProblem::Kind> sizeProblem(std::int64_t size, std::int64_t firstSize, bool isLast, SizeRule rule)
 {
-    return a.stem == b.stem && a.counterWidth == b.counterWidth;
-}
-
-PieceSet setOf(const PieceNameParts& parts, const std::map<std::int64_t, QString>& namesByCounter)
-{
-    PieceSet set{parts.stem, parts.counterWidth, {}};
-    for (const auto& [counter, name] : namesByCounter)
-        set.pieces.append({name, counter});
-    return set;
+    if (rule == SizeRule::AsSplitWrites) {
+        // A split never writes an empty piece, and naming it tells more than
+        // calling it short.
+        if (size == 0)
+            return SetProblem::Kind::Empty;
+        if (size > firstSize)
+            return SetProblem::Kind::TooLong;
+    }
+    if (!isLast && size < firstSize)
+        return SetProblem::Kind::TooShort;
+    return std::nullopt;
 }
 
 } // namespace
@@ -49,32 +53,47 @@ QStringList PieceSet::names() const
     return result;
 }
 
+std::optional<std::int64_t> PieceSet::counterOf(const QString& name) const
+{
+    const std::optional<PieceNameParts> parts = ParsePieceName(name);
+    if (!parts || parts->stem != stem || parts->counterWidth != counterWidth)
+        return std::nullopt;
+    return parts->counter;
+}
+
 std::optional<PieceSet> FindPieceSet(const QString& piece, const QStringList& directoryNames)
 {
     const std::optional<PieceNameParts> parts = ParsePieceName(piece);
     if (!parts)
         return std::nullopt;
+    PieceSet set{parts->stem, parts->counterWidth, {}};
     std::map<std::int64_t, QString> namesByCounter{{parts->counter, piece}};
-    for (const QString& name : directoryNames) {
-        const std::optional<PieceNameParts> other = ParsePieceName(name);
-        if (other && sameSet(*other, *parts))
-            namesByCounter.emplace(other->counter, name);
-    }
-    return setOf(*parts, namesByCounter);
+    for (const QString& name : directoryNames)
+        if (const std::optional<std::int64_t> counter = set.counterOf(name))
+            namesByCounter.emplace(*counter, name);
+    for (const auto& [counter, name] : namesByCounter)
+        set.pieces.append({name, counter});
+    return set;
 }
 
 QString SetProblem::text() const
 {
+    const QString piece = QStringLiteral("Teil ") + name;
     switch (kind) {
     case Kind::Missing:
-        return QStringLiteral("Teil ") + name + QStringLiteral(" fehlt");
+        return piece + QStringLiteral(" fehlt");
     case Kind::TooShort:
-        return QStringLiteral("Teil ") + name + QStringLiteral(" ist zu kurz");
+        return piece + QStringLiteral(" ist zu kurz");
+    case Kind::TooLong:
+        return piece + QStringLiteral(" ist zu lang");
+    case Kind::Empty:
+        return piece + QStringLiteral(" ist leer");
     }
     return {};
 }
 
-std::optional<SetProblem> FirstSetProblem(const PieceSet& set, const QList<std::optional<std::int64_t>>& sizes)
+std::optional<SetProblem> FirstSetProblem(const PieceSet& set, const QList<std::optional<std::int64_t>>& sizes,
+                                          SizeRule rule)
 {
     std::int64_t firstSize = 0;
     for (qsizetype index = 0; index < set.pieces.size(); ++index) {
@@ -86,35 +105,31 @@ std::optional<SetProblem> FirstSetProblem(const PieceSet& set, const QList<std::
         const std::optional<std::int64_t> size = index < sizes.size() ? sizes[index] : std::nullopt;
         if (!size)
             return SetProblem{SetProblem::Kind::Missing, piece.name};
-        const bool isLast = index == set.pieces.size() - 1;
         if (index == 0)
             firstSize = *size;
-        else if (!isLast && *size < firstSize)
-            return SetProblem{SetProblem::Kind::TooShort, piece.name};
+        const bool isLast = index == set.pieces.size() - 1;
+        if (const std::optional<SetProblem::Kind> kind = sizeProblem(*size, firstSize, isLast, rule))
+            return SetProblem{*kind, piece.name};
     }
     return std::nullopt;
 }
 
-SelectionVerdict CheckSelectedPieces(const QList<SizedName>& selection)
+SelectionVerdict CheckSelectedPieces(const QStringList& names, const FileSizeLookup& sizeOf, SizeRule rule)
 {
-    if (selection.isEmpty())
+    if (names.isEmpty())
         return {};
-    std::optional<PieceNameParts> setParts;
-    std::map<std::int64_t, SizedName> byCounter;
-    for (const SizedName& file : selection) {
-        const std::optional<PieceNameParts> parts = ParsePieceName(file.name);
-        if (!parts || (setParts && !sameSet(*parts, *setParts)))
+    // The set of the first name takes only the names of its stem and width;
+    // any other name makes the selection more than one set.
+    const std::optional<PieceSet> set = FindPieceSet(names.first(), names);
+    if (!set)
+        return {};
+    for (const QString& name : names)
+        if (!set->counterOf(name))
             return {};
-        setParts = parts;
-        byCounter.emplace(parts->counter, file);
-    }
-    std::map<std::int64_t, QString> namesByCounter;
     QList<std::optional<std::int64_t>> sizes;
-    for (const auto& [counter, file] : byCounter) {
-        namesByCounter.emplace(counter, file.name);
-        sizes.append(file.size);
-    }
-    return {true, FirstSetProblem(setOf(*setParts, namesByCounter), sizes)};
+    for (const PieceSet::Piece& piece : set->pieces)
+        sizes.append(sizeOf(piece.name));
+    return {set, FirstSetProblem(*set, sizes, rule)};
 }
 
 } // namespace teilomat

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace teilomat {
@@ -42,6 +43,10 @@ struct PieceSet {
     QList<Piece> pieces;
 
     QStringList names() const;
+    // The counter of the name when it is a piece name of this set (its stem
+    // and counter width), whether that piece is present or not; nothing for
+    // any other name.
+    std::optional<std::int64_t> counterOf(const QString& name) const;
 };
 
 // The set that the piece belongs to, made of those directory names that
@@ -52,35 +57,50 @@ std::optional<PieceSet> FindPieceSet(const QString& piece, const QStringList& di
 
 // What stops a set from joining back into a whole file.
 struct SetProblem {
-    enum class Kind { Missing, TooShort };
+    enum class Kind { Missing, TooShort, TooLong, Empty };
     Kind kind;
-    QString name; // the piece that is missing or too short
+    QString name; // the piece that is missing or does not fit
 
-    // "Teil <name> fehlt" or "Teil <name> ist zu kurz".
+    // "Teil <name> fehlt", "Teil <name> ist zu kurz", "Teil <name> ist zu
+    // lang" or "Teil <name> ist leer".
     QString text() const;
     bool operator==(const SetProblem&) const = default;
 };
 
-// The first problem in counter order: a counter from 0 up to the highest
-// one that has no piece, or a piece other than the last that is smaller
-// than the first. sizes goes with set.pieces, one entry per piece; an empty
-// entry (the file went away) makes that piece missing. Nothing when the set
-// is whole as far as its names and sizes tell.
-std::optional<SetProblem> FirstSetProblem(const PieceSet& set, const QList<std::optional<std::int64_t>>& sizes);
-
-// A selected file with its size.
-struct SizedName {
-    QString name;
-    std::int64_t size = 0;
+// How closely the sizes of the pieces are held to those a split writes:
+// every piece but the last as large as the first, the last 1 byte up to
+// that size.
+enum class SizeRule {
+    // Only a piece other than the last that is smaller than the first: the
+    // window asks about that and nothing more.
+    NoneShorterThanFirst,
+    // Exactly the sizes a split writes: an empty piece, a piece other than
+    // the last of another size than the first, or a last piece larger than
+    // the first does not fit.
+    AsSplitWrites,
 };
+
+// The first problem in counter order: a counter from 0 up to the highest
+// one that has no piece, or a piece whose size breaks the rule. sizes goes
+// with set.pieces, one entry per piece; an empty entry (the file went away)
+// makes that piece missing. Nothing when the set is whole as far as its
+// names and sizes tell.
+std::optional<SetProblem> FirstSetProblem(const PieceSet& set, const QList<std::optional<std::int64_t>>& sizes,
+                                          SizeRule rule);
+
+// The size of a file, or nothing when it is gone.
+using FileSizeLookup = std::function<std::optional<std::int64_t>(const QString& name)>;
 
 struct SelectionVerdict {
-    bool isOnePieceSet = false;        // every name a piece of one stem and counter width
+    std::optional<PieceSet> set;       // when every name is a piece of one stem and counter width
     std::optional<SetProblem> problem; // only for one piece set: its first problem
+
+    bool isOnePieceSet() const { return set.has_value(); }
 };
 
-// Whether the selected files are the pieces of one set and, if so, whether
-// they form it whole. A counter that is not selected counts as missing.
-SelectionVerdict CheckSelectedPieces(const QList<SizedName>& selection);
+// Whether the selected names are the pieces of one set and, if so, whether
+// they form it whole. Only then is sizeOf asked, once for each piece. A
+// counter that is not selected counts as missing.
+SelectionVerdict CheckSelectedPieces(const QStringList& names, const FileSizeLookup& sizeOf, SizeRule rule);
 
 } // namespace teilomat

@@ -38,12 +38,11 @@ void copyPiece(File& source, File& piece, std::int64_t bytes, CopyObserver* obse
 // the source; two piece names of one file would leave only the later piece
 // in it, and the set would no longer join back. Checked before any piece
 // is created.
-std::optional<QString> sharedPieceFile(const QString& name, const FileIdentity& sourceIdentity, std::int64_t pieceCount,
-                                       int counterWidth)
+std::optional<QString> sharedPieceFile(const SplitPieceNames& pieceNames, const FileIdentity& sourceIdentity)
 {
     std::map<std::pair<std::uint64_t, std::uint64_t>, QString> existingPieces;
-    for (std::int64_t counter = 0; counter < pieceCount; ++counter) {
-        const QString pieceName = PieceName(name, counter, counterWidth);
+    for (std::int64_t counter = 0; counter < pieceNames.count; ++counter) {
+        const QString pieceName = pieceNames.name(counter);
         const std::optional<FileIdentity> identity = fileIdentity(pieceName);
         if (!identity)
             continue;
@@ -84,15 +83,14 @@ SplitOutcome SplitFile(const QString& name, SplitControls& controls, StatusLine&
         return outcome;
     }
 
-    const int counterWidth = PieceCounterWidth(sourceSize, blockSize);
+    const SplitPieceNames pieceNames = PieceNamesOfSplit(name, sourceSize, blockSize);
     const std::int64_t pieceSize = PieceSize(blockSize);
-    const std::int64_t pieceCount = PieceCount(sourceSize, blockSize);
-    if (const std::optional<QString> problem = sharedPieceFile(name, outcome.source, pieceCount, counterWidth))
+    if (const std::optional<QString> problem = sharedPieceFile(pieceNames, outcome.source))
         return abortWith(*problem);
     std::int64_t copied = 0;
     QString pieceName;
     for (std::int64_t counter = 0; copied < sourceSize; ++counter) {
-        pieceName = PieceName(name, counter, counterWidth);
+        pieceName = pieceNames.name(counter);
         status.setText(QStringLiteral("Splitte ") + name + QStringLiteral(" -> ") + pieceName);
         status.repaintNow();
         if (controls.safetyChecksOn() && fileExists(pieceName) && !questions.askYesNo(OverwriteQuestion(pieceName))) {

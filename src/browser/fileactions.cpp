@@ -35,34 +35,16 @@ QString replacedNotice(const QString& name)
     return QStringLiteral("Datei ") + name + QStringLiteral(" wurde inzwischen ersetzt und nicht gelöscht");
 }
 
-// The set the names make when every one is a piece of the same set (one
-// stem, one counter width); nothing for any other names.
-std::optional<PieceSet> onePieceSet(const QStringList& names)
-{
-    if (names.isEmpty())
-        return std::nullopt;
-    // The set of the first name takes only the names that share its stem
-    // and width, so any other name leaves it smaller than the selection.
-    std::optional<PieceSet> set = FindPieceSet(names.first(), names);
-    if (!set || set->pieces.size() != names.size())
-        return std::nullopt;
-    return set;
-}
-
 // Whether the selection may be joined: a piece set with a missing or short
 // piece would not give the original back, so the user is asked, and Enter
 // keeps it unjoined. Any other selection is joined without a question.
 bool mayJoin(const QStringList& names, QuestionBox& questions)
 {
-    const std::optional<PieceSet> set = onePieceSet(names);
-    if (!set)
-        return true;
-    QList<std::optional<std::int64_t>> sizes;
-    for (const QString& name : set->names())
-        sizes.append(fileSize(name));
-    const std::optional<SetProblem> problem = FirstSetProblem(*set, sizes);
-    return !problem
-        || questions.askYesNo(problem->text() + QStringLiteral("\r\nTrotzdem zusammenfügen?"), QuestionBox::Answer::No);
+    const SelectionVerdict verdict = CheckSelectedPieces(
+        names, [](const QString& name) { return fileSize(name); }, SizeRule::NoneShorterThanFirst);
+    return !verdict.problem
+        || questions.askYesNo(verdict.problem->text() + QStringLiteral("\r\nTrotzdem zusammenfügen?"),
+                              QuestionBox::Answer::No);
 }
 
 QString quoted(const QString& text)

@@ -24,6 +24,7 @@ struct OptionRule {
 const OptionRule OptionRules[] = {
     {"checksum", &Invocation::checksum, true, false},
     {"verify", &Invocation::verify, false, true},
+    {"incomplete", &Invocation::incomplete, false, true},
     {"force", &Invocation::force, true, true},
 };
 
@@ -68,6 +69,9 @@ void checkOperandCount(const Invocation& invocation)
     case Invocation::Command::Merge:
         if (count < 1)
             throw UsageError(QStringLiteral("merge: Teildatei fehlt"));
+        // A piece alone stands for its set, which is joined only when whole.
+        if (count < 2 && invocation.incomplete)
+            throw UsageError(QStringLiteral("Option --incomplete gilt nur für einzeln genannte Teile"));
         break;
     case Invocation::Command::Verify:
         if (count != 1)
@@ -134,15 +138,17 @@ Teile wieder zusammen, Byte für Byte wie das Fenster.
 
 Aufruf:
   teilomat-cli split DATEI [GRÖSSE] [--checksum] [--force]
-  teilomat-cli merge TEIL... [--verify] [--force]
+  teilomat-cli merge TEIL... [--verify] [--incomplete] [--force]
   teilomat-cli verify TEIL
   teilomat-cli --help
 
 split   Schneidet DATEI in Teile neben der Datei: aus Video.mpg werden
         Video-mpg.s0, Video-mpg.s1 und so fort. Jedes Teil ist kleiner als
         GRÖSSE, die Blockgröße wie im Fenster; ohne GRÖSSE gilt die
-        Diskettengröße 1457644. Liegen Teile einer früheren Teilung mit
-        demselben Namen im Verzeichnis, wird nicht geteilt.
+        Diskettengröße 1457644. Liegt ein Teil einer früheren Teilung im
+        Verzeichnis, das die neue nicht überschreibt (Video-mpg.s7 neben
+        fünf neuen Teilen), wird nicht geteilt, auch mit --force nicht: es
+        käme beim Zusammenfügen zum neuen Satz.
         --checksum  schreibt dazu <Stamm>.sha256 (Video-mpg.sha256) im Format
                     von sha256sum: eine Zeile je Teil und eine für die ganze
                     Datei. Prüfen auch ohne Teilomat, im Verzeichnis der Teile:
@@ -151,8 +157,15 @@ merge   Fügt die TEILE in der angegebenen Reihenfolge zu einer Datei neben dem
         ersten Teil zusammen; Video-mpg.s0 und folgende ergeben Video.mpg. Ein
         einzelnes Teil steht für seinen ganzen Satz: alle Teile mit demselben
         Stamm und derselben Stellenzahl, gezählt ab 0. Fehlt ein Teil des
-        Satzes oder ist ein Teil vor dem letzten kürzer als das erste, wird
-        nicht zusammengefügt.
+        Satzes oder passt eine Größe nicht zu einer Teilung (ein Teil vor
+        dem letzten anders groß als das erste, das letzte größer als das
+        erste, ein Teil leer), wird nicht zusammengefügt: das Teil wird
+        genannt. Sind die einzeln genannten TEILE genau ein solcher Satz,
+        gilt dasselbe, außer mit --incomplete.
+        --incomplete  trotzdem zusammenfügen: einzeln genannte TEILE eines
+                      Satzes, der nicht ganz ist, werden mit einer Warnung
+                      zusammengefügt; die neue Datei ist dann nicht die
+                      ursprüngliche.
         --verify    prüft die Teile beim Zusammenfügen gegen <Stamm>.sha256,
                     wenn es diese Datei gibt; stimmt eine Prüfsumme nicht,
                     wird die neue Datei wieder entfernt. Eine vorhandene
@@ -162,9 +175,8 @@ verify  Prüft den Satz des TEILS: alle Teile da, Größen passend und, wenn es
         <Stamm>.sha256 gibt, alle Prüfsummen. Ein fehlendes letztes Teil
         erkennt nur die Prüfsummendatei.
 
---force  überschreibt vorhandene Dateien, teilt trotz übriger Teile einer
-         früheren Teilung und fügt auch einen unvollständigen Satz zusammen.
-         Ohne --force wird nichts überschrieben.
+--force  überschreibt vorhandene Dateien, sonst nichts. Ohne --force wird
+         nichts überschrieben.
 Optionen dürfen überall stehen; nach -- zählt alles als Dateiname.
 
 Fortschritt (Bytes, Prozent, Tempo, Restzeit) erscheint auf der
@@ -184,8 +196,8 @@ Exit-Status:
     1  Fehler beim Lesen oder Schreiben, oder nicht ausgeführt: eine Datei
        existiert schon, die Datei ist kleiner als die Blockgröße, ...
     2  falscher Aufruf
-    3  der Satz ist nicht ganz: ein Teil fehlt, ist zu kurz oder hat eine
-       falsche Prüfsumme
+    3  der Satz ist nicht ganz: ein Teil fehlt, ist zu kurz, zu lang oder
+       leer oder hat eine falsche Prüfsumme
   130  abgebrochen mit Strg+C oder SIGTERM; Geschriebenes ist entfernt
 )");
 }

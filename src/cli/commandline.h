@@ -10,15 +10,16 @@ namespace teilomat {
 struct Invocation {
     enum class Command { Help, Split, Merge, Verify };
     Command command = Command::Help;
-    QStringList operands;  // the arguments after the command word
-    bool checksum = false; // split --checksum
-    bool verify = false;   // merge --verify
-    bool force = false;    // split and merge --force
+    QStringList operands;    // the arguments after the command word
+    bool checksum = false;   // split --checksum
+    bool verify = false;     // merge --verify
+    bool incomplete = false; // merge --incomplete: named pieces of a set that is not whole
+    bool force = false;      // split and merge --force: overwrite existing files
 };
 
 // Reads the arguments (without the program's name). Raises UsageError for
 // an unknown command or option, an option the command does not take, or a
-// wrong number of operands.
+// wrong number of operands; --incomplete needs the pieces named one by one.
 Invocation ParseCommandLine(const QStringList& arguments);
 
 // The text of --help: usage, the size units and the exit statuses.

@@ -44,15 +44,6 @@ QList<std::optional<std::int64_t>> sizesOf(const QStringList& names)
     return sizes;
 }
 
-// The bytes that reading the files takes, for the progress.
-std::int64_t totalSizeOf(const QStringList& names)
-{
-    std::int64_t total = 0;
-    for (const std::optional<std::int64_t>& size : sizesOf(names))
-        total += size.value_or(0);
-    return total;
-}
-
 // True unless the file is known to be gone; a name that cannot be looked
 // at counts as there.
 bool stillThere(const QString& name)
@@ -116,8 +107,7 @@ SidecarExpectation expectationOf(const PieceSet& set, const QString& sidecarName
     QList<ChecksumLine> wholeLines;
     QStringList listedPieces;
     for (const ChecksumLine& line : ReadChecksumFile(sidecarName)) {
-        const std::optional<PieceNameParts> parts = ParsePieceName(line.name);
-        if (parts && parts->stem == set.stem && parts->counterWidth == set.counterWidth) {
+        if (set.counterOf(line.name)) {
             expectation.pieceDigests.insert(line.name, line.digest);
             listedPieces.append(line.name);
         } else {
@@ -130,7 +120,7 @@ SidecarExpectation expectationOf(const PieceSet& set, const QString& sidecarName
     std::sort(listedPieces.begin(), listedPieces.end());
     for (const QString& listed : listedPieces)
         if (!present.contains(listed))
-            expectation.problems.append(QStringLiteral("Teil ") + listed + QStringLiteral(" fehlt"));
+            expectation.problems.append(SetProblem{SetProblem::Kind::Missing, listed}.text());
     for (const QString& piece : present)
         if (!expectation.pieceDigests.contains(piece))
             expectation.problems.append(QStringLiteral("Teil ") + piece + QStringLiteral(" steht nicht in ")
@@ -189,14 +179,28 @@ PathParts fileOf(const QString& path)
     return parts;
 }
 
-// What a merge joins: the names in order and, when they are the pieces of
-// one set, that set and its first problem.
+// What a merge joins, or verify checks: the names in order and, when they
+// are the pieces of one set, that set and its first problem.
 struct Joining {
     QStringList names;
     std::optional<PieceSet> set;
     std::optional<SetProblem> problem;
     std::int64_t bytes = 0; // of the files present, measured once for the checks and the progress
 };
+
+// The whole set beside the piece, as the directory holds it, and its first
+// problem against the sizes a split writes.
+Joining wholeSetOf(const QString& piece)
+{
+    Joining joining;
+    joining.set = FindPieceSet(piece, listAllFiles(QStringLiteral(".")));
+    joining.names = joining.set->names();
+    const QList<std::optional<std::int64_t>> sizes = sizesOf(joining.names);
+    for (const std::optional<std::int64_t>& size : sizes)
+        joining.bytes += size.value_or(0);
+    joining.problem = FirstSetProblem(*joining.set, sizes, SizeRule::AsSplitWrites);
+    return joining;
+}
 
 class Commands {
 public:
@@ -225,29 +229,28 @@ private:
     Console& console_;
 };
 
-// Nothing is overwritten without --force, and a piece of an earlier split
-// that the new one does not overwrite would later join into its set.
+// A piece of an earlier split that the new one does not overwrite would
+// later join into the new set, so it stops the split whatever the options
+// say; it is named first, since --force does not help. An output that
+// exists is overwritten only with --force.
 void Commands::checkSplitOutputs(const QString& name, std::int64_t sourceSize, std::int32_t blockSize)
 {
     if (sourceSize < blockSize)
         return; // the split itself refuses it
-    QStringList outputs = PieceNamesOfSplit(name, sourceSize, blockSize);
-    const qsizetype pieceCount = outputs.size();
-    const std::optional<PieceSet> found = FindPieceSet(outputs.first(), listAllFiles(QStringLiteral(".")));
-    if (invocation_.checksum)
-        outputs.append(SidecarName(PieceBaseName(name)));
-    for (const QString& output : outputs)
-        if (fileExists(output) && !invocation_.force)
-            throw Refusal(OverwriteRefusal(output));
-    for (const PieceSet::Piece& piece : found ? found->pieces : QList<PieceSet::Piece>()) {
-        if (piece.counter < pieceCount)
-            continue;
-        const QString leftover = QStringLiteral("Datei ") + piece.name
-            + QStringLiteral(" stammt aus einer früheren Teilung und gehört nicht zum neuen Satz");
-        if (!invocation_.force)
-            throw Refusal(leftover + QStringLiteral("; erst entfernen oder --force"));
-        warn(leftover);
-    }
+    const SplitPieceNames pieceNames = PieceNamesOfSplit(name, sourceSize, blockSize);
+    const std::optional<PieceSet> found = FindPieceSet(pieceNames.name(0), listAllFiles(QStringLiteral(".")));
+    for (const PieceSet::Piece& piece : found ? found->pieces : QList<PieceSet::Piece>())
+        if (piece.counter >= pieceNames.count)
+            throw Refusal(QStringLiteral("Datei ") + piece.name
+                          + QStringLiteral(" stammt aus einer früheren Teilung und gehört nicht zum neuen Satz; erst "
+                                           "entfernen"));
+    if (invocation_.force)
+        return;
+    for (std::int64_t counter = 0; counter < pieceNames.count; ++counter)
+        if (const QString piece = pieceNames.name(counter); fileExists(piece))
+            throw Refusal(OverwriteRefusal(piece));
+    if (const QString sidecarName = SidecarName(pieceNames.stem); invocation_.checksum && fileExists(sidecarName))
+        throw Refusal(OverwriteRefusal(sidecarName));
 }
 
 // One line per piece, then the whole source's.
@@ -336,37 +339,37 @@ QStringList Commands::namesBeside(const PathParts& first) const
     return names;
 }
 
-// A first piece alone stands for its whole set; other names are joined as
-// given. A set with a problem is joined only with --force.
+// A piece alone stands for its whole set, which is joined only when it is
+// whole. Named files are joined as given; when they are the pieces of one
+// set that is not whole, only with --incomplete; the problem stays in the
+// answer for the warning.
 Joining Commands::whatToJoin(const QStringList& names)
 {
     Joining joining{names, std::nullopt, std::nullopt};
-    if (names.size() == 1 && ParsePieceName(names.first())) {
-        joining.set = FindPieceSet(names.first(), listAllFiles(QStringLiteral(".")));
-        joining.names = joining.set->names();
-        const QList<std::optional<std::int64_t>> sizes = sizesOf(joining.names);
-        for (const std::optional<std::int64_t>& size : sizes)
-            joining.bytes += size.value_or(0);
-        joining.problem = FirstSetProblem(*joining.set, sizes);
+    const bool standsForItsSet = names.size() == 1 && ParsePieceName(names.first());
+    if (standsForItsSet) {
+        joining = wholeSetOf(names.first());
     } else {
-        QList<SizedName> sized;
+        QHash<QString, std::int64_t> sizes;
         for (const QString& name : names) {
             const std::optional<std::int64_t> size = sizeIfPresent(name);
             if (!size)
                 throw Refusal(name + QStringLiteral(": Datei nicht gefunden"));
-            sized.append({name, *size});
+            sizes.insert(name, *size);
             joining.bytes += *size;
         }
-        const SelectionVerdict verdict = CheckSelectedPieces(sized);
-        if (verdict.isOnePieceSet)
-            joining.set = FindPieceSet(names.first(), names);
+        const SelectionVerdict verdict = CheckSelectedPieces(
+            names, [&](const QString& name) { return sizes.value(name); }, SizeRule::AsSplitWrites);
+        joining.set = verdict.set;
         joining.problem = verdict.problem;
     }
-    if (joining.problem && !invocation_.force)
-        throw Refusal(joining.problem->text() + QStringLiteral(" - nicht zusammengefügt (trotzdem: --force)"),
-                      exitstatus::NotWhole);
-    if (joining.problem)
-        warn(joining.problem->text());
+    if (!joining.problem)
+        return joining;
+    const QString refused = joining.problem->text() + QStringLiteral(" - nicht zusammengefügt");
+    if (standsForItsSet)
+        throw Refusal(refused, exitstatus::NotWhole);
+    if (!invocation_.incomplete)
+        throw Refusal(refused + QStringLiteral(" (trotzdem: --incomplete)"), exitstatus::NotWhole);
     return joining;
 }
 
@@ -414,6 +417,8 @@ void Commands::merge()
     const QString target = MergeTargetName(joining.names.first());
     if (fileExists(target) && !invocation_.force)
         throw Refusal(OverwriteRefusal(target));
+    if (joining.problem)
+        warn(joining.problem->text());
     try {
         const std::optional<SidecarExpectation> expectation = expectationToVerify(joining);
         // A file that is there already is replaced only by a join known to
@@ -476,10 +481,11 @@ void Commands::verify()
     if (!ParsePieceName(piece.name))
         throw UsageError(QStringLiteral("%1 ist kein Teil eines Satzes (<Stamm>.s<Zähler>)").arg(piece.name));
     const CurrentDirectoryScope here = EnterDirectory(piece.directory);
-    const PieceSet set = *FindPieceSet(piece.name, listAllFiles(QStringLiteral(".")));
-    const QStringList names = set.names();
-    if (const std::optional<SetProblem> problem = FirstSetProblem(set, sizesOf(names)))
-        throw Refusal(problem->text(), exitstatus::NotWhole);
+    const Joining whole = wholeSetOf(piece.name);
+    if (whole.problem)
+        throw Refusal(whole.problem->text(), exitstatus::NotWhole);
+    const PieceSet& set = *whole.set;
+    const QStringList& names = whole.names;
     const QString sidecarName = SidecarName(set.stem);
     const QString summary = QStringLiteral("Satz ") + rangeText(names) + QStringLiteral(" vollständig (")
         + counted(names.size(), QStringLiteral("Teil"), QStringLiteral("Teile")) + u')';
@@ -491,8 +497,7 @@ void Commands::verify()
         const SidecarExpectation expectation = expectationOf(set, sidecarName);
         if (!expectation.problems.isEmpty())
             throw Refusal(expectation.problems, exitstatus::NotWhole);
-        if (const QStringList problems = checkAgainstSidecar(names, totalSizeOf(names), expectation);
-            !problems.isEmpty())
+        if (const QStringList problems = checkAgainstSidecar(names, whole.bytes, expectation); !problems.isEmpty())
             throw Refusal(problems, exitstatus::NotWhole);
     } catch (const Interrupted&) {
         throw Refusal(QStringLiteral("Prüfen abgebrochen"), exitstatus::Interrupted);

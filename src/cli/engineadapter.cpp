@@ -2,7 +2,6 @@
 
 #include "blockfiles/merge.h"
 #include "blockfiles/overwrite.h"
-#include "blockfiles/piecenames.h"
 #include "blockfiles/split.h"
 
 #include <optional>
@@ -62,16 +61,6 @@ QString refusalMessage(const QString& question)
 QString OverwriteRefusal(const QString& name)
 {
     return QStringLiteral("Datei ") + name + QStringLiteral(" existiert. Überschreiben nur mit --force");
-}
-
-QStringList PieceNamesOfSplit(const QString& name, std::int64_t sourceSize, std::int32_t blockSize)
-{
-    const int counterWidth = PieceCounterWidth(sourceSize, blockSize);
-    const std::int64_t pieceCount = PieceCount(sourceSize, blockSize);
-    QStringList names;
-    for (std::int64_t counter = 0; counter < pieceCount; ++counter)
-        names.append(PieceName(name, counter, counterWidth));
-    return names;
 }
 
 SplitRun RunSplit(const QString& name, std::int32_t blockSize, bool overwrite, CopyObserver& observer)

@@ -16,9 +16,6 @@ namespace teilomat {
 // "Datei <name> existiert. Überschreiben nur mit --force"
 QString OverwriteRefusal(const QString& name);
 
-// The names of the pieces that a split of a source of this size writes.
-QStringList PieceNamesOfSplit(const QString& name, std::int64_t sourceSize, std::int32_t blockSize);
-
 struct SplitRun {
     bool complete = false;
     QString message; // why the split stopped

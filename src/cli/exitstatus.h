@@ -7,8 +7,8 @@ constexpr int Success = 0;
 // the output's name exists, the source is smaller than the block size.
 constexpr int Failed = 1;
 constexpr int Usage = 2;
-// The pieces are no whole set: one is missing or too short, or a checksum
-// differs.
+// The pieces are no whole set: one is missing or of a size that a split
+// does not write, or a checksum differs.
 constexpr int NotWhole = 3;
 // Ctrl+C or SIGTERM stopped the work; what it had written is removed. The
 // shells' status for a program ended by SIGINT.

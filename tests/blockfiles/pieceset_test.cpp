@@ -90,48 +90,128 @@ TEST(PieceSetTest, FindsTheSetOfOneStemAndWidthInCounterOrder)
     EXPECT_FALSE(FindPieceSet(u8("x-bin.sha256"), directory));
 }
 
+// Each case under both rules: the window's, which asks only about a gap or
+// a short piece, and the one that holds the sizes to those a split writes.
 TEST(PieceSetTest, FirstProblemInCounterOrder)
 {
     using Sizes = QList<std::optional<std::int64_t>>;
+    using Kind = SetProblem::Kind;
     const std::optional<std::int64_t> gone;
     const struct {
         const char* label;
         QStringList names;
         Sizes sizes;
-        std::optional<SetProblem> problem;
+        std::optional<SetProblem> problem;       // SizeRule::NoneShorterThanFirst
+        std::optional<SetProblem> asSplitWrites; // SizeRule::AsSplitWrites
     } cases[] = {
-        {"whole", u8List({"v.s0", "v.s1", "v.s2"}), {100, 100, 7}, std::nullopt},
-        {"one piece", u8List({"v.s0"}), {5}, std::nullopt},
-        {"last as long as the others", u8List({"v.s0", "v.s1"}), {100, 100}, std::nullopt},
+        {"whole", u8List({"v.s0", "v.s1", "v.s2"}), {100, 100, 7}, std::nullopt, std::nullopt},
+        {"one piece", u8List({"v.s0"}), {5}, std::nullopt, std::nullopt},
+        {"last as long as the others", u8List({"v.s0", "v.s1"}), {100, 100}, std::nullopt, std::nullopt},
+        {"last of one byte", u8List({"v.s0", "v.s1"}), {100, 1}, std::nullopt, std::nullopt},
         {"gap in the middle",
          u8List({"v.s0", "v.s1", "v.s3"}),
          {100, 100, 7},
-         SetProblem{SetProblem::Kind::Missing, u8("v.s2")}},
-        {"first missing", u8List({"v.s01", "v.s02"}), {100, 7}, SetProblem{SetProblem::Kind::Missing, u8("v.s00")}},
+         SetProblem{Kind::Missing, u8("v.s2")},
+         SetProblem{Kind::Missing, u8("v.s2")}},
+        {"first missing",
+         u8List({"v.s01", "v.s02"}),
+         {100, 7},
+         SetProblem{Kind::Missing, u8("v.s00")},
+         SetProblem{Kind::Missing, u8("v.s00")}},
         {"piece gone since the listing",
          u8List({"v.s0", "v.s1", "v.s2"}),
          {100, gone, 7},
-         SetProblem{SetProblem::Kind::Missing, u8("v.s1")}},
+         SetProblem{Kind::Missing, u8("v.s1")},
+         SetProblem{Kind::Missing, u8("v.s1")}},
         {"short middle piece",
          u8List({"v.s0", "v.s1", "v.s2"}),
          {100, 99, 7},
-         SetProblem{SetProblem::Kind::TooShort, u8("v.s1")}},
+         SetProblem{Kind::TooShort, u8("v.s1")},
+         SetProblem{Kind::TooShort, u8("v.s1")}},
         {"short piece before a gap",
          u8List({"v.s0", "v.s1", "v.s3"}),
          {100, 50, 7},
-         SetProblem{SetProblem::Kind::TooShort, u8("v.s1")}},
+         SetProblem{Kind::TooShort, u8("v.s1")},
+         SetProblem{Kind::TooShort, u8("v.s1")}},
         {"gap before a short piece",
          u8List({"v.s0", "v.s2", "v.s3"}),
          {100, 50, 7},
-         SetProblem{SetProblem::Kind::Missing, u8("v.s1")}},
+         SetProblem{Kind::Missing, u8("v.s1")},
+         SetProblem{Kind::Missing, u8("v.s1")}},
+        {"long middle piece",
+         u8List({"v.s0", "v.s1", "v.s2"}),
+         {100, 101, 7},
+         std::nullopt,
+         SetProblem{Kind::TooLong, u8("v.s1")}},
+        {"long last piece",
+         u8List({"v.s0", "v.s1", "v.s2"}),
+         {100, 100, 101},
+         std::nullopt,
+         SetProblem{Kind::TooLong, u8("v.s2")}},
+        {"long first piece",
+         u8List({"v.s0", "v.s1", "v.s2"}),
+         {200, 100, 7},
+         SetProblem{Kind::TooShort, u8("v.s1")},
+         SetProblem{Kind::TooShort, u8("v.s1")}},
+        {"long piece before a short one",
+         u8List({"v.s0", "v.s1", "v.s2", "v.s3"}),
+         {100, 101, 99, 7},
+         SetProblem{Kind::TooShort, u8("v.s2")},
+         SetProblem{Kind::TooLong, u8("v.s1")}},
+        {"empty last piece",
+         u8List({"v.s0", "v.s1", "v.s2"}),
+         {100, 100, 0},
+         std::nullopt,
+         SetProblem{Kind::Empty, u8("v.s2")}},
+        {"empty middle piece",
+         u8List({"v.s0", "v.s1", "v.s2"}),
+         {100, 0, 7},
+         SetProblem{Kind::TooShort, u8("v.s1")},
+         SetProblem{Kind::Empty, u8("v.s1")}},
+        {"empty first piece", u8List({"v.s0", "v.s1"}), {0, 5}, std::nullopt, SetProblem{Kind::Empty, u8("v.s0")}},
+        {"one empty piece", u8List({"v.s0"}), {0}, std::nullopt, SetProblem{Kind::Empty, u8("v.s0")}},
     };
     for (const auto& c : cases) {
         const std::optional<PieceSet> set = FindPieceSet(c.names.first(), c.names);
         ASSERT_TRUE(set) << c.label;
-        EXPECT_EQ(FirstSetProblem(*set, c.sizes), c.problem) << c.label;
+        EXPECT_EQ(FirstSetProblem(*set, c.sizes, SizeRule::NoneShorterThanFirst), c.problem) << c.label;
+        EXPECT_EQ(FirstSetProblem(*set, c.sizes, SizeRule::AsSplitWrites), c.asSplitWrites) << c.label;
     }
-    EXPECT_EQ((SetProblem{SetProblem::Kind::Missing, u8("Video-mpg.s3")}).text(), u8("Teil Video-mpg.s3 fehlt"));
-    EXPECT_EQ((SetProblem{SetProblem::Kind::TooShort, u8("Video-mpg.s1")}).text(), u8("Teil Video-mpg.s1 ist zu kurz"));
+    const struct {
+        SetProblem problem;
+        const char* text;
+    } texts[] = {
+        {{Kind::Missing, u8("Video-mpg.s3")}, "Teil Video-mpg.s3 fehlt"},
+        {{Kind::TooShort, u8("Video-mpg.s1")}, "Teil Video-mpg.s1 ist zu kurz"},
+        {{Kind::TooLong, u8("Video-mpg.s2")}, "Teil Video-mpg.s2 ist zu lang"},
+        {{Kind::Empty, u8("Video-mpg.s4")}, "Teil Video-mpg.s4 ist leer"},
+    };
+    for (const auto& t : texts)
+        EXPECT_EQ(t.problem.text(), u8(t.text));
+}
+
+// A selected file with its size.
+struct SizedName {
+    QString name;
+    std::int64_t size = 0;
+};
+
+// The verdict on the names of the selection, with their sizes; the names
+// whose size was asked for go to asked.
+SelectionVerdict verdictOn(const QList<SizedName>& selection, SizeRule rule, QStringList* asked = nullptr)
+{
+    QStringList names;
+    for (const SizedName& file : selection)
+        names.append(file.name);
+    const auto sizeOf = [&](const QString& name) -> std::optional<std::int64_t> {
+        if (asked)
+            asked->append(name);
+        for (const SizedName& file : selection)
+            if (file.name == name)
+                return file.size;
+        return std::nullopt;
+    };
+    return CheckSelectedPieces(names, sizeOf, rule);
 }
 
 TEST(PieceSetTest, ASelectionIsCheckedOnlyWhenItIsOnePieceSet)
@@ -162,10 +242,24 @@ TEST(PieceSetTest, ASelectionIsCheckedOnlyWhenItIsOnePieceSet)
         {"empty", {}, false, std::nullopt},
     };
     for (const auto& c : cases) {
-        const SelectionVerdict verdict = CheckSelectedPieces(c.selection);
-        EXPECT_EQ(verdict.isOnePieceSet, c.isOnePieceSet) << c.label;
+        QStringList asked;
+        const SelectionVerdict verdict = verdictOn(c.selection, SizeRule::NoneShorterThanFirst, &asked);
+        EXPECT_EQ(verdict.isOnePieceSet(), c.isOnePieceSet) << c.label;
         EXPECT_EQ(verdict.problem, c.problem) << c.label;
+        if (verdict.isOnePieceSet())
+            EXPECT_EQ(asked, verdict.set->names()) << c.label << ": each piece measured once, in counter order";
+        else
+            EXPECT_EQ(asked, QStringList()) << c.label << ": other files are not measured";
     }
+    // The rule is the caller's: a long middle piece counts only as a split writes them.
+    const QList<SizedName> longMiddle{{u8("v.s0"), 10}, {u8("v.s1"), 11}, {u8("v.s2"), 3}};
+    EXPECT_EQ(verdictOn(longMiddle, SizeRule::NoneShorterThanFirst).problem, std::nullopt);
+    EXPECT_EQ(verdictOn(longMiddle, SizeRule::AsSplitWrites).problem,
+              (SetProblem{SetProblem::Kind::TooLong, u8("v.s1")}));
+    // A piece that is gone by the time it is measured is missing.
+    const SelectionVerdict gone = CheckSelectedPieces(
+        u8List({"v.s0", "v.s1"}), [](const QString&) { return std::nullopt; }, SizeRule::AsSplitWrites);
+    EXPECT_EQ(gone.problem, (SetProblem{SetProblem::Kind::Missing, u8("v.s0")}));
 }
 
 } // namespace

@@ -511,6 +511,23 @@ TEST_F(FileActionsTest, MergeOfASetWithAGapJoinsWhatThereIsOnYes)
     EXPECT_EQ(status(), QString());
 }
 
+// The window asks only about a gap or a short piece: a middle piece longer
+// than the first or an empty last piece is joined without a question.
+TEST_F(FileActionsTest, MergeOfASetWithALongOrEmptyPieceAsksNothing)
+{
+    const QByteArray first = randomBytes(1024, 1);
+    const QByteArray longer = randomBytes(1030, 2);
+    writeFile(path("x-bin.s0"), first);
+    writeFile(path("x-bin.s1"), longer);
+    writeFile(path("x-bin.s2"), "");
+    writeSettingsHere(withOptions(false, false));
+    start();
+    selectNames({"x-bin.s0", "x-bin.s1", "x-bin.s2"});
+    clickButton("mergeb");
+    EXPECT_EQ(dialogs_.texts("question"), QStringList());
+    EXPECT_EQ(readFile(path("x.bin")), first + longer);
+}
+
 // Only the pieces of one set are checked: other files, several sets or
 // pieces beside other names are joined as given, without a question.
 TEST_F(FileActionsTest, MergeOfAnyOtherSelectionAsksNothing)

@@ -5,6 +5,7 @@
 #include "support/testkit.h"
 
 #include <QDir>
+#include <QHash>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -121,22 +122,28 @@ TEST_F(CommandsTest, SplitWritesNextToTheSourceAndOverwritesOnlyWithForce)
     EXPECT_EQ(QDir(u8("sub dir")).entryList(QDir::Files), (QStringList{"v-bin.sha256", "v.bin"}));
 }
 
+// A piece that the new split does not overwrite would join into its set;
+// --force overwrites, it does not take that risk, so the user removes it.
 TEST_F(CommandsTest, SplitRefusesToLeavePiecesOfAnEarlierSplitInItsSet)
 {
     writeFile(u8("v.bin"), randomBytes(SourceSize));
+    writeFile(u8("v-bin.s2"), "overwritten with --force");
     writeFile(u8("v-bin.s7"), "from an earlier split");
 
-    const Result refused = run({"split", "v.bin", "2048"});
-    EXPECT_EQ(refused.status, exitstatus::Failed);
-    EXPECT_EQ(refused.err,
-              u8("teilomat-cli: Datei v-bin.s7 stammt aus einer früheren Teilung und gehört nicht zum neuen "
-                 "Satz; erst entfernen oder --force\n"));
-    EXPECT_EQ(files(), (QStringList{"v-bin.s7", "v.bin"}));
-
-    const Result forced = run({"split", "v.bin", "2048", "--force"});
-    EXPECT_EQ(forced.status, exitstatus::Success);
-    EXPECT_TRUE(forced.err.contains(u8("Achtung: Datei v-bin.s7 stammt aus einer früheren Teilung")));
-    EXPECT_EQ(readFile(u8("v-bin.s7")), "from an earlier split");
+    for (const QStringList& arguments :
+         {QStringList{"split", "v.bin", "2048"}, QStringList{"split", "v.bin", "2048", "--force"}}) {
+        SCOPED_TRACE(arguments.join(u' ').toStdString());
+        const Result refused = run(arguments);
+        EXPECT_EQ(refused.status, exitstatus::Failed);
+        EXPECT_EQ(refused.err,
+                  u8("teilomat-cli: Datei v-bin.s7 stammt aus einer früheren Teilung und gehört nicht zum neuen "
+                     "Satz; erst entfernen\n"));
+        EXPECT_EQ(files(), (QStringList{"v-bin.s2", "v-bin.s7", "v.bin"}));
+        EXPECT_EQ(readFile(u8("v-bin.s2")), "overwritten with --force") << "nothing written";
+    }
+    ASSERT_TRUE(QFile::remove(u8("v-bin.s7")));
+    EXPECT_EQ(run({"split", "v.bin", "2048", "--force"}).status, exitstatus::Success);
+    EXPECT_EQ(readFile(u8("v-bin.s2")), readFile(u8("v.bin")).mid(2048, 1024));
 }
 
 TEST_F(CommandsTest, SplitReportsTheEnginesRefusals)
@@ -182,46 +189,108 @@ TEST_F(CommandsTest, MergeOfTheFirstPieceFindsTheWholeSet)
     EXPECT_EQ(readFile(u8("v.bin")), source);
 }
 
-TEST_F(CommandsTest, MergeRefusesASetWithAGapOrAShortPiece)
+// The damage that each case does to the set, and the pieces as they were.
+class DamagedSetTest : public CommandsTest {
+protected:
+    void SetUp() override
+    {
+        CommandsTest::SetUp();
+        source_ = splitSource(false);
+        for (const QString& piece : Pieces)
+            pieces_.insert(piece, readFile(piece));
+    }
+
+    void restorePieces()
+    {
+        for (const QString& piece : Pieces)
+            writeFile(piece, pieces_.value(piece));
+    }
+
+    QByteArray source_;
+    QHash<QString, QByteArray> pieces_;
+};
+
+// A piece alone stands for its set, and a set that is not whole is never
+// joined from it: --force allows overwriting and nothing more, so the
+// whole file that is there stays.
+TEST_F(DamagedSetTest, MergeOfOnePieceRefusesASetThatIsNotWholeEvenWithForce)
 {
-    splitSource(false);
-    const QByteArray third = readFile(u8("v-bin.s2"));
+    const QByteArray third = pieces_.value(u8("v-bin.s2"));
     const struct {
         const char* label;
         std::function<void()> damage;
-        QStringList arguments;
+        const char* piece; // the one merge is given
         const char* problem;
     } cases[] = {
-        {"middle piece missing", [] { QFile::remove(u8("v-bin.s2")); }, {"merge", "v-bin.s0"}, "Teil v-bin.s2 fehlt"},
-        {"first piece missing", [] { QFile::remove(u8("v-bin.s0")); }, {"merge", "v-bin.s1"}, "Teil v-bin.s0 fehlt"},
-        {"short middle piece",
-         [&] { writeFile(u8("v-bin.s2"), third.left(1000)); },
-         {"merge", "v-bin.s0"},
+        {"middle piece missing", [] { QFile::remove(u8("v-bin.s2")); }, "v-bin.s0", "Teil v-bin.s2 fehlt"},
+        {"first piece missing", [] { QFile::remove(u8("v-bin.s0")); }, "v-bin.s1", "Teil v-bin.s0 fehlt"},
+        {"short middle piece", [&] { writeFile(u8("v-bin.s2"), third.left(1000)); }, "v-bin.s0",
          "Teil v-bin.s2 ist zu kurz"},
-        {"named pieces with a gap",
-         [] {},
-         {"merge", "v-bin.s0", "v-bin.s1", "v-bin.s3", "v-bin.s4"},
-         "Teil v-bin.s2 fehlt"},
+        {"long middle piece", [&] { writeFile(u8("v-bin.s2"), third + "!"); }, "v-bin.s0", "Teil v-bin.s2 ist zu lang"},
+        {"empty last piece", [] { writeFile(u8("v-bin.s4"), ""); }, "v-bin.s0", "Teil v-bin.s4 ist leer"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        const QStringList before = files();
-        const QByteArray s0 = readFile(u8("v-bin.s0")), s2 = readFile(u8("v-bin.s2"));
+        writeFile(u8("v.bin"), source_);
         c.damage();
         const QStringList damaged = files();
-        const Result refused = run(c.arguments);
-        EXPECT_EQ(refused.status, exitstatus::NotWhole);
-        EXPECT_EQ(refused.err,
-                  u8("teilomat-cli: ") + u8(c.problem) + u8(" - nicht zusammengefügt (trotzdem: --force)\n"));
-        EXPECT_EQ(files(), damaged) << "nothing created";
+        for (const QStringList& arguments : {QStringList{"merge", c.piece}, QStringList{"merge", c.piece, "--force"}}) {
+            SCOPED_TRACE(arguments.join(u' ').toStdString());
+            const Result refused = run(arguments);
+            EXPECT_EQ(refused.status, exitstatus::NotWhole);
+            EXPECT_EQ(refused.err, u8("teilomat-cli: ") + u8(c.problem) + u8(" - nicht zusammengefügt\n"));
+            EXPECT_EQ(files(), damaged) << "nothing created";
+            EXPECT_EQ(readFile(u8("v.bin")), source_) << "the whole file stays";
+        }
+        restorePieces();
+    }
+}
 
-        const Result forced = run(c.arguments + QStringList{"--force"});
-        EXPECT_EQ(forced.status, exitstatus::Success);
-        EXPECT_EQ(forced.err, u8("teilomat-cli: Achtung: ") + u8(c.problem) + u8("\n"));
-        EXPECT_TRUE(QFile::remove(u8("v.bin")));
-        writeFile(u8("v-bin.s0"), s0);
-        writeFile(u8("v-bin.s2"), s2);
-        EXPECT_EQ(files(), before);
+// Pieces named one by one are joined as named; when they are one set that
+// is not whole, only with --incomplete, which says what is wrong.
+TEST_F(DamagedSetTest, MergeOfNamedPiecesOfASetThatIsNotWholeNeedsIncomplete)
+{
+    const struct {
+        const char* label;
+        std::function<void()> damage;
+        QStringList named;
+        const char* problem;
+    } cases[] = {
+        {"a gap", [] {}, {"v-bin.s0", "v-bin.s1", "v-bin.s3", "v-bin.s4"}, "Teil v-bin.s2 fehlt"},
+        {"the first not named", [] {}, {"v-bin.s1", "v-bin.s2", "v-bin.s3", "v-bin.s4"}, "Teil v-bin.s0 fehlt"},
+        {"a long last piece", [] { writeFile(u8("v-bin.s4"), randomBytes(1025)); }, Pieces,
+         "Teil v-bin.s4 ist zu lang"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        c.damage();
+        const QStringList damaged = files();
+        const QStringList merge = QStringList{"merge"} + c.named;
+        for (const QStringList& arguments : {merge, merge + QStringList{"--force"}}) {
+            SCOPED_TRACE(arguments.join(u' ').toStdString());
+            const Result refused = run(arguments);
+            EXPECT_EQ(refused.status, exitstatus::NotWhole);
+            EXPECT_EQ(refused.err,
+                      u8("teilomat-cli: ") + u8(c.problem) + u8(" - nicht zusammengefügt (trotzdem: --incomplete)\n"));
+            EXPECT_EQ(files(), damaged) << "nothing created";
+        }
+
+        const Result joined = run(merge + QStringList{"--incomplete"});
+        EXPECT_EQ(joined.status, exitstatus::Success);
+        EXPECT_EQ(joined.err, u8("teilomat-cli: Achtung: ") + u8(c.problem) + u8("\n"));
+        QByteArray expected;
+        for (const QString& name : c.named)
+            expected += readFile(name);
+        EXPECT_EQ(readFile(u8("v.bin")), expected);
+        // What --incomplete has made is replaced only with --force too.
+        const Result again = run(merge + QStringList{"--incomplete"});
+        EXPECT_EQ(again.status, exitstatus::Failed);
+        EXPECT_EQ(again.err, u8("teilomat-cli: Datei v.bin existiert. Überschreiben nur mit --force\n"));
+        EXPECT_EQ(run(merge + QStringList{"--incomplete", "--force"}).status, exitstatus::Success);
+        EXPECT_EQ(readFile(u8("v.bin")), expected);
+
+        ASSERT_TRUE(QFile::remove(u8("v.bin")));
+        restorePieces();
     }
 }
 
@@ -315,6 +384,16 @@ TEST_F(CommandsTest, VerifyHoldsOnlyForAWholeSetWithMatchingChecksums)
          "", "teilomat-cli: Prüfsumme von v-bin.s4 stimmt nicht\n"},
         {"stray piece", [] { writeFile(u8("v-bin.s5"), "stray"); }, exitstatus::NotWhole, "",
          "teilomat-cli: Teil v-bin.s4 ist zu kurz\n"},
+        {"long middle piece", [] { writeFile(u8("v-bin.s2"), readFile(u8("v-bin.s2")) + "!"); }, exitstatus::NotWhole,
+         "", "teilomat-cli: Teil v-bin.s2 ist zu lang\n"},
+        {"long last piece, no checksum file: only the sizes tell",
+         [] {
+             writeFile(u8("v-bin.s4"), randomBytes(1025));
+             QFile::remove(u8("v-bin.sha256"));
+         },
+         exitstatus::NotWhole, "", "teilomat-cli: Teil v-bin.s4 ist zu lang\n"},
+        {"empty last piece", [] { writeFile(u8("v-bin.s4"), ""); }, exitstatus::NotWhole, "",
+         "teilomat-cli: Teil v-bin.s4 ist leer\n"},
         {"piece not listed",
          [&] {
              QList<QByteArray> lines = sidecar.split('\n');

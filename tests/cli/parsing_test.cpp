@@ -85,6 +85,7 @@ TEST(CommandLineTest, OptionsMayStandAnywhere)
         Command command;
         QStringList operands;
         bool checksum, verify, force;
+        bool incomplete = false;
     } cases[] = {
         {{"split", "a.bin"}, Command::Split, {"a.bin"}, false, false, false},
         {{"--checksum", "split", "a.bin", "100M"}, Command::Split, {"a.bin", "100M"}, true, false, false},
@@ -93,6 +94,7 @@ TEST(CommandLineTest, OptionsMayStandAnywhere)
         {{"merge", "x.s0", "--verify", "x.s1"}, Command::Merge, {"x.s0", "x.s1"}, false, true, false},
         {{"--force", "merge", "x.s0"}, Command::Merge, {"x.s0"}, false, false, true},
         {{"merge", "--", "-a.s0", "--force"}, Command::Merge, {"-a.s0", "--force"}, false, false, false},
+        {{"merge", "x.s0", "--incomplete", "x.s2"}, Command::Merge, {"x.s0", "x.s2"}, false, false, false, true},
         {{"verify", "x.s0"}, Command::Verify, {"x.s0"}, false, false, false},
         {{"split", "x", "--help", "--bogus"}, Command::Help, {}, false, false, false},
         {{"-h"}, Command::Help, {}, false, false, false},
@@ -107,6 +109,7 @@ TEST(CommandLineTest, OptionsMayStandAnywhere)
         EXPECT_EQ(invocation.checksum, c.checksum) << label.toStdString();
         EXPECT_EQ(invocation.verify, c.verify) << label.toStdString();
         EXPECT_EQ(invocation.force, c.force) << label.toStdString();
+        EXPECT_EQ(invocation.incomplete, c.incomplete) << label.toStdString();
     }
 }
 
@@ -127,6 +130,8 @@ TEST(CommandLineTest, RefusesWhatItCannotRun)
         {{"split", "a", "--verify"}, "Option --verify gilt nicht für split"},
         {{"merge", "x.s0", "--checksum"}, "Option --checksum gilt nicht für merge"},
         {{"verify", "x.s0", "--force"}, "Option --force gilt nicht für verify"},
+        {{"split", "a", "--incomplete"}, "Option --incomplete gilt nicht für split"},
+        {{"merge", "x.s0", "--incomplete"}, "Option --incomplete gilt nur für einzeln genannte Teile"},
         {{"split", "a", "--kaputt"}, "Unbekannte Option --kaputt"},
         {{"split", "a", "-x"}, "Unbekannte Option -x"},
         {{"split", "a", "--force=yes"}, "Option --force nimmt keinen Wert"},
@@ -140,9 +145,10 @@ TEST(CommandLineTest, HelpNamesTheCommandsUnitsAndExitStatuses)
 {
     const QString help = HelpText();
     for (const char* part :
-         {"split DATEI [GRÖSSE] [--checksum] [--force]", "merge TEIL... [--verify] [--force]", "verify TEIL",
-          "KB, MB, GB zählen 1000", "K, M, G (auch KiB, MiB, GiB) zählen 1024", "Exit-Status:", "  0  alles in Ordnung",
-          "  2  falscher Aufruf", "  3  der Satz ist nicht ganz"})
+         {"split DATEI [GRÖSSE] [--checksum] [--force]", "merge TEIL... [--verify] [--incomplete] [--force]",
+          "--incomplete  trotzdem zusammenfügen", "verify TEIL", "KB, MB, GB zählen 1000",
+          "K, M, G (auch KiB, MiB, GiB) zählen 1024", "Exit-Status:", "  0  alles in Ordnung", "  2  falscher Aufruf",
+          "  3  der Satz ist nicht ganz"})
         EXPECT_TRUE(help.contains(u8(part))) << part;
 }
 
