@@ -16,7 +16,8 @@ QByteArray randomBytes(qint64 size, unsigned seed = 1);
 void setReadOnly(const QString& path, bool readOnly = true);
 // Number of descriptors this process has open.
 int openDescriptorCount();
-// The files of the current directory, hidden ones included, sorted by name.
+// The regular files of the current directory (links followed), hidden ones
+// included, sorted bytewise by name.
 QStringList filesInCurrentDirectory();
 
 // For names that are not valid UTF-8: paths as bytes, handed to the system
