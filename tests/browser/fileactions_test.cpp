@@ -153,7 +153,7 @@ TEST_F(FileActionsTest, SplitsAbortedToProtectDataAreReportedAfterTheRefresh)
         bool refreshed;
     };
     const auto hardLink = [this](const char* from, const char* to) {
-        ASSERT_TRUE(makeHardLink(qPrintable(path(from)), qPrintable(path(to))));
+        ASSERT_TRUE(makeHardLink(encodeFileName(path(from)), encodeFileName(path(to))));
     };
     const Case cases[] = {
         {"a piece name is the source", [&] { hardLink("a.bin", "a-bin.s1"); },
@@ -215,7 +215,7 @@ TEST_F(FileActionsTest, SplitKeepsASourceReplacedMeanwhileAndSaysSo)
         if (!replaced && text.endsWith(u".s1")) {
             // Another program saves a new file under the name.
             writeFile(path("neu.tmp"), "neu");
-            replaced = renameReplacing(qPrintable(path("neu.tmp")), qPrintable(path("film.bin")));
+            replaced = renameReplacing(encodeFileName(path("neu.tmp")), encodeFileName(path("film.bin")));
         }
     };
     clickButton("Splittb");
@@ -616,7 +616,7 @@ TEST_F(FileActionsTest, MergeDeletesOnlyTheSourcesItReadAsTheyWere)
         {"replaced",
          [this] {
              writeFile(path("neu.tmp"), "neu");
-             ASSERT_TRUE(renameReplacing(qPrintable(path("neu.tmp")), qPrintable(path("x-bin.s1"))));
+             ASSERT_TRUE(renameReplacing(encodeFileName(path("neu.tmp")), encodeFileName(path("x-bin.s1"))));
          },
          {"Datei x-bin.s1 wurde inzwischen ersetzt und nicht gelöscht"},
          "neu"},

@@ -9,7 +9,6 @@
 #include "support/testkit.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -218,7 +217,7 @@ TEST_F(FileLayerTest, CreateReplacesALinkThatLeadsNowhereAndWritesThroughALiveOn
 {
     QTemporaryDir outside;
     ASSERT_TRUE(outside.isValid());
-    ASSERT_TRUE(makeSymlink(qPrintable(outside.filePath("ziel")), "dangling"));
+    ASSERT_TRUE(makeSymlink(encodeFileName(outside.filePath("ziel")), "dangling"));
     ASSERT_TRUE(makeSymlink("dangling-too", "dangling-too")); // a loop leads nowhere as well
     for (const char* name : {"dangling", "dangling-too"}) {
         File file = File::create(name);
@@ -231,7 +230,7 @@ TEST_F(FileLayerTest, CreateReplacesALinkThatLeadsNowhereAndWritesThroughALiveOn
 
     // A link to an existing file: that file is emptied and written.
     writeFile(outside.filePath("da"), "alt und lang");
-    ASSERT_TRUE(makeSymlink(qPrintable(outside.filePath("da")), "live"));
+    ASSERT_TRUE(makeSymlink(encodeFileName(outside.filePath("da")), "live"));
     File file = File::create("live");
     EXPECT_EQ(file.write("neu", 3), 3);
     file.close();
@@ -447,8 +446,8 @@ TEST_F(FileLayerTest, CurrentDirectoryScopeComesBackEvenToARenamedDirectory)
 TEST_F(FileLayerTest, NamesThatAreNotUtf8ReachTheSystemByteForByte)
 {
     makeRawDirectory("K\xF6ln");
-    setCurrentDirectory(decodeFileName(QFile::encodeName(dirPath()) + "/K\xF6ln"));
-    EXPECT_EQ(encodeFileName(currentDirectory()), QFile::encodeName(dirPath()) + "/K\xF6ln");
+    setCurrentDirectory(decodeFileName(encodeFileName(dirPath()) + "/K\xF6ln"));
+    EXPECT_EQ(encodeFileName(currentDirectory()), encodeFileName(dirPath()) + "/K\xF6ln");
 
     const QString name = decodeFileName("M\xFCll.bin");
     File file = File::create(name);

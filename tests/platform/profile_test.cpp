@@ -1,5 +1,6 @@
 #include "platform/error.h"
 #include "platform/faultinjection.h"
+#include "platform/filename.h"
 #include "platform/profile.h"
 
 #include "platform/testing/systemaids.h"
@@ -99,7 +100,7 @@ TEST_F(ProfileTest, MissingFileGivesTheDefaultAndALongValueIsCut)
 TEST_F(ProfileTest, ReadsOnlyARegularFileOfSaneSize)
 {
     const QByteArray settings = "[param]\r\ndir=/home\r\n";
-    const QByteArray native = QFile::encodeName(ini());
+    const QByteArray native = encodeFileName(ini());
     const auto filledTo = [&](qint64 size) { return settings + QByteArray(size - settings.size(), ';'); };
     struct Case {
         const char* what;
@@ -128,7 +129,7 @@ TEST_F(ProfileTest, ReadsOnlyARegularFileOfSaneSize)
         c.make();
         EXPECT_EQ(read(QStringLiteral("param"), QStringLiteral("dir")), QString::fromUtf8(c.expected));
         removeName(native);
-        removeName(QFile::encodeName(path("echt.ini")));
+        removeName(encodeFileName(path("echt.ini")));
     }
 }
 
@@ -137,7 +138,7 @@ TEST_F(ProfileTest, ReadsOnlyARegularFileOfSaneSize)
 // closing or being read without end; it stays as it was.
 TEST_F(ProfileTest, WritingRefusesWhatIsNotARegularFile)
 {
-    const QByteArray native = QFile::encodeName(ini());
+    const QByteArray native = encodeFileName(ini());
     const AlarmGuard waitingTooLong(30);
     const struct {
         const char* what;
@@ -300,7 +301,7 @@ TEST_F(ProfileTest, WritingKeepsTheFilePermissions)
 {
     writeFile(ini(), "[param]\r\n");
     namespace fs = std::filesystem;
-    const fs::path file = QFile::encodeName(ini()).toStdString();
+    const fs::path file = encodeFileName(ini()).toStdString();
     std::error_code failure;
     fs::permissions(file, fs::perms(0640), failure);
     ASSERT_FALSE(failure);

@@ -1,8 +1,7 @@
 #include "systemaids.h"
 
+#include "platform/filename.h"
 #include "platform/filesystem.h"
-
-#include <QFile>
 
 #include <csignal>
 #include <fcntl.h>
@@ -43,11 +42,11 @@ void setFileSizeLimit(const rlimit& limit)
 
 void makeFifo(const QString& path)
 {
-    if (::mkfifo(QFile::encodeName(path).constData(), 0644) != 0)
+    if (::mkfifo(nativePath(path).constData(), 0644) != 0)
         throw std::runtime_error("cannot make the pipe " + path.toStdString());
 }
 
-FifoEnd::FifoEnd(const QString& path) : descriptor_(::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC))
+FifoEnd::FifoEnd(const QString& path) : descriptor_(::open(nativePath(path).constData(), O_RDWR | O_CLOEXEC))
 {
     if (descriptor_ < 0)
         throw std::runtime_error("cannot open the pipe " + path.toStdString());
@@ -85,7 +84,7 @@ PseudoTerminal::PseudoTerminal()
     char name[256] = {};
     if (::openpty(&controller_, &terminal_, name, nullptr, nullptr) != 0)
         throw std::runtime_error("cannot open a pseudo-terminal");
-    terminalPath_ = QFile::decodeName(name);
+    terminalPath_ = decodeFileName(name);
 }
 
 PseudoTerminal::~PseudoTerminal()
@@ -177,8 +176,8 @@ bool onDifferentFileSystems(const QString& first, const QString& second)
 {
     struct stat one {
     }, other{};
-    return ::stat(QFile::encodeName(first).constData(), &one) == 0
-        && ::stat(QFile::encodeName(second).constData(), &other) == 0 && one.st_dev != other.st_dev;
+    return ::stat(nativePath(first).constData(), &one) == 0 && ::stat(nativePath(second).constData(), &other) == 0
+        && one.st_dev != other.st_dev;
 }
 
 } // namespace teilomat::testkit

@@ -219,7 +219,7 @@ TEST(DesktopShell, FileUrlCarriesTheBytesOfANameThatIsNotUtf8)
 {
     QTemporaryDir directory;
     ASSERT_TRUE(directory.isValid());
-    const QByteArray file = QFile::encodeName(directory.path()) + "/M\xFCll 1.bin";
+    const QByteArray file = encodeFileName(directory.path()) + "/M\xFCll 1.bin";
     writeRawFile(file, "m");
     const QUrl url = DesktopShell::urlFor(decodeFileName(file));
     EXPECT_TRUE(url.toEncoded().endsWith("/M%FCll%201.bin")) << url.toEncoded().toStdString();
