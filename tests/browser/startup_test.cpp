@@ -79,6 +79,26 @@ TEST_F(StartupTest, StartedInADirectoryNamedInLatin1KeepsItsBytes)
     EXPECT_TRUE(readFile(settingsPath()).contains("\r\ndir=" + koeln + "\r\n"));
 }
 
+// Installed in a directory whose name is not UTF-8, the program finds its
+// settings there and can save them, so its window closes.
+TEST_F(StartupTest, ExecutableInADirectoryNamedInLatin1ReadsAndSavesItsSettingsThere)
+{
+    const QByteArray installed = encodeFileName(dirPath()) + "/Programme f\xFCr M\xFCller";
+    makeRawDirectory(installed);
+    writeRawFile(installed + "/teilomat.ini", "[param]\r\ndir=" + encodeFileName(dirPath()) + "\r\nsecur=0\r\n");
+    start(decodeFileName(installed + "/teilomat"));
+    EXPECT_EQ(encodeFileName(window_->settingsFile()), installed + "/teilomat.ini");
+    EXPECT_FALSE(control<QCheckBox>("securchb")->isChecked());
+
+    control<QCheckBox>("killquellchb")->click();
+    window_->close();
+    EXPECT_FALSE(window_->isVisible());
+    EXPECT_TRUE(dialogs_.shown.empty());
+    const QByteArray saved = readRawFile(installed + "/teilomat.ini");
+    EXPECT_TRUE(saved.contains("\r\nsecur=0\r\nkillquell=0\r\n")) << saved.toStdString();
+    EXPECT_EQ(rawEntries(installed), QList<QByteArray>{"teilomat.ini"});
+}
+
 TEST_F(StartupTest, StoredDirectoryAndFilterAreAppliedBeforeTheFirstListing)
 {
     ASSERT_TRUE(QDir(dirPath()).mkdir("pieces"));

@@ -368,6 +368,7 @@ TEST_F(FileLayerTest, EveryOperationOnNamesIsAStepThatCanFail)
         [] { return ioErrorCodeOf([] { listPlainFiles("."); }) == 0; },
         [] { return ioErrorCodeOf([] { listAllFiles("."); }) == 0; },
         [] { return ioErrorCodeOf([] { setCurrentDirectory("sub"); }) == 0; },
+        [] { return ioErrorCodeOf([] { replaceFileContent("f.bin", "new"); }) == 0; },
     };
     const QString start = currentDirectory();
     for (std::size_t i = 0; i < std::size(operations); ++i) {
@@ -376,7 +377,32 @@ TEST_F(FileLayerTest, EveryOperationOnNamesIsAStepThatCanFail)
         faultinjection::disarm();
         EXPECT_EQ(readFile("f.bin"), QByteArray("12345")) << i;
         EXPECT_EQ(currentDirectory(), start) << i;
+        EXPECT_EQ(filesInCurrentDirectory(), QStringList{"f.bin"}) << i;
     }
+}
+
+// The new content goes into a new file that is on the device before it
+// takes the name, and its directory is flushed after; nothing is written
+// into the old file, and a read-only one stays as it was.
+TEST_F(FileLayerTest, ReplacingTheContentPutsADurableNewFileInPlace)
+{
+    using faultinjection::Event;
+    writeFile("param.ini", "alt");
+    setReadOnly("param.ini");
+    EXPECT_EQ(ioErrorCodeOf([] { replaceFileContent("param.ini", "neu"); }), ioerror::AccessDenied);
+    EXPECT_EQ(readFile("param.ini"), QByteArray("alt"));
+    setReadOnly("param.ini", false);
+
+    const FileIdentity old = *fileIdentity("param.ini");
+    faultinjection::startRecording();
+    replaceFileContent("param.ini", "neu");
+    faultinjection::stopRecording();
+    EXPECT_EQ(readFile("param.ini"), QByteArray("neu"));
+    EXPECT_NE(*fileIdentity("param.ini"), old);
+    const std::vector<Event> expected{{Event::Kind::FileFlushed, *fileIdentity("param.ini")},
+                                      {Event::Kind::DirectoryFlushed, *fileIdentity(".")}};
+    EXPECT_EQ(faultinjection::recordedEvents(), expected);
+    EXPECT_EQ(filesInCurrentDirectory(), QStringList{"param.ini"});
 }
 
 TEST_F(FileLayerTest, EventLogRecordsFlushesAndDeletionsInOrder)

@@ -268,6 +268,14 @@ TEST_F(ProfileTest, FailedWriteKeepsTheOldFileWholeAndLeavesNoTemporaryFile)
     faultinjection::disarm();
     EXPECT_EQ(readFile(ini()), QByteArray("[param]\r\ndir=/old\r\n"));
     EXPECT_EQ(QDir(dirPath()).entryList(QDir::Files | QDir::Hidden), QStringList{"test.ini"});
+
+    // A write that stores only part of the new file, with no error from the
+    // system, is a full disk as well.
+    faultinjection::arm(1, 0, faultinjection::Fault::ShortWrite);
+    EXPECT_EQ(errorOfWrite("/new"), cannotWriteMessage());
+    faultinjection::disarm();
+    EXPECT_EQ(readFile(ini()), QByteArray("[param]\r\ndir=/old\r\n"));
+    EXPECT_EQ(QDir(dirPath()).entryList(QDir::Files | QDir::Hidden), QStringList{"test.ini"});
 }
 
 // A file-size limit makes the writing of the new file fail part-way, as a
@@ -285,6 +293,34 @@ TEST_F(ProfileTest, WriteThatFailsPartWayKeepsTheOldFileWhole)
     EXPECT_EQ(message, cannotWriteMessage());
     EXPECT_EQ(readFile(ini()), before);
     EXPECT_EQ(QDir(dirPath()).entryList(QDir::Files | QDir::Hidden), QStringList{"test.ini"});
+}
+
+// A program installed in a directory whose name is not UTF-8 reads and
+// writes its settings there: the path reaches the system byte for byte,
+// also in the message of a write that fails.
+TEST_F(ProfileTest, DirectoryNamedInLatin1IsReadAndWrittenByteForByte)
+{
+    const QByteArray directory = encodeFileName(dirPath())
+        + "/Gr\xFC\xDF"
+          "e";
+    makeRawDirectory(directory);
+    const QString settings = decodeFileName(directory + "/test.ini");
+
+    WritePrivateProfileString("param", "dir", "/new", settings);
+    EXPECT_EQ(readRawFile(directory + "/test.ini"), QByteArray("[param]\r\ndir=/new\r\n"));
+
+    writeRawFile(directory + "/test.ini", "[param]\r\ndir=/old\r\nsecur=0\r\n");
+    EXPECT_EQ(GetPrivateProfileString("param", "dir", "<default>", settings), "/old");
+    WritePrivateProfileString("param", "secur", "1", settings);
+    EXPECT_EQ(readRawFile(directory + "/test.ini"), QByteArray("[param]\r\ndir=/old\r\nsecur=1\r\n"));
+    EXPECT_EQ(rawEntries(directory), QList<QByteArray>{"test.ini"});
+
+    setReadOnly(decodeFileName(directory));
+    const std::optional<QString> message =
+        errorMessageOf([&] { WritePrivateProfileString("param", "dir", "/x", settings); });
+    setReadOnly(decodeFileName(directory), false);
+    ASSERT_TRUE(message);
+    EXPECT_EQ(encodeFileName(*message), "nach " + directory + "/test.ini kann nicht geschrieben werden");
 }
 
 TEST_F(ProfileTest, WritingThroughALinkKeepsTheLink)
