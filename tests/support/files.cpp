@@ -132,6 +132,12 @@ bool makeHardLink(const QByteArray& existing, const QByteArray& link)
     return !failure;
 }
 
+bool copyRawFile(const QByteArray& from, const QByteArray& to)
+{
+    std::error_code failure;
+    return fs::copy_file(bytePath(from), bytePath(to), failure);
+}
+
 bool renameReplacing(const QByteArray& from, const QByteArray& to)
 {
     std::error_code failure;

@@ -34,6 +34,8 @@ QList<QByteArray> rawEntries(const QByteArray& directory = ".");
 // A symbolic link at `link` whose text is `target`, taken as it is.
 bool makeSymlink(const QByteArray& target, const QByteArray& link);
 bool makeHardLink(const QByteArray& existing, const QByteArray& link);
+// Copies a file, its permissions included.
+bool copyRawFile(const QByteArray& from, const QByteArray& to);
 // Renames, replacing what `to` names.
 bool renameReplacing(const QByteArray& from, const QByteArray& to);
 // Removes a file, a link (not what it leads to) or an empty directory.

@@ -13,6 +13,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
 
 namespace teilomat::testkit {
 namespace {
@@ -170,6 +174,29 @@ AlarmGuard::AlarmGuard(unsigned seconds)
 AlarmGuard::~AlarmGuard()
 {
     ::alarm(0);
+}
+
+QByteArray currentDirectoryOfProcess(qint64 processId)
+{
+    std::error_code failure;
+    const std::filesystem::path directory =
+        std::filesystem::read_symlink("/proc/" + std::to_string(processId) + "/cwd", failure);
+    return failure ? QByteArray() : QByteArray::fromStdString(directory.native());
+}
+
+bool ignoresFileSizeLimitSignal(qint64 processId)
+{
+    // The status file lists the ignored signals as a mask in hexadecimal,
+    // signal n at bit n - 1.
+    std::ifstream status("/proc/" + std::to_string(processId) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("SigIgn:", 0) != 0)
+            continue;
+        unsigned long long ignored = 0;
+        std::istringstream(line.substr(7)) >> std::hex >> ignored;
+        return (ignored >> (SIGXFSZ - 1) & 1) != 0;
+    }
+    throw std::runtime_error("cannot read the signals of process " + std::to_string(processId));
 }
 
 bool onDifferentFileSystems(const QString& first, const QString& second)
