@@ -30,14 +30,6 @@ SettingsLines withOptions(bool secur, bool killquell)
     return keys;
 }
 
-QList<QByteArray> encoded(const QStringList& names)
-{
-    QList<QByteArray> bytes;
-    for (const QString& name : names)
-        bytes.append(encodeFileName(name));
-    return bytes;
-}
-
 class FileActionsTest : public WindowTest {
 protected:
     bool exists(const QString& name) const { return QFile::exists(path(name)); }

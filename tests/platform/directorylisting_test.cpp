@@ -51,14 +51,6 @@ TEST_F(DirectoryListingTest, NamesThatDifferOnlyInCaseKeepAFixedOrder)
     EXPECT_EQ(listPlainFiles(dirPath()), (QStringList{"README", "ReadMe", "readme"}));
 }
 
-QList<QByteArray> encoded(const QStringList& names)
-{
-    QList<QByteArray> bytes;
-    for (const QString& name : names)
-        bytes.append(encodeFileName(name));
-    return bytes;
-}
-
 TEST_F(DirectoryListingTest, NamesThatAreNotUtf8KeepTheirBytesAndTheirOrder)
 {
     // Under a lossy decoding the first two would read alike, and the case

@@ -105,6 +105,14 @@ void makeRawDirectory(const QByteArray& path)
         throw std::runtime_error("cannot make " + path.toStdString());
 }
 
+QList<QByteArray> encoded(const QStringList& names)
+{
+    QList<QByteArray> bytes;
+    for (const QString& name : names)
+        bytes.append(encodeFileName(name));
+    return bytes;
+}
+
 QList<QByteArray> rawEntries(const QByteArray& directory)
 {
     std::error_code failure;

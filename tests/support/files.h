@@ -26,6 +26,8 @@ QStringList filesInCurrentDirectory();
 void writeRawFile(const QByteArray& path, const QByteArray& bytes);
 QByteArray readRawFile(const QByteArray& path);
 void makeRawDirectory(const QByteArray& path);
+// The bytes of each name, as the system holds them.
+QList<QByteArray> encoded(const QStringList& names);
 // The entries of the directory, "." and ".." left out, sorted bytewise.
 QList<QByteArray> rawEntries(const QByteArray& directory = ".");
 
