@@ -194,6 +194,35 @@ TEST_F(FileActionsTest, SplitsAbortedToProtectDataAreReportedAfterTheRefresh)
     }
 }
 
+// A source that grows while it is split has more than its pieces hold: the
+// split ends as aborted, the source stays although the options delete it,
+// and the report after the refresh says why.
+TEST_F(FileActionsTest, SplitOfASourceThatGrowsMeanwhileIsReportedAndKeepsTheSource)
+{
+    const QByteArray original = randomBytes(3000);
+    writeFile(path("film.bin"), original);
+    writeSettingsHere(withOptions(false, true));
+    start();
+    selectNames({"film.bin"});
+    PaintedTexts painted(control<QLabel>("Statusl"));
+    bool grown = false;
+    painted.onPaint = [&](const QString& text) {
+        if (!grown && text.endsWith(u".s0")) {
+            // Another program appends to the file.
+            QFile file(path("film.bin"));
+            grown = file.open(QIODevice::Append) && file.write("mehr") == 4;
+        }
+    };
+    clickButton("Splittb");
+    ASSERT_TRUE(grown);
+    EXPECT_EQ(dialogs_.texts("report"), QStringList({"Datei film.bin hat sich beim Splitten geändert - Ende"}));
+    EXPECT_EQ(readFile(path("film.bin")), original + "mehr");
+    // The pieces hold the size taken at the start.
+    EXPECT_EQ(readFile(path("film-bin.s0")) + readFile(path("film-bin.s1")) + readFile(path("film-bin.s2")), original);
+    EXPECT_EQ(status(), QString());
+    EXPECT_EQ(visibleNames(), QStringList({"film-bin.s0", "film-bin.s1", "film-bin.s2", "film.bin"}));
+}
+
 TEST_F(FileActionsTest, SplitKeepsASourceReplacedMeanwhileAndSaysSo)
 {
     const QByteArray original = randomBytes(3000);
