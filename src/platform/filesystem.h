@@ -54,8 +54,10 @@ void moveFileNoReplace(const QString& from, const QString& to);
 // Replaces the whole content of the file of the path, all or nothing: the
 // bytes go into a new file beside it, which is flushed to the device and
 // renamed over the old one; then the directory is flushed. A crash, a full
-// disk or any other failure leaves the old file as it was (or no file,
-// where there was none) and no temporary file behind. A symbolic link stays
+// disk or any other failure up to the rename leaves the old file as it was
+// (or no file, where there was none) and no temporary file behind; a flush
+// of the directory that fails after it raises with the new content in
+// place. A symbolic link stays
 // a link: the file it leads to is replaced (a link that leads nowhere gives
 // way to the new file). The new file keeps the old one's permissions and,
 // where the system lets, its owner. A read-only file or directory (owner
