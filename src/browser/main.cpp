@@ -15,10 +15,13 @@ int main(int argc, char* argv[])
     QApplication application(argc, argv);
     teilomat::installFontSubstitutes();
 
-    teilomat::MessageBoxDialogs dialogs(teilomat::applicationTitle(QApplication::applicationFilePath()));
+    // Read from the system without loss: the settings file lies beside the
+    // executable in a directory of any name.
+    const QString executable = teilomat::executablePath();
+    teilomat::MessageBoxDialogs dialogs(teilomat::applicationTitle(executable));
     teilomat::DesktopShell shell;
     teilomat::ThauptfServices services;
-    services.executablePath = QApplication::applicationFilePath();
+    services.executablePath = executable;
     services.dialogs = &dialogs;
     services.shell = &shell;
     services.showInfoDialog = teilomat::infoDialogShower(shell, dialogs);

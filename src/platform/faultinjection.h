@@ -9,7 +9,9 @@ namespace teilomat::faultinjection {
 // Test seam of the file layer. Every file operation counts as one step:
 // open, create, read, write, copy, size, position, close, flush of a file,
 // flush of a directory, delete, existence and identity tests, move, reading
-// a directory listing and changing the current directory. arm() makes one
+// a directory listing and changing the current directory. Replacing a
+// file's content counts as one write, taken once its new file stands, and
+// the flush of its directory. arm() makes one
 // step, or every step from one on, fail as if the system had refused it, or
 // makes one write store only part of its bytes.
 

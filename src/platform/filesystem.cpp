@@ -6,8 +6,13 @@
 #include "filename.h"
 #include "statinfo.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QRandomGenerator>
+
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/stat.h>
@@ -15,6 +20,7 @@
 #include <unistd.h>
 
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace teilomat {
@@ -124,6 +130,108 @@ void copyThenDelete(const QString& from, const QString& to)
     removeOldNameOrUndo(nativePath(from).constData(), nativePath(to).constData());
 }
 
+// The file that a replace writes: the one a symbolic link leads to, so that
+// the link stays a link; the name itself when it is no link, and when it is
+// one that leads nowhere, which the new file then replaces.
+QByteArray fileBehindLinks(const QByteArray& native)
+{
+    struct stat name {};
+    if (::lstat(native.constData(), &name) != 0 || !S_ISLNK(name.st_mode))
+        return native;
+    char* resolved = ::realpath(native.constData(), nullptr);
+    if (resolved == nullptr)
+        return native;
+    const QByteArray target(resolved);
+    std::free(resolved);
+    return target;
+}
+
+// The read-only rule, and the system's own answer for everything else that
+// keeps the user from writing there.
+bool userMayWrite(const QByteArray& native, const struct stat& info)
+{
+    return ownerMayWrite(info) && ::access(native.constData(), W_OK) == 0;
+}
+
+bool directoryMayBeWritten(const QByteArray& native)
+{
+    struct stat info {};
+    return ::stat(native.constData(), &info) == 0 && userMayWrite(native, info);
+}
+
+// A name beside the target that no other file has: hidden, so that no
+// listing shows it, and short enough for any name of the target.
+QByteArray temporaryNameBeside(const QByteArray& target)
+{
+    constexpr qsizetype LongestNamePart = 200;
+    const qsizetype slash = target.lastIndexOf('/');
+    const QByteArray name = target.mid(slash + 1).left(LongestNamePart);
+    return target.left(slash + 1) + '.' + name + '.' + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+}
+
+// Creates the new file beside the target; only a file that did not exist
+// is taken, so nothing of another file is ever written over.
+int createTemporaryBeside(const QByteArray& target, QByteArray& temporary)
+{
+    constexpr int Attempts = 100;
+    for (int attempt = 1;; ++attempt) {
+        temporary = temporaryNameBeside(target);
+        const int descriptor = ::open(temporary.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (descriptor >= 0)
+            return descriptor;
+        if (errno != EEXIST || attempt == Attempts)
+            raiseErrno();
+    }
+}
+
+// The owner and permissions of the file it replaces. Only root may give a
+// file to another user; where the system refuses, the new file stays the
+// user's own, as any file the user creates.
+void takeOverOwnerAndMode(int descriptor, const struct stat& old)
+{
+    if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
+        const bool handedOver = ::fchown(descriptor, old.st_uid, old.st_gid) == 0;
+        Q_UNUSED(handedOver);
+    }
+    // After the owner: a change of owner clears the set-user-ID bits.
+    if (::fchmod(descriptor, old.st_mode & 07777) != 0)
+        raiseErrno();
+}
+
+// Writes every byte; a write that stores nothing more is a full device.
+void writeAll(int descriptor, const char* data, qint64 bytes)
+{
+    for (qint64 stored = 0; stored < bytes;) {
+        const ssize_t put = ::write(descriptor, data + stored, static_cast<size_t>(bytes - stored));
+        if (put > 0)
+            stored += put;
+        else if (put == 0)
+            throw IoError(ioerror::DiskFull);
+        else if (errno != EINTR)
+            raiseErrno();
+    }
+}
+
+// Fills the new file and flushes it to the device. The fault seam's step
+// comes once the new file stands, so an injected failure shows that it is
+// taken away again.
+void fillAndFlush(int descriptor, const std::optional<struct stat>& old, const QByteArray& content)
+{
+    const bool fallShort = faultinjection::countWriteStep();
+    if (old)
+        takeOverOwnerAndMode(descriptor, *old);
+    writeAll(descriptor, content.constData(), fallShort ? content.size() / 2 : content.size());
+    if (fallShort)
+        throw IoError(ioerror::DiskFull);
+    if (::fsync(descriptor) != 0)
+        raiseErrno();
+    if (faultinjection::recording()) {
+        struct stat info {};
+        if (::fstat(descriptor, &info) == 0)
+            faultinjection::record(faultinjection::Event::Kind::FileFlushed, identityOf(info));
+    }
+}
+
 } // namespace
 
 QByteArray nativePath(const QString& path)
@@ -202,6 +310,34 @@ void moveFileNoReplace(const QString& from, const QString& to)
     }
 }
 
+void replaceFileContent(const QString& path, const QByteArray& content)
+{
+    const QString file = decodeFileName(fileBehindLinks(nativePath(path)));
+    const QByteArray target = nativePath(file);
+    struct stat info {};
+    std::optional<struct stat> old;
+    if (::stat(target.constData(), &info) == 0)
+        old = info;
+    if ((old && !userMayWrite(target, *old)) || !directoryMayBeWritten(nativePath(directoryOf(file))))
+        throw IoError(ioerror::AccessDenied);
+
+    QByteArray temporary;
+    int descriptor = createTemporaryBeside(target, temporary);
+    try {
+        fillAndFlush(descriptor, old, content);
+        const int closed = ::close(descriptor);
+        descriptor = -1;
+        if (closed != 0 || ::rename(temporary.constData(), target.constData()) != 0)
+            raiseErrno();
+    } catch (...) {
+        if (descriptor >= 0)
+            ::close(descriptor);
+        ::unlink(temporary.constData());
+        throw;
+    }
+    flushDirectoryOf(file);
+}
+
 void setCurrentDirectory(const QString& path)
 {
     faultinjection::countStep();
@@ -218,6 +354,24 @@ QString currentDirectory()
         buffer.resize(buffer.size() * 2);
     }
     return decodeFileName(buffer.data());
+}
+
+QString absolutePath(const QString& path)
+{
+    return QDir::cleanPath(path.startsWith(u'/') ? path : currentDirectory() + u'/' + path);
+}
+
+QString executablePath()
+{
+    std::vector<char> buffer(4096);
+    for (;;) {
+        const ssize_t length = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
+        if (length < 0)
+            return QCoreApplication::applicationFilePath();
+        if (static_cast<std::size_t>(length) < buffer.size())
+            return decodeFileName(QByteArrayView(buffer.data(), length));
+        buffer.resize(buffer.size() * 2);
+    }
 }
 
 CurrentDirectoryScope::CurrentDirectoryScope(const QString& path) : previous_(QStringLiteral("."))

@@ -51,11 +51,36 @@ DeletionResult deleteFileIfStill(const QString& path, const FileIdentity& identi
 // Raises IoError when the move fails; the source is then left as it was.
 void moveFileNoReplace(const QString& from, const QString& to);
 
+// Replaces the whole content of the file of the path, all or nothing: the
+// bytes go into a new file beside it, which is flushed to the device and
+// renamed over the old one; then the directory is flushed. A crash, a full
+// disk or any other failure up to the rename leaves the old file as it was
+// (or no file, where there was none) and no temporary file behind; a flush
+// of the directory that fails after it raises with the new content in
+// place. A symbolic link stays
+// a link: the file it leads to is replaced (a link that leads nowhere gives
+// way to the new file). The new file keeps the old one's permissions and,
+// where the system lets, its owner. A read-only file or directory (owner
+// write bit clear, also for root) or one the user may not write is refused
+// with code 5. Raises IoError.
+void replaceFileContent(const QString& path, const QByteArray& content);
+
 // Makes the path the process's current directory; raises IoError.
 void setCurrentDirectory(const QString& path);
 // The process's current directory, decoded as every file name is; raises
 // IoError when the system cannot tell it (it has been removed).
 QString currentDirectory();
+
+// The path from the root: a relative path counts from the current
+// directory; ".", ".." and repeated slashes are resolved in the text, as
+// QDir::cleanPath does. Raises IoError when the current directory cannot be
+// told.
+QString absolutePath(const QString& path);
+
+// The path of the running program's executable file, read from the system
+// without loss (links resolved), so the directory beside it is found under
+// any name; Qt's answer where the system cannot tell.
+QString executablePath();
 
 // Makes the path the current directory while it lives, and the previous
 // one current again when it ends. The previous directory is held open, so

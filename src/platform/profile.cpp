@@ -1,14 +1,8 @@
 #include "profile.h"
 
 #include "error.h"
-#include "faultinjection.h"
 #include "filename.h"
 #include "filesystem.h"
-#include "statinfo.h"
-
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -198,24 +192,6 @@ bool isUnusableName(const QString& name, const QString& forbidden)
     return false;
 }
 
-// The file layer's read-only rule decides, so a read-only settings file or
-// directory stays untouched also for root; the access test refuses what the
-// user may not write for any other reason.
-bool mayWrite(const QString& path)
-{
-    struct stat info {};
-    const QByteArray native = nativePath(path);
-    return ::stat(native.constData(), &info) == 0 && ownerMayWrite(info) && ::access(native.constData(), W_OK) == 0;
-}
-
-// The file that a write replaces: the target of a link, so that the link
-// stays a link.
-QString fileToReplace(const QString& fileName)
-{
-    const QFileInfo info(fileName);
-    return info.isSymLink() && info.exists() ? info.canonicalFilePath() : info.absoluteFilePath();
-}
-
 QByteArray lineEndOf(const ProfileText& profile)
 {
     for (const Line& line : profile.lines)
@@ -255,9 +231,20 @@ void setValue(ProfileText& profile, const QString& section, const QString& key, 
                          Line{key.toUtf8() + '=' + stored, lineEnd});
 }
 
+// The message names the file by its full path, taken without loss from the
+// file layer; the name as given where the current directory is gone.
+QString fullName(const QString& fileName)
+{
+    try {
+        return absolutePath(fileName);
+    } catch (const IoError&) {
+        return fileName;
+    }
+}
+
 [[noreturn]] void raiseCannotWrite(const QString& fileName)
 {
-    throw Error(QStringLiteral("nach %1 kann nicht geschrieben werden").arg(QFileInfo(fileName).absoluteFilePath()));
+    throw Error(QStringLiteral("nach %1 kann nicht geschrieben werden").arg(fullName(fileName)));
 }
 
 // The rest of the open file, or nothing when it cannot be read or holds
@@ -305,17 +292,6 @@ std::optional<QByteArray> readForLookup(const QString& fileName)
     return readRegularFile(fileName, MaxProfileFileSize);
 }
 
-void replaceFile(const QString& target, const QByteArray& content, const QString& fileName)
-{
-    QSaveFile file(target);
-    // Never fall back to writing the file in place: that is what could leave
-    // a half-written file behind.
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
-        raiseCannotWrite(fileName);
-    flushDirectoryOf(target);
-}
-
 } // namespace
 
 QString GetPrivateProfileString(const QString& section, const QString& key, const QString& defaultValue,
@@ -340,22 +316,19 @@ void WritePrivateProfileString(const QString& section, const QString& key, const
     if (isUnusableName(section, QStringLiteral("[]")) || isUnusableName(key, QStringLiteral("=[;"))
         || holdsLineBreak(value))
         raiseCannotWrite(fileName);
-    const QString target = fileToReplace(fileName);
-    const bool exists = QFileInfo::exists(target);
-    if ((exists && !mayWrite(target)) || !mayWrite(QFileInfo(target).absolutePath()))
-        raiseCannotWrite(fileName);
-
     ProfileText profile;
-    if (exists) {
-        const std::optional<QByteArray> content = readRegularFile(target, std::numeric_limits<qint64>::max());
+    if (pathExists(fileName)) {
+        // Through a link, the file it leads to is read and replaced.
+        const std::optional<QByteArray> content = readRegularFile(fileName, std::numeric_limits<qint64>::max());
         if (!content)
             raiseCannotWrite(fileName); // rewriting a file we cannot read would lose it
         profile = parse(*content);
     }
     setValue(profile, section, key, value);
     try {
-        faultinjection::countStep(); // lets tests make the n-th write fail as on a full disk
-        replaceFile(target, serialize(profile), fileName);
+        // Refuses a read-only file or directory; a crash or a full disk
+        // leaves the old file whole.
+        replaceFileContent(fileName, serialize(profile));
     } catch (const IoError&) {
         raiseCannotWrite(fileName);
     }

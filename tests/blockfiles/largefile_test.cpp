@@ -8,12 +8,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <map>
-#include <optional>
 
 namespace teilomat {
 namespace {
@@ -32,22 +30,15 @@ QByteArray readAt(const QString& name, std::int64_t offset, std::int64_t bytes)
 
 // Works in memory (/dev/shm) where there is one: the pieces are written in
 // full, and memory takes 4 GiB of them several times faster than a disk.
-class LargeFileTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        const QString base =
-            QFileInfo(QStringLiteral("/dev/shm")).isWritable() ? QStringLiteral("/dev/shm") : QDir::tempPath();
-        dir_.emplace(base + QStringLiteral("/teilomat-large-XXXXXX"));
-        ASSERT_TRUE(dir_->isValid());
-        previous_ = QDir::currentPath();
-        ASSERT_TRUE(QDir::setCurrent(dir_->path()));
-    }
-    void TearDown() override { QDir::setCurrent(previous_); }
+QString memoryOrTemporaryDirectory()
+{
+    const QString memory = QStringLiteral("/dev/shm");
+    return QFileInfo(memory).isWritable() ? memory : QDir::tempPath();
+}
 
-private:
-    std::optional<QTemporaryDir> dir_;
-    QString previous_;
+class LargeFileTest : public TempDirTest {
+protected:
+    LargeFileTest() : TempDirTest(memoryOrTemporaryDirectory()) {}
 };
 
 // A sparse source beyond 4 GiB, whose size in 32 bits would be a few MiB:

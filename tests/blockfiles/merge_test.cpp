@@ -1,5 +1,6 @@
 #include "blockfiles/merge.h"
 #include "platform/error.h"
+#include "platform/filename.h"
 #include "platform/filesystem.h"
 #include "platform/testing/systemaids.h"
 
@@ -98,7 +99,7 @@ TEST_F(MergeTest, TargetThatIsADanglingLinkIsAskedForAndReplaced)
     QTemporaryDir outside;
     ASSERT_TRUE(outside.isValid());
     writeFile("bild-jpg.s0", "neu");
-    ASSERT_TRUE(makeSymlink(qPrintable(outside.filePath("weg.jpg")), "bild.jpg"));
+    ASSERT_TRUE(makeSymlink(encodeFileName(outside.filePath("weg.jpg")), "bild.jpg"));
     questions = ScriptedQuestions({false, true});
     EXPECT_EQ(merge({"bild-jpg.s0"}).result, MergeResult::Declined);
     EXPECT_TRUE(QFileInfo("bild.jpg").isSymLink());

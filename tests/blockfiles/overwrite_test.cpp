@@ -1,14 +1,13 @@
 #include "blockfiles/overwrite.h"
 
+#include "support/texts.h"
+
 #include <gtest/gtest.h>
 
 namespace teilomat {
 namespace {
 
-QString u8(const char* text)
-{
-    return QString::fromUtf8(text);
-}
+using testkit::u8;
 
 TEST(OverwriteQuestionTest, NamesTheFileAndGivesItBack)
 {

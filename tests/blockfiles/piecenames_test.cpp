@@ -2,16 +2,14 @@
 
 #include "platform/filename.h"
 #include "support/printers.h"
+#include "support/texts.h"
 
 #include <gtest/gtest.h>
 
 namespace teilomat {
 namespace {
 
-QString u8(const char* text)
-{
-    return QString::fromUtf8(text);
-}
+using testkit::u8;
 
 TEST(PieceNamesTest, WidthAndNamesFollowTheEstimate)
 {

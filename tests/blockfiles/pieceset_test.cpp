@@ -2,16 +2,14 @@
 
 #include "blockfiles/piecenames.h"
 #include "support/printers.h"
+#include "support/texts.h"
 
 #include <gtest/gtest.h>
 
 namespace teilomat {
 namespace {
 
-QString u8(const char* text)
-{
-    return QString::fromUtf8(text);
-}
+using testkit::u8;
 
 QStringList u8List(std::initializer_list<const char*> texts)
 {

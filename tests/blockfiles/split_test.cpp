@@ -3,6 +3,7 @@
 #include "blockfiles/piecenames.h"
 #include "blockfiles/split.h"
 #include "platform/error.h"
+#include "platform/filename.h"
 #include "platform/filesystem.h"
 
 #include "fakes.h"
@@ -305,7 +306,7 @@ TEST_F(SplitTest, PieceNameThatIsADanglingLinkIsAskedForAndReplaced)
         ASSERT_TRUE(outside.isValid());
         const QByteArray source = randomBytes(3000);
         writeFile("film.bin", source);
-        ASSERT_TRUE(makeSymlink(qPrintable(outside.filePath("weg.bin")), "film-bin.s1"));
+        ASSERT_TRUE(makeSymlink(encodeFileName(outside.filePath("weg.bin")), "film-bin.s1"));
         questions = ScriptedQuestions(safetyChecks ? std::vector<bool>{true} : std::vector<bool>{});
 
         EXPECT_EQ(split("film.bin", 2048, safetyChecks), SplitResult::Complete);

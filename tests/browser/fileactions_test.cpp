@@ -30,14 +30,6 @@ SettingsLines withOptions(bool secur, bool killquell)
     return keys;
 }
 
-QList<QByteArray> encoded(const QStringList& names)
-{
-    QList<QByteArray> bytes;
-    for (const QString& name : names)
-        bytes.append(encodeFileName(name));
-    return bytes;
-}
-
 class FileActionsTest : public WindowTest {
 protected:
     bool exists(const QString& name) const { return QFile::exists(path(name)); }
@@ -153,7 +145,7 @@ TEST_F(FileActionsTest, SplitsAbortedToProtectDataAreReportedAfterTheRefresh)
         bool refreshed;
     };
     const auto hardLink = [this](const char* from, const char* to) {
-        ASSERT_TRUE(makeHardLink(qPrintable(path(from)), qPrintable(path(to))));
+        ASSERT_TRUE(makeHardLink(encodeFileName(path(from)), encodeFileName(path(to))));
     };
     const Case cases[] = {
         {"a piece name is the source", [&] { hardLink("a.bin", "a-bin.s1"); },
@@ -202,6 +194,35 @@ TEST_F(FileActionsTest, SplitsAbortedToProtectDataAreReportedAfterTheRefresh)
     }
 }
 
+// A source that grows while it is split has more than its pieces hold: the
+// split ends as aborted, the source stays although the options delete it,
+// and the report after the refresh says why.
+TEST_F(FileActionsTest, SplitOfASourceThatGrowsMeanwhileIsReportedAndKeepsTheSource)
+{
+    const QByteArray original = randomBytes(3000);
+    writeFile(path("film.bin"), original);
+    writeSettingsHere(withOptions(false, true));
+    start();
+    selectNames({"film.bin"});
+    PaintedTexts painted(control<QLabel>("Statusl"));
+    bool grown = false;
+    painted.onPaint = [&](const QString& text) {
+        if (!grown && text.endsWith(u".s0")) {
+            // Another program appends to the file.
+            QFile file(path("film.bin"));
+            grown = file.open(QIODevice::Append) && file.write("mehr") == 4;
+        }
+    };
+    clickButton("Splittb");
+    ASSERT_TRUE(grown);
+    EXPECT_EQ(dialogs_.texts("report"), QStringList({"Datei film.bin hat sich beim Splitten geändert - Ende"}));
+    EXPECT_EQ(readFile(path("film.bin")), original + "mehr");
+    // The pieces hold the size taken at the start.
+    EXPECT_EQ(readFile(path("film-bin.s0")) + readFile(path("film-bin.s1")) + readFile(path("film-bin.s2")), original);
+    EXPECT_EQ(status(), QString());
+    EXPECT_EQ(visibleNames(), QStringList({"film-bin.s0", "film-bin.s1", "film-bin.s2", "film.bin"}));
+}
+
 TEST_F(FileActionsTest, SplitKeepsASourceReplacedMeanwhileAndSaysSo)
 {
     const QByteArray original = randomBytes(3000);
@@ -215,7 +236,7 @@ TEST_F(FileActionsTest, SplitKeepsASourceReplacedMeanwhileAndSaysSo)
         if (!replaced && text.endsWith(u".s1")) {
             // Another program saves a new file under the name.
             writeFile(path("neu.tmp"), "neu");
-            replaced = renameReplacing(qPrintable(path("neu.tmp")), qPrintable(path("film.bin")));
+            replaced = renameReplacing(encodeFileName(path("neu.tmp")), encodeFileName(path("film.bin")));
         }
     };
     clickButton("Splittb");
@@ -633,7 +654,7 @@ TEST_F(FileActionsTest, MergeDeletesOnlyTheSourcesItReadAsTheyWere)
         {"replaced",
          [this] {
              writeFile(path("neu.tmp"), "neu");
-             ASSERT_TRUE(renameReplacing(qPrintable(path("neu.tmp")), qPrintable(path("x-bin.s1"))));
+             ASSERT_TRUE(renameReplacing(encodeFileName(path("neu.tmp")), encodeFileName(path("x-bin.s1"))));
          },
          {"Datei x-bin.s1 wurde inzwischen ersetzt und nicht gelöscht"},
          "neu"},

@@ -4,7 +4,9 @@
 #include "info/infodialog.h"
 #include "platform/filename.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QLineEdit>
@@ -77,6 +79,26 @@ TEST_F(StartupTest, StartedInADirectoryNamedInLatin1KeepsItsBytes)
     EXPECT_EQ(visibleNames(), QStringList({"a.txt"}));
     window_->close();
     EXPECT_TRUE(readFile(settingsPath()).contains("\r\ndir=" + koeln + "\r\n"));
+}
+
+// Installed in a directory whose name is not UTF-8, the program finds its
+// settings there and can save them, so its window closes.
+TEST_F(StartupTest, ExecutableInADirectoryNamedInLatin1ReadsAndSavesItsSettingsThere)
+{
+    const QByteArray installed = encodeFileName(dirPath()) + "/Programme f\xFCr M\xFCller";
+    makeRawDirectory(installed);
+    writeRawFile(installed + "/teilomat.ini", "[param]\r\ndir=" + encodeFileName(dirPath()) + "\r\nsecur=0\r\n");
+    start(decodeFileName(installed + "/teilomat"));
+    EXPECT_EQ(encodeFileName(window_->settingsFile()), installed + "/teilomat.ini");
+    EXPECT_FALSE(control<QCheckBox>("securchb")->isChecked());
+
+    control<QCheckBox>("killquellchb")->click();
+    window_->close();
+    EXPECT_FALSE(window_->isVisible());
+    EXPECT_TRUE(dialogs_.shown.empty());
+    const QByteArray saved = readRawFile(installed + "/teilomat.ini");
+    EXPECT_TRUE(saved.contains("\r\nsecur=0\r\nkillquell=0\r\n")) << saved.toStdString();
+    EXPECT_EQ(rawEntries(installed), QList<QByteArray>{"teilomat.ini"});
 }
 
 TEST_F(StartupTest, StoredDirectoryAndFilterAreAppliedBeforeTheFirstListing)
@@ -199,6 +221,35 @@ TEST_F(StartupTest, EscapeInAnEditFieldClosesAndSaves)
         EXPECT_TRUE(dialogs_.shown.empty());
         window_.reset();
     }
+}
+
+// With the drive box's list open, the first Escape closes only the list,
+// as in every combo box of Qt; the second closes the window and saves.
+TEST_F(StartupTest, EscapeClosesTheOpenDriveListFirstAndThenTheWindow)
+{
+    writeSettingsHere();
+    start();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+    auto* drives = control<QComboBox>("dcb");
+    drives->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), drives);
+    QFile::remove(settingsPath());
+    QTest::keyClick(drives, Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(drives->view()->isVisible());
+
+    // While the list is open, it takes the keys.
+    QWidget* list = QApplication::activePopupWidget();
+    ASSERT_NE(list, nullptr);
+    QTest::keyClick(list->focusWidget() ? list->focusWidget() : list, Qt::Key_Escape);
+    EXPECT_FALSE(drives->view()->isVisible());
+    EXPECT_TRUE(window_->isVisible());
+    EXPECT_FALSE(QFile::exists(settingsPath()));
+
+    ASSERT_EQ(QApplication::focusWidget(), drives);
+    QTest::keyClick(drives, Qt::Key_Escape);
+    EXPECT_FALSE(window_->isVisible());
+    EXPECT_TRUE(QFile::exists(settingsPath()));
+    EXPECT_TRUE(dialogs_.shown.empty());
 }
 
 TEST_F(StartupTest, FailedSaveKeepsTheWindowOpenAndIsTriedAgain)

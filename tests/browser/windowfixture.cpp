@@ -44,10 +44,10 @@ void WindowTest::writeSettingsHere(const SettingsLines& changes)
     writeSettings(keys);
 }
 
-Thauptf& WindowTest::create()
+Thauptf& WindowTest::create(const QString& executablePath)
 {
     ThauptfServices services;
-    services.executablePath = exePath();
+    services.executablePath = executablePath.isEmpty() ? exePath() : executablePath;
     services.dialogs = &dialogs_;
     services.shell = &shell_;
     services.showInfoDialog = [this](QWidget*) { ++infoDialogsShown_; };
@@ -55,9 +55,9 @@ Thauptf& WindowTest::create()
     return *window_;
 }
 
-Thauptf& WindowTest::start()
+Thauptf& WindowTest::start(const QString& executablePath)
 {
-    create();
+    create(executablePath);
     window_->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
     return *window_;

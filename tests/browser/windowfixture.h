@@ -28,10 +28,11 @@ protected:
     // The settings of a test in the temporary directory: safety checks and
     // deleting the sources off, the floppy size, "Alle".
     void writeSettingsHere(const SettingsLines& changes = {});
-    // Creates the window without showing it.
-    Thauptf& create();
+    // Creates the window without showing it, as the program at the
+    // executable path (exePath() when empty).
+    Thauptf& create(const QString& executablePath = QString());
     // Creates and shows the window.
-    Thauptf& start();
+    Thauptf& start(const QString& executablePath = QString());
 
     QString exePath() const { return exeDir_.filePath(QStringLiteral("teilomat")); }
     QString settingsPath() const { return exeDir_.filePath(QStringLiteral("teilomat.ini")); }

@@ -15,11 +15,6 @@ namespace {
 
 using namespace testkit;
 
-QString u8(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
 class RecordingConsole : public Console {
 public:
     void report(const QString& text) override { out += text + u'\n'; }

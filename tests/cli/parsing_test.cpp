@@ -13,11 +13,6 @@ namespace {
 
 using namespace testkit;
 
-QString u8(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
 TEST(SizeTextTest, BytesAndUnits)
 {
     const struct {

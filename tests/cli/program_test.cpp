@@ -17,11 +17,6 @@ namespace {
 
 using namespace testkit;
 
-QString u8(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
 const QString Program = QStringLiteral(TEILOMAT_CLI);
 
 struct Finished {

@@ -13,11 +13,6 @@ namespace {
 
 using namespace testkit;
 
-QString u8(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
 // Names that sha256sum writes plainly and names that it escapes.
 const char* const UnusualNames[] = {"plain name", "back\\slash", "new\nline", "cr\rx", "tab\tx",
                                     "Ölbild.jpg", "star*",       "  lead",    "\\\\n"};

@@ -5,7 +5,6 @@
 #include "support/testkit.h"
 
 #include <QDir>
-#include <QFile>
 
 namespace teilomat {
 namespace {
@@ -25,14 +24,14 @@ TEST_F(DirectoryListingTest, ListsVisibleRegularFilesSortedWithoutRegardToCase)
         writeFile(path(name), "x");
     ASSERT_TRUE(QDir(dirPath()).mkdir("Directory"));
     ASSERT_TRUE(QDir(dirPath()).mkdir(".hiddendir"));
-    ASSERT_TRUE(makeSymlink("beta", QFile::encodeName(path("link-to-file"))));
-    ASSERT_TRUE(makeSymlink("Directory", QFile::encodeName(path("link-to-dir"))));
-    ASSERT_TRUE(makeSymlink("missing", QFile::encodeName(path("broken-link"))));
+    ASSERT_TRUE(makeSymlink("beta", encodeFileName(path("link-to-file"))));
+    ASSERT_TRUE(makeSymlink("Directory", encodeFileName(path("link-to-dir"))));
+    ASSERT_TRUE(makeSymlink("missing", encodeFileName(path("broken-link"))));
 
     EXPECT_EQ(listPlainFiles(dirPath()),
               (QStringList{"a", "Alpha", "alpha2", "B", "beta", "delta.S01", "Gamma", "link-to-file", "Ölkanne"}));
     // The fixture's clean-up follows links and cannot pass a broken one.
-    removeName(QFile::encodeName(path("broken-link")));
+    removeName(encodeFileName(path("broken-link")));
 }
 
 TEST_F(DirectoryListingTest, AllFilesIncludeHiddenOnes)
@@ -40,7 +39,7 @@ TEST_F(DirectoryListingTest, AllFilesIncludeHiddenOnes)
     for (const char* name : {"beta", ".hidden", "Alpha", ".s0"})
         writeFile(path(name), "x");
     ASSERT_TRUE(QDir(dirPath()).mkdir(".hiddendir"));
-    ASSERT_TRUE(makeSymlink(".hidden", QFile::encodeName(path("link-to-hidden"))));
+    ASSERT_TRUE(makeSymlink(".hidden", encodeFileName(path("link-to-hidden"))));
     EXPECT_EQ(listAllFiles(dirPath()), (QStringList{".hidden", ".s0", "Alpha", "beta", "link-to-hidden"}));
     EXPECT_EQ(ioErrorCodeOf([&] { listAllFiles(path("missing")); }), 2);
 }
@@ -50,14 +49,6 @@ TEST_F(DirectoryListingTest, NamesThatDifferOnlyInCaseKeepAFixedOrder)
     for (const char* name : {"readme", "README", "ReadMe"})
         writeFile(path(name), "x");
     EXPECT_EQ(listPlainFiles(dirPath()), (QStringList{"README", "ReadMe", "readme"}));
-}
-
-QList<QByteArray> encoded(const QStringList& names)
-{
-    QList<QByteArray> bytes;
-    for (const QString& name : names)
-        bytes.append(encodeFileName(name));
-    return bytes;
 }
 
 TEST_F(DirectoryListingTest, NamesThatAreNotUtf8KeepTheirBytesAndTheirOrder)

@@ -9,7 +9,6 @@
 #include "support/testkit.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -218,7 +217,7 @@ TEST_F(FileLayerTest, CreateReplacesALinkThatLeadsNowhereAndWritesThroughALiveOn
 {
     QTemporaryDir outside;
     ASSERT_TRUE(outside.isValid());
-    ASSERT_TRUE(makeSymlink(qPrintable(outside.filePath("ziel")), "dangling"));
+    ASSERT_TRUE(makeSymlink(encodeFileName(outside.filePath("ziel")), "dangling"));
     ASSERT_TRUE(makeSymlink("dangling-too", "dangling-too")); // a loop leads nowhere as well
     for (const char* name : {"dangling", "dangling-too"}) {
         File file = File::create(name);
@@ -231,7 +230,7 @@ TEST_F(FileLayerTest, CreateReplacesALinkThatLeadsNowhereAndWritesThroughALiveOn
 
     // A link to an existing file: that file is emptied and written.
     writeFile(outside.filePath("da"), "alt und lang");
-    ASSERT_TRUE(makeSymlink(qPrintable(outside.filePath("da")), "live"));
+    ASSERT_TRUE(makeSymlink(encodeFileName(outside.filePath("da")), "live"));
     File file = File::create("live");
     EXPECT_EQ(file.write("neu", 3), 3);
     file.close();
@@ -369,6 +368,7 @@ TEST_F(FileLayerTest, EveryOperationOnNamesIsAStepThatCanFail)
         [] { return ioErrorCodeOf([] { listPlainFiles("."); }) == 0; },
         [] { return ioErrorCodeOf([] { listAllFiles("."); }) == 0; },
         [] { return ioErrorCodeOf([] { setCurrentDirectory("sub"); }) == 0; },
+        [] { return ioErrorCodeOf([] { replaceFileContent("f.bin", "new"); }) == 0; },
     };
     const QString start = currentDirectory();
     for (std::size_t i = 0; i < std::size(operations); ++i) {
@@ -377,7 +377,32 @@ TEST_F(FileLayerTest, EveryOperationOnNamesIsAStepThatCanFail)
         faultinjection::disarm();
         EXPECT_EQ(readFile("f.bin"), QByteArray("12345")) << i;
         EXPECT_EQ(currentDirectory(), start) << i;
+        EXPECT_EQ(filesInCurrentDirectory(), QStringList{"f.bin"}) << i;
     }
+}
+
+// The new content goes into a new file that is on the device before it
+// takes the name, and its directory is flushed after; nothing is written
+// into the old file, and a read-only one stays as it was.
+TEST_F(FileLayerTest, ReplacingTheContentPutsADurableNewFileInPlace)
+{
+    using faultinjection::Event;
+    writeFile("param.ini", "alt");
+    setReadOnly("param.ini");
+    EXPECT_EQ(ioErrorCodeOf([] { replaceFileContent("param.ini", "neu"); }), ioerror::AccessDenied);
+    EXPECT_EQ(readFile("param.ini"), QByteArray("alt"));
+    setReadOnly("param.ini", false);
+
+    const FileIdentity old = *fileIdentity("param.ini");
+    faultinjection::startRecording();
+    replaceFileContent("param.ini", "neu");
+    faultinjection::stopRecording();
+    EXPECT_EQ(readFile("param.ini"), QByteArray("neu"));
+    EXPECT_NE(*fileIdentity("param.ini"), old);
+    const std::vector<Event> expected{{Event::Kind::FileFlushed, *fileIdentity("param.ini")},
+                                      {Event::Kind::DirectoryFlushed, *fileIdentity(".")}};
+    EXPECT_EQ(faultinjection::recordedEvents(), expected);
+    EXPECT_EQ(filesInCurrentDirectory(), QStringList{"param.ini"});
 }
 
 TEST_F(FileLayerTest, EventLogRecordsFlushesAndDeletionsInOrder)
@@ -447,8 +472,8 @@ TEST_F(FileLayerTest, CurrentDirectoryScopeComesBackEvenToARenamedDirectory)
 TEST_F(FileLayerTest, NamesThatAreNotUtf8ReachTheSystemByteForByte)
 {
     makeRawDirectory("K\xF6ln");
-    setCurrentDirectory(decodeFileName(QFile::encodeName(dirPath()) + "/K\xF6ln"));
-    EXPECT_EQ(encodeFileName(currentDirectory()), QFile::encodeName(dirPath()) + "/K\xF6ln");
+    setCurrentDirectory(decodeFileName(encodeFileName(dirPath()) + "/K\xF6ln"));
+    EXPECT_EQ(encodeFileName(currentDirectory()), encodeFileName(dirPath()) + "/K\xF6ln");
 
     const QString name = decodeFileName("M\xFCll.bin");
     File file = File::create(name);

@@ -1,5 +1,6 @@
 #include "platform/error.h"
 #include "platform/faultinjection.h"
+#include "platform/filename.h"
 #include "platform/profile.h"
 
 #include "platform/testing/systemaids.h"
@@ -99,7 +100,7 @@ TEST_F(ProfileTest, MissingFileGivesTheDefaultAndALongValueIsCut)
 TEST_F(ProfileTest, ReadsOnlyARegularFileOfSaneSize)
 {
     const QByteArray settings = "[param]\r\ndir=/home\r\n";
-    const QByteArray native = QFile::encodeName(ini());
+    const QByteArray native = encodeFileName(ini());
     const auto filledTo = [&](qint64 size) { return settings + QByteArray(size - settings.size(), ';'); };
     struct Case {
         const char* what;
@@ -128,7 +129,7 @@ TEST_F(ProfileTest, ReadsOnlyARegularFileOfSaneSize)
         c.make();
         EXPECT_EQ(read(QStringLiteral("param"), QStringLiteral("dir")), QString::fromUtf8(c.expected));
         removeName(native);
-        removeName(QFile::encodeName(path("echt.ini")));
+        removeName(encodeFileName(path("echt.ini")));
     }
 }
 
@@ -137,7 +138,7 @@ TEST_F(ProfileTest, ReadsOnlyARegularFileOfSaneSize)
 // closing or being read without end; it stays as it was.
 TEST_F(ProfileTest, WritingRefusesWhatIsNotARegularFile)
 {
-    const QByteArray native = QFile::encodeName(ini());
+    const QByteArray native = encodeFileName(ini());
     const AlarmGuard waitingTooLong(30);
     const struct {
         const char* what;
@@ -267,6 +268,14 @@ TEST_F(ProfileTest, FailedWriteKeepsTheOldFileWholeAndLeavesNoTemporaryFile)
     faultinjection::disarm();
     EXPECT_EQ(readFile(ini()), QByteArray("[param]\r\ndir=/old\r\n"));
     EXPECT_EQ(QDir(dirPath()).entryList(QDir::Files | QDir::Hidden), QStringList{"test.ini"});
+
+    // A write that stores only part of the new file, with no error from the
+    // system, is a full disk as well.
+    faultinjection::arm(1, 0, faultinjection::Fault::ShortWrite);
+    EXPECT_EQ(errorOfWrite("/new"), cannotWriteMessage());
+    faultinjection::disarm();
+    EXPECT_EQ(readFile(ini()), QByteArray("[param]\r\ndir=/old\r\n"));
+    EXPECT_EQ(QDir(dirPath()).entryList(QDir::Files | QDir::Hidden), QStringList{"test.ini"});
 }
 
 // A file-size limit makes the writing of the new file fail part-way, as a
@@ -286,6 +295,34 @@ TEST_F(ProfileTest, WriteThatFailsPartWayKeepsTheOldFileWhole)
     EXPECT_EQ(QDir(dirPath()).entryList(QDir::Files | QDir::Hidden), QStringList{"test.ini"});
 }
 
+// A program installed in a directory whose name is not UTF-8 reads and
+// writes its settings there: the path reaches the system byte for byte,
+// also in the message of a write that fails.
+TEST_F(ProfileTest, DirectoryNamedInLatin1IsReadAndWrittenByteForByte)
+{
+    const QByteArray directory = encodeFileName(dirPath())
+        + "/Gr\xFC\xDF"
+          "e";
+    makeRawDirectory(directory);
+    const QString settings = decodeFileName(directory + "/test.ini");
+
+    WritePrivateProfileString("param", "dir", "/new", settings);
+    EXPECT_EQ(readRawFile(directory + "/test.ini"), QByteArray("[param]\r\ndir=/new\r\n"));
+
+    writeRawFile(directory + "/test.ini", "[param]\r\ndir=/old\r\nsecur=0\r\n");
+    EXPECT_EQ(GetPrivateProfileString("param", "dir", "<default>", settings), "/old");
+    WritePrivateProfileString("param", "secur", "1", settings);
+    EXPECT_EQ(readRawFile(directory + "/test.ini"), QByteArray("[param]\r\ndir=/old\r\nsecur=1\r\n"));
+    EXPECT_EQ(rawEntries(directory), QList<QByteArray>{"test.ini"});
+
+    setReadOnly(decodeFileName(directory));
+    const std::optional<QString> message =
+        errorMessageOf([&] { WritePrivateProfileString("param", "dir", "/x", settings); });
+    setReadOnly(decodeFileName(directory), false);
+    ASSERT_TRUE(message);
+    EXPECT_EQ(encodeFileName(*message), "nach " + directory + "/test.ini kann nicht geschrieben werden");
+}
+
 TEST_F(ProfileTest, WritingThroughALinkKeepsTheLink)
 {
     ASSERT_TRUE(QDir(dirPath()).mkdir("real"));
@@ -300,7 +337,7 @@ TEST_F(ProfileTest, WritingKeepsTheFilePermissions)
 {
     writeFile(ini(), "[param]\r\n");
     namespace fs = std::filesystem;
-    const fs::path file = QFile::encodeName(ini()).toStdString();
+    const fs::path file = encodeFileName(ini()).toStdString();
     std::error_code failure;
     fs::permissions(file, fs::perms(0640), failure);
     ASSERT_FALSE(failure);

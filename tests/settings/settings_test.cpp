@@ -356,7 +356,7 @@ TEST_F(SettingsTest, DirectoryWithBlanksAndQuotesSurvivesASave)
 
 TEST_F(SettingsTest, DirectoryNamedInLatin1SurvivesASaveByteForByte)
 {
-    const QByteArray directory = QFile::encodeName(dirPath()) + "/K\xF6ln";
+    const QByteArray directory = encodeFileName(dirPath()) + "/K\xF6ln";
     makeRawDirectory(directory);
     FakeControls original(decodeFileName(directory));
     SaveSettings(ini(), original);

@@ -1,7 +1,6 @@
 #include "files.h"
 
-#include <QDir>
-#include <QFile>
+#include "platform/filename.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -23,24 +22,19 @@ fs::path bytePath(const QByteArray& bytes)
 
 fs::path encodedPath(const QString& path)
 {
-    return bytePath(QFile::encodeName(path));
+    return bytePath(encodeFileName(path));
 }
 
 } // namespace
 
 void writeFile(const QString& path, const QByteArray& bytes)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-        throw std::runtime_error("cannot write " + path.toStdString());
+    writeRawFile(encodeFileName(path), bytes);
 }
 
 QByteArray readFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error("cannot read " + path.toStdString());
-    return file.readAll();
+    return readRawFile(encodeFileName(path));
 }
 
 QByteArray randomBytes(qint64 size, unsigned seed)
@@ -71,7 +65,13 @@ int openDescriptorCount()
 
 QStringList filesInCurrentDirectory()
 {
-    return QDir().entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    QStringList files;
+    for (const QByteArray& name : rawEntries()) {
+        std::error_code failure;
+        if (fs::is_regular_file(bytePath(name), failure))
+            files.append(decodeFileName(name));
+    }
+    return files;
 }
 
 void writeRawFile(const QByteArray& path, const QByteArray& bytes)
@@ -87,8 +87,10 @@ void writeRawFile(const QByteArray& path, const QByteArray& bytes)
 
 QByteArray readRawFile(const QByteArray& path)
 {
+    // A directory opens as a stream too, and reads as empty.
+    std::error_code failure;
     std::ifstream file(bytePath(path), std::ios::binary);
-    if (!file)
+    if (!file || fs::is_directory(bytePath(path), failure))
         throw std::runtime_error("cannot read " + path.toStdString());
     const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     if (file.bad())
@@ -101,6 +103,14 @@ void makeRawDirectory(const QByteArray& path)
     std::error_code failure;
     if (!fs::create_directory(bytePath(path), failure))
         throw std::runtime_error("cannot make " + path.toStdString());
+}
+
+QList<QByteArray> encoded(const QStringList& names)
+{
+    QList<QByteArray> bytes;
+    for (const QString& name : names)
+        bytes.append(encodeFileName(name));
+    return bytes;
 }
 
 QList<QByteArray> rawEntries(const QByteArray& directory)
@@ -128,6 +138,12 @@ bool makeHardLink(const QByteArray& existing, const QByteArray& link)
     std::error_code failure;
     fs::create_hard_link(bytePath(existing), bytePath(link), failure);
     return !failure;
+}
+
+bool copyRawFile(const QByteArray& from, const QByteArray& to)
+{
+    std::error_code failure;
+    return fs::copy_file(bytePath(from), bytePath(to), failure);
 }
 
 bool renameReplacing(const QByteArray& from, const QByteArray& to)

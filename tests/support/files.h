@@ -16,7 +16,8 @@ QByteArray randomBytes(qint64 size, unsigned seed = 1);
 void setReadOnly(const QString& path, bool readOnly = true);
 // Number of descriptors this process has open.
 int openDescriptorCount();
-// The files of the current directory, hidden ones included, sorted by name.
+// The regular files of the current directory (links followed), hidden ones
+// included, sorted bytewise by name.
 QStringList filesInCurrentDirectory();
 
 // For names that are not valid UTF-8: paths as bytes, handed to the system
@@ -25,6 +26,8 @@ QStringList filesInCurrentDirectory();
 void writeRawFile(const QByteArray& path, const QByteArray& bytes);
 QByteArray readRawFile(const QByteArray& path);
 void makeRawDirectory(const QByteArray& path);
+// The bytes of each name, as the system holds them.
+QList<QByteArray> encoded(const QStringList& names);
 // The entries of the directory, "." and ".." left out, sorted bytewise.
 QList<QByteArray> rawEntries(const QByteArray& directory = ".");
 
@@ -33,6 +36,8 @@ QList<QByteArray> rawEntries(const QByteArray& directory = ".");
 // A symbolic link at `link` whose text is `target`, taken as it is.
 bool makeSymlink(const QByteArray& target, const QByteArray& link);
 bool makeHardLink(const QByteArray& existing, const QByteArray& link);
+// Copies a file, its permissions included.
+bool copyRawFile(const QByteArray& from, const QByteArray& to);
 // Renames, replacing what `to` names.
 bool renameReplacing(const QByteArray& from, const QByteArray& to);
 // Removes a file, a link (not what it leads to) or an empty directory.

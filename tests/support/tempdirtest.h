@@ -5,12 +5,20 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace teilomat::testkit {
 
 // A fresh temporary directory that is the current directory for the test's
 // lifetime; the previous current directory comes back afterwards.
 class TempDirTest : public ::testing::Test {
 protected:
+    // The directory lies in the system's temporary directory.
+    TempDirTest();
+    // The directory lies in baseDirectory, for tests that need a file
+    // system of their own kind there (memory, say).
+    explicit TempDirTest(const QString& baseDirectory);
+
     void SetUp() override;
     void TearDown() override;
 
@@ -19,7 +27,7 @@ protected:
 
 private:
     QTemporaryDir dir_;
-    QString previous_;
+    std::filesystem::path previous_;
 };
 
 } // namespace teilomat::testkit

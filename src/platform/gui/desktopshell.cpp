@@ -3,7 +3,6 @@
 #include "platform/filesystem.h"
 
 #include <QDesktopServices>
-#include <QDir>
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -23,10 +22,9 @@ bool hasUrlScheme(const QString& target)
 // relative path counts from the current directory.
 QUrl localFileUrl(const QString& path)
 {
-    const QString absolute = path.startsWith(QLatin1Char('/')) ? path : currentDirectory() + QLatin1Char('/') + path;
-    // A file in the root comes as "//name", which a URL would read as the
-    // host "name".
-    const QByteArray bytes = nativePath(QDir::cleanPath(absolute));
+    // Cleaned, since a file in the root comes as "//name", which a URL
+    // would read as the host "name".
+    const QByteArray bytes = nativePath(absolutePath(path));
     return QUrl::fromEncoded("file://" + bytes.toPercentEncoding("/"), QUrl::StrictMode);
 }
 

@@ -6,7 +6,6 @@
 #include "platform/filesystem.h"
 #include "platform/gui/wholelines.h"
 
-#include <QDir>
 #include <QKeyEvent>
 #include <QStyle>
 
@@ -43,10 +42,9 @@ QStringList subdirectoriesOf(const QString& directory)
 
 QString directoryText(const QString& path)
 {
-    // The current directory comes from the file layer: QDir's would lose
-    // the bytes of a name that is not valid UTF-8.
-    const QString absolute = path.startsWith(QLatin1Char('/')) ? path : currentDirectory() + QLatin1Char('/') + path;
-    return QDir::cleanPath(absolute);
+    // From the file layer: QDir's current directory would lose the bytes
+    // of a name that is not valid UTF-8.
+    return absolutePath(path);
 }
 
 DirectoryTree::DirectoryTree(QWidget* parent) : QListWidget(parent)

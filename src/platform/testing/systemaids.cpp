@@ -1,8 +1,7 @@
 #include "systemaids.h"
 
+#include "platform/filename.h"
 #include "platform/filesystem.h"
-
-#include <QFile>
 
 #include <csignal>
 #include <fcntl.h>
@@ -14,6 +13,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
 
 namespace teilomat::testkit {
 namespace {
@@ -43,11 +46,11 @@ void setFileSizeLimit(const rlimit& limit)
 
 void makeFifo(const QString& path)
 {
-    if (::mkfifo(QFile::encodeName(path).constData(), 0644) != 0)
+    if (::mkfifo(nativePath(path).constData(), 0644) != 0)
         throw std::runtime_error("cannot make the pipe " + path.toStdString());
 }
 
-FifoEnd::FifoEnd(const QString& path) : descriptor_(::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC))
+FifoEnd::FifoEnd(const QString& path) : descriptor_(::open(nativePath(path).constData(), O_RDWR | O_CLOEXEC))
 {
     if (descriptor_ < 0)
         throw std::runtime_error("cannot open the pipe " + path.toStdString());
@@ -85,7 +88,7 @@ PseudoTerminal::PseudoTerminal()
     char name[256] = {};
     if (::openpty(&controller_, &terminal_, name, nullptr, nullptr) != 0)
         throw std::runtime_error("cannot open a pseudo-terminal");
-    terminalPath_ = QFile::decodeName(name);
+    terminalPath_ = decodeFileName(name);
 }
 
 PseudoTerminal::~PseudoTerminal()
@@ -173,12 +176,35 @@ AlarmGuard::~AlarmGuard()
     ::alarm(0);
 }
 
+QByteArray currentDirectoryOfProcess(qint64 processId)
+{
+    std::error_code failure;
+    const std::filesystem::path directory =
+        std::filesystem::read_symlink("/proc/" + std::to_string(processId) + "/cwd", failure);
+    return failure ? QByteArray() : QByteArray::fromStdString(directory.native());
+}
+
+bool ignoresFileSizeLimitSignal(qint64 processId)
+{
+    // The status file lists the ignored signals as a mask in hexadecimal,
+    // signal n at bit n - 1.
+    std::ifstream status("/proc/" + std::to_string(processId) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("SigIgn:", 0) != 0)
+            continue;
+        unsigned long long ignored = 0;
+        std::istringstream(line.substr(7)) >> std::hex >> ignored;
+        return (ignored >> (SIGXFSZ - 1) & 1) != 0;
+    }
+    throw std::runtime_error("cannot read the signals of process " + std::to_string(processId));
+}
+
 bool onDifferentFileSystems(const QString& first, const QString& second)
 {
     struct stat one {
     }, other{};
-    return ::stat(QFile::encodeName(first).constData(), &one) == 0
-        && ::stat(QFile::encodeName(second).constData(), &other) == 0 && one.st_dev != other.st_dev;
+    return ::stat(nativePath(first).constData(), &one) == 0 && ::stat(nativePath(second).constData(), &other) == 0
+        && one.st_dev != other.st_dev;
 }
 
 } // namespace teilomat::testkit

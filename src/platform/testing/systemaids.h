@@ -104,6 +104,12 @@ public:
     AlarmGuard& operator=(const AlarmGuard&) = delete;
 };
 
+// What the system tells of another process of this user: its current
+// directory, by its bytes (empty when the system cannot tell), and whether
+// it ignores the file-size limit's signal.
+QByteArray currentDirectoryOfProcess(qint64 processId);
+bool ignoresFileSizeLimitSignal(qint64 processId);
+
 // True when the paths lie on two file systems (two devices); false when
 // they share one, and when either cannot be examined.
 bool onDifferentFileSystems(const QString& first, const QString& second);

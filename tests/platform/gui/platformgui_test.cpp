@@ -15,9 +15,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QIcon>
+#include <QImage>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -219,7 +222,7 @@ TEST(DesktopShell, FileUrlCarriesTheBytesOfANameThatIsNotUtf8)
 {
     QTemporaryDir directory;
     ASSERT_TRUE(directory.isValid());
-    const QByteArray file = QFile::encodeName(directory.path()) + "/M\xFCll 1.bin";
+    const QByteArray file = encodeFileName(directory.path()) + "/M\xFCll 1.bin";
     writeRawFile(file, "m");
     const QUrl url = DesktopShell::urlFor(decodeFileName(file));
     EXPECT_TRUE(url.toEncoded().endsWith("/M%FCll%201.bin")) << url.toEncoded().toStdString();
@@ -408,6 +411,60 @@ TEST(DriveBox, EveryEntryHasAPictureOfItsKind)
     ASSERT_GT(drives.count(), 0);
     for (int i = 0; i < drives.count(); ++i)
         EXPECT_FALSE(drives.itemIcon(i).pixmap(drives.iconSize()).isNull()) << drives.itemText(i).toStdString();
+}
+
+// Each kind of drive shows the picture that the icon theme gives its kind,
+// or the style's own where the theme has none, so no kind borrows
+// another's picture.
+TEST(DriveBox, EachKindShowsThePictureOfItsKind)
+{
+    const struct {
+        VolumeFacts volume;
+        DriveKind kind;
+        const char* themeName;
+        QStyle::StandardPixmap stylePicture;
+    } cases[] = {
+        {{"ext4", "/dev/vda", "/", false, {}}, DriveKind::Fixed, "drive-harddisk", QStyle::SP_DriveHDIcon},
+        {{"vfat", "/dev/sdb1", "/media/x", true, {}},
+         DriveKind::Removable,
+         "drive-removable-media",
+         QStyle::SP_DriveFDIcon},
+        {{"iso9660", "/dev/sr0", "/mnt/cd", false, {}}, DriveKind::Optical, "drive-optical", QStyle::SP_DriveCDIcon},
+        {{"nfs4", "server:/export", "/net/daten", false, {}},
+         DriveKind::Network,
+         "network-server",
+         QStyle::SP_DriveNetIcon},
+        {{"tmpfs", "tmpfs", "/tmp", false, {}}, DriveKind::RamDisk, "media-flash", QStyle::SP_ComputerIcon},
+    };
+    QList<VolumeFacts> volumes;
+    for (const auto& c : cases)
+        volumes.append(c.volume);
+    DriveBox drives(nullptr, [&] { return volumes; });
+    ASSERT_EQ(drives.count(), int(std::size(cases)));
+    const auto picture = [&](const QIcon& icon) { return icon.pixmap(drives.iconSize()).toImage(); };
+
+    QList<QImage> expected;
+    for (int i = 0; i < drives.count(); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.themeName);
+        ASSERT_EQ(driveKind(c.volume), c.kind);
+        expected.append(
+            picture(QIcon::fromTheme(QLatin1String(c.themeName), drives.style()->standardIcon(c.stylePicture))));
+        ASSERT_FALSE(expected.back().isNull());
+        EXPECT_EQ(picture(drives.itemIcon(i)), expected.back());
+    }
+    // Where the theme (or style) has two pictures, their kinds show two.
+    int differentPairs = 0;
+    for (int i = 0; i < drives.count(); ++i) {
+        for (int j = i + 1; j < drives.count(); ++j) {
+            if (expected[i] == expected[j])
+                continue;
+            ++differentPairs;
+            EXPECT_NE(picture(drives.itemIcon(i)), picture(drives.itemIcon(j)))
+                << cases[i].themeName << " / " << cases[j].themeName;
+        }
+    }
+    EXPECT_GT(differentPairs, 0) << "one picture for every kind: nothing here tells the kinds apart";
 }
 
 class DirectoryTreeTest : public TempDirTest {};
