@@ -329,12 +329,12 @@ void Commands::cut(const QString& name, std::int64_t sourceSize, std::int32_t bl
 // can form a set; others keep their whole path.
 QStringList Commands::namesBeside(const PathParts& first) const
 {
-    const QString firstDirectory = AbsolutePath(first.directory);
+    const QString firstDirectory = absolutePath(first.directory);
     QStringList names;
     for (const QString& operand : invocation_.operands) {
         const PathParts parts = fileOf(operand);
-        const bool beside = AbsolutePath(parts.directory) == firstDirectory;
-        names.append(beside ? parts.name : AbsolutePath(operand));
+        const bool beside = absolutePath(parts.directory) == firstDirectory;
+        names.append(beside ? parts.name : absolutePath(operand));
     }
     return names;
 }

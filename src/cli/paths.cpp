@@ -2,8 +2,6 @@
 
 #include "platform/error.h"
 
-#include <QDir>
-
 namespace teilomat {
 
 PathParts SplitPath(const QString& path)
@@ -12,11 +10,6 @@ PathParts SplitPath(const QString& path)
     if (slash < 0)
         return {QStringLiteral("."), path};
     return {slash == 0 ? QStringLiteral("/") : path.left(slash), path.mid(slash + 1)};
-}
-
-QString AbsolutePath(const QString& path)
-{
-    return QDir::cleanPath(path.startsWith(u'/') ? path : currentDirectory() + u'/' + path);
 }
 
 CurrentDirectoryScope EnterDirectory(const QString& directory)

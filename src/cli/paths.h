@@ -14,11 +14,6 @@ struct PathParts {
 };
 PathParts SplitPath(const QString& path);
 
-// The path made absolute against the current directory, its "." and ".."
-// steps resolved as text. Unlike QFileInfo's, the current directory's name
-// keeps its bytes when it is not UTF-8.
-QString AbsolutePath(const QString& path);
-
 // Makes the directory the current one for the scope's lifetime. Raises
 // Error, naming the directory, when it cannot be entered.
 CurrentDirectoryScope EnterDirectory(const QString& directory);
