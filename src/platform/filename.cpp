@@ -1,5 +1,7 @@
 #include "filename.h"
 
+#include <algorithm>
+
 namespace teilomat {
 namespace {
 
@@ -142,6 +144,10 @@ QString decodeFileName(QByteArrayView bytes)
 
 QByteArray encodeFileName(QStringView name)
 {
+    // Nearly every name holds no surrogate at all; Qt's own encoder is then
+    // exact and much faster than the loop below.
+    if (std::none_of(name.begin(), name.end(), [](QChar unit) { return unit.isSurrogate(); }))
+        return name.toUtf8();
     QByteArray bytes;
     bytes.reserve(name.size() * 3);
     for (qsizetype i = 0; i < name.size(); ++i) {
