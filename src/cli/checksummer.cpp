@@ -205,32 +205,33 @@ private:
             failure_ = message;
     }
 
+    // Runs one step of a hashing thread; a failure is recorded instead of
+    // escaping the thread. False when the step failed.
+    template <typename Step>
+    bool attempt(Step&& step)
+    {
+        try {
+            step();
+            return true;
+        } catch (const Error& error) {
+            recordFailure(error.message());
+            return false;
+        }
+    }
+
     // The threads never let an exception escape: a failed hash is recorded,
     // and the blocks still go back, so the feeding thread never waits forever.
     void hashWholeStream()
     {
         std::optional<Sha256> hash;
-        try {
-            hash.emplace();
-        } catch (const Error& error) {
-            recordFailure(error.message());
-        }
+        attempt([&] { hash.emplace(); });
         while (Block* block = wholeQueue_.pop()) {
-            try {
-                if (hash)
-                    hash->add(block->data.get(), block->size);
-            } catch (const Error& error) {
-                recordFailure(error.message());
+            if (hash && !attempt([&] { hash->add(block->data.get(), block->size); }))
                 hash.reset();
-            }
             release(block);
         }
-        try {
-            if (hash)
-                wholeDigest_ = hash->finish();
-        } catch (const Error& error) {
-            recordFailure(error.message());
-        }
+        if (hash)
+            attempt([&] { wholeDigest_ = hash->finish(); });
     }
 
     // The blocks of one piece come in order and before those of any later
@@ -238,25 +239,18 @@ private:
     void hashPieces(BlockQueue& queue)
     {
         std::optional<Sha256> hash;
-        try {
-            hash.emplace();
-        } catch (const Error& error) {
-            recordFailure(error.message());
-        }
+        attempt([&] { hash.emplace(); });
         while (Block* block = queue.pop()) {
-            try {
-                if (hash) {
-                    hash->add(block->data.get(), block->size);
-                    if (block->endsPiece) {
-                        QByteArray digest = hash->finish();
-                        std::lock_guard lock(resultsMutex_);
-                        pieceDigests_.emplace(block->piece, std::move(digest));
-                    }
-                }
-            } catch (const Error& error) {
-                recordFailure(error.message());
+            const bool hashed = hash && attempt([&] {
+                                    hash->add(block->data.get(), block->size);
+                                    if (block->endsPiece) {
+                                        QByteArray digest = hash->finish();
+                                        std::lock_guard lock(resultsMutex_);
+                                        pieceDigests_.emplace(block->piece, std::move(digest));
+                                    }
+                                });
+            if (!hashed)
                 hash.reset();
-            }
             release(block);
         }
     }
