@@ -5,11 +5,11 @@
 #include "blockfiles/pieceset.h"
 #include "blockfiles/split.h"
 #include "browser/filelistwidgets.h"
+#include "gui/cursorguards.h"
+#include "gui/dialogs.h"
+#include "gui/directorytree.h"
 #include "platform/error.h"
 #include "platform/filesystem.h"
-#include "platform/gui/cursorguards.h"
-#include "platform/gui/dialogs.h"
-#include "platform/gui/directorytree.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -1,9 +1,9 @@
 #include "filelistwidgets.h"
 
 #include "filelist/filelist.h"
+#include "gui/wholelines.h"
 #include "platform/error.h"
 #include "platform/filesystem.h"
-#include "platform/gui/wholelines.h"
 
 #include <QMouseEvent>
 #include <QStyledItemDelegate>

@@ -2,14 +2,14 @@
 
 #include "blockfiles/blocksize.h"
 #include "browser/filelistwidgets.h"
+#include "gui/classicstyle.h"
+#include "gui/dialogs.h"
+#include "gui/directorytree.h"
+#include "gui/drivebox.h"
+#include "gui/fonts.h"
+#include "gui/radiogroup.h"
 #include "platform/error.h"
 #include "platform/filesystem.h"
-#include "platform/gui/classicstyle.h"
-#include "platform/gui/dialogs.h"
-#include "platform/gui/directorytree.h"
-#include "platform/gui/drivebox.h"
-#include "platform/gui/fonts.h"
-#include "platform/gui/radiogroup.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,9 +1,9 @@
 #include "browser/hauptu.h"
+#include "gui/desktopshell.h"
+#include "gui/dialogs.h"
+#include "gui/fonts.h"
 #include "info/infodialog.h"
 #include "platform/filesystem.h"
-#include "platform/gui/desktopshell.h"
-#include "platform/gui/dialogs.h"
-#include "platform/gui/fonts.h"
 
 #include <QApplication>
 #include <QRect>

@@ -1,7 +1,7 @@
 #include "checksummer.h"
 
+#include "checksums/sha256.h"
 #include "platform/error.h"
-#include "sha256.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,8 +1,11 @@
 #include "commands.h"
 
+#include "output.h"
+
 #include "blockfiles/blocksize.h"
 #include "blockfiles/piecenames.h"
 #include "blockfiles/pieceset.h"
+#include "checksums/checksumfile.h"
 #include "commandline.h"
 #include "copywatch.h"
 #include "engineadapter.h"
@@ -11,7 +14,6 @@
 #include "platform/directorylisting.h"
 #include "platform/file.h"
 #include "platform/filesystem.h"
-#include "sidecar.h"
 #include "sizetext.h"
 #include "usageerror.h"
 
@@ -101,12 +103,12 @@ struct SidecarExpectation {
     QStringList problems; // pieces it lists that are missing, pieces it does not list
 };
 
-SidecarExpectation expectationOf(const PieceSet& set, const QString& sidecarName)
+SidecarExpectation expectationOf(const PieceSet& set, const QString& checksumFileName)
 {
     SidecarExpectation expectation;
     QList<ChecksumLine> wholeLines;
     QStringList listedPieces;
-    for (const ChecksumLine& line : ReadChecksumFile(sidecarName)) {
+    for (const ChecksumLine& line : ReadChecksumFile(checksumFileName)) {
         if (set.counterOf(line.name)) {
             expectation.pieceDigests.insert(line.name, line.digest);
             listedPieces.append(line.name);
@@ -124,11 +126,11 @@ SidecarExpectation expectationOf(const PieceSet& set, const QString& sidecarName
     for (const QString& piece : present)
         if (!expectation.pieceDigests.contains(piece))
             expectation.problems.append(QStringLiteral("Teil ") + piece + QStringLiteral(" steht nicht in ")
-                                        + sidecarName);
+                                        + checksumFileName);
     if (wholeLines.isEmpty())
-        expectation.problems.append(sidecarName + QStringLiteral(" nennt keine ganze Datei"));
+        expectation.problems.append(checksumFileName + QStringLiteral(" nennt keine ganze Datei"));
     else if (wholeLines.size() > 1)
-        expectation.problems.append(sidecarName + QStringLiteral(" nennt mehr als eine ganze Datei"));
+        expectation.problems.append(checksumFileName + QStringLiteral(" nennt mehr als eine ganze Datei"));
     else
         expectation.whole = wholeLines.first();
     return expectation;
@@ -204,19 +206,19 @@ Joining wholeSetOf(const QString& piece)
 
 class Commands {
 public:
-    Commands(const Invocation& invocation, Console& console) : invocation_(invocation), console_(console) {}
+    Commands(const Invocation& invocation, CommandOutput& output) : invocation_(invocation), output_(output) {}
 
     void split();
     void merge();
     void verify();
 
 private:
-    void report(const QString& text) { console_.report(text); }
-    void warn(const QString& message) { console_.complain(ProgramName + QStringLiteral(": Achtung: ") + message); }
+    void report(const QString& text) { output_.report(text); }
+    void warn(const QString& message) { output_.complain(ProgramName + QStringLiteral(": Achtung: ") + message); }
 
     void checkSplitOutputs(const QString& name, std::int64_t sourceSize, std::int32_t blockSize);
     void cut(const QString& name, std::int64_t sourceSize, std::int32_t blockSize);
-    void writeSidecar(const QString& sidecarName, const QStringList& pieces, const Checksummer::Digests& digests,
+    void writeSidecar(const QString& checksumFileName, const QStringList& pieces, const Checksummer::Digests& digests,
                       const QString& sourceName);
     QStringList namesBeside(const PathParts& first) const;
     Joining whatToJoin(const QStringList& names);
@@ -226,7 +228,7 @@ private:
     void join(const Joining& joining, const QString& target, const std::optional<SidecarExpectation>& expectation);
 
     const Invocation& invocation_;
-    Console& console_;
+    CommandOutput& output_;
 };
 
 // A piece of an earlier split that the new one does not overwrite would
@@ -249,22 +251,23 @@ void Commands::checkSplitOutputs(const QString& name, std::int64_t sourceSize, s
     for (std::int64_t counter = 0; counter < pieceNames.count; ++counter)
         if (const QString piece = pieceNames.name(counter); fileExists(piece))
             throw Refusal(OverwriteRefusal(piece));
-    if (const QString sidecarName = SidecarName(pieceNames.stem); invocation_.checksum && fileExists(sidecarName))
-        throw Refusal(OverwriteRefusal(sidecarName));
+    if (const QString checksumFileName = ChecksumFileName(pieceNames.stem);
+        invocation_.checksum && fileExists(checksumFileName))
+        throw Refusal(OverwriteRefusal(checksumFileName));
 }
 
 // One line per piece, then the whole source's.
-void Commands::writeSidecar(const QString& sidecarName, const QStringList& pieces, const Checksummer::Digests& digests,
-                            const QString& sourceName)
+void Commands::writeSidecar(const QString& checksumFileName, const QStringList& pieces,
+                            const Checksummer::Digests& digests, const QString& sourceName)
 {
     QList<ChecksumLine> lines;
     for (qsizetype i = 0; i < pieces.size(); ++i)
         lines.append({digests.pieces[i], pieces[i]});
     lines.append({digests.whole, sourceName});
     try {
-        writeWholeFile(sidecarName, FormatChecksumLines(lines), invocation_.force);
+        writeWholeFile(checksumFileName, FormatChecksumLines(lines), invocation_.force);
     } catch (const IoError& error) {
-        throw Refusal(sidecarName + QStringLiteral(": ") + error.message());
+        throw Refusal(checksumFileName + QStringLiteral(": ") + error.message());
     }
 }
 
@@ -291,8 +294,8 @@ void Commands::split()
 // has written, and its checksum file: no part of a set is left.
 void Commands::cut(const QString& name, std::int64_t sourceSize, std::int32_t blockSize)
 {
-    CopyWatch watch(console_, sourceSize, invocation_.checksum ? CopyWatch::Hashing::On : CopyWatch::Hashing::Off);
-    const QString sidecarName = SidecarName(PieceBaseName(name));
+    CopyWatch watch(output_, sourceSize, invocation_.checksum ? CopyWatch::Hashing::On : CopyWatch::Hashing::Off);
+    const QString checksumFileName = ChecksumFileName(PieceBaseName(name));
     bool sidecarWritten = false;
     try {
         const SplitRun run = RunSplit(name, blockSize, invocation_.force, watch);
@@ -302,9 +305,9 @@ void Commands::cut(const QString& name, std::int64_t sourceSize, std::int32_t bl
         QString summary = name + QStringLiteral(" -> ") + rangeText(pieces) + QStringLiteral(" (")
             + counted(pieces.size(), QStringLiteral("Teil"), QStringLiteral("Teile")) + u')';
         if (invocation_.checksum) {
-            writeSidecar(sidecarName, pieces, watch.digests(), name);
+            writeSidecar(checksumFileName, pieces, watch.digests(), name);
             sidecarWritten = true;
-            summary += QStringLiteral(", Prüfsummen in ") + sidecarName;
+            summary += QStringLiteral(", Prüfsummen in ") + checksumFileName;
         }
         // A stop that comes at the very end still undoes the whole run.
         ThrowIfInterrupted();
@@ -314,7 +317,7 @@ void Commands::cut(const QString& name, std::int64_t sourceSize, std::int32_t bl
         watch.endProgress();
         QStringList written = watch.piecesStarted();
         if (sidecarWritten)
-            written.append(sidecarName);
+            written.append(checksumFileName);
         const QStringList staying = removeWritten(written);
         const QString removed =
             staying.isEmpty() ? QStringLiteral("die Teile dieses Laufs sind entfernt, ") : QString();
@@ -383,14 +386,14 @@ std::optional<SidecarExpectation> Commands::expectationToVerify(const Joining& j
         warn(QStringLiteral("die Dateien sind kein Satz von Teilen - nicht geprüft"));
         return std::nullopt;
     }
-    const QString sidecarName = SidecarName(joining.set->stem);
-    if (!fileExists(sidecarName)) {
-        warn(sidecarName + QStringLiteral(" fehlt - nicht geprüft"));
+    const QString checksumFileName = ChecksumFileName(joining.set->stem);
+    if (!fileExists(checksumFileName)) {
+        warn(checksumFileName + QStringLiteral(" fehlt - nicht geprüft"));
         return std::nullopt;
     }
     if (joining.problem)
         throw Refusal(QStringLiteral("--verify prüft nur einen ganzen Satz"), exitstatus::NotWhole);
-    SidecarExpectation expectation = expectationOf(*joining.set, sidecarName);
+    SidecarExpectation expectation = expectationOf(*joining.set, checksumFileName);
     if (!expectation.problems.isEmpty())
         throw Refusal(expectation.problems, exitstatus::NotWhole);
     return expectation;
@@ -401,7 +404,7 @@ std::optional<SidecarExpectation> Commands::expectationToVerify(const Joining& j
 QStringList Commands::checkAgainstSidecar(const QStringList& names, std::int64_t bytes,
                                           const SidecarExpectation& expectation)
 {
-    CopyWatch watch(console_, bytes, CopyWatch::Hashing::On);
+    CopyWatch watch(output_, bytes, CopyWatch::Hashing::On);
     ReadFiles(names, watch);
     QStringList problems = digestProblems(names, watch.digests(), expectation);
     watch.endProgress();
@@ -446,7 +449,7 @@ void Commands::merge()
 void Commands::join(const Joining& joining, const QString& target, const std::optional<SidecarExpectation>& expectation)
 {
     const QStringList& names = joining.names;
-    CopyWatch watch(console_, joining.bytes, expectation ? CopyWatch::Hashing::On : CopyWatch::Hashing::Off);
+    CopyWatch watch(output_, joining.bytes, expectation ? CopyWatch::Hashing::On : CopyWatch::Hashing::Off);
     try {
         const MergeRun run = RunMerge(names, invocation_.force, watch);
         if (!run.completed)
@@ -486,15 +489,15 @@ void Commands::verify()
         throw Refusal(whole.problem->text(), exitstatus::NotWhole);
     const PieceSet& set = *whole.set;
     const QStringList& names = whole.names;
-    const QString sidecarName = SidecarName(set.stem);
+    const QString checksumFileName = ChecksumFileName(set.stem);
     const QString summary = QStringLiteral("Satz ") + rangeText(names) + QStringLiteral(" vollständig (")
         + counted(names.size(), QStringLiteral("Teil"), QStringLiteral("Teile")) + u')';
-    if (!fileExists(sidecarName)) {
-        report(summary + QStringLiteral(", ") + sidecarName + QStringLiteral(" fehlt - Prüfsummen nicht geprüft"));
+    if (!fileExists(checksumFileName)) {
+        report(summary + QStringLiteral(", ") + checksumFileName + QStringLiteral(" fehlt - Prüfsummen nicht geprüft"));
         return;
     }
     try {
-        const SidecarExpectation expectation = expectationOf(set, sidecarName);
+        const SidecarExpectation expectation = expectationOf(set, checksumFileName);
         if (!expectation.problems.isEmpty())
             throw Refusal(expectation.problems, exitstatus::NotWhole);
         if (const QStringList problems = checkAgainstSidecar(names, whole.bytes, expectation); !problems.isEmpty())
@@ -502,24 +505,24 @@ void Commands::verify()
     } catch (const Interrupted&) {
         throw Refusal(QStringLiteral("Prüfen abgebrochen"), exitstatus::Interrupted);
     } catch (const IoError& error) {
-        throw Refusal(sidecarName + QStringLiteral(": ") + error.message());
+        throw Refusal(checksumFileName + QStringLiteral(": ") + error.message());
     }
     report(summary + QStringLiteral(", Prüfsummen stimmen"));
 }
 
 } // namespace
 
-int RunCommandLine(const QStringList& arguments, Console& console)
+int RunCommandLine(const QStringList& arguments, CommandOutput& output)
 {
     const auto complain = [&](const QString& message) {
-        console.complain(ProgramName + QStringLiteral(": ") + message);
+        output.complain(ProgramName + QStringLiteral(": ") + message);
     };
     try {
         const Invocation invocation = ParseCommandLine(arguments);
-        Commands commands(invocation, console);
+        Commands commands(invocation, output);
         switch (invocation.command) {
         case Invocation::Command::Help:
-            console.report(HelpText());
+            output.report(HelpText());
             break;
         case Invocation::Command::Split:
             commands.split();
@@ -534,7 +537,7 @@ int RunCommandLine(const QStringList& arguments, Console& console)
         return exitstatus::Success;
     } catch (const UsageError& error) {
         complain(error.message());
-        console.complain(QStringLiteral("Hilfe: teilomat-cli --help"));
+        output.complain(QStringLiteral("Hilfe: teilomat-cli --help"));
         return exitstatus::Usage;
     } catch (const Refusal& refusal) {
         for (const QString& message : refusal.messages())

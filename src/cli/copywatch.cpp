@@ -1,7 +1,7 @@
 #include "copywatch.h"
 
-#include "platform/console.h"
 #include "platform/file.h"
+#include "platform/stopsignals.h"
 
 #include <memory>
 
@@ -15,7 +15,7 @@ void ThrowIfInterrupted()
         throw Interrupted();
 }
 
-CopyWatch::CopyWatch(Console& console, std::int64_t totalBytes, Hashing hashing) : progress_(console, totalBytes)
+CopyWatch::CopyWatch(CommandOutput& output, std::int64_t totalBytes, Hashing hashing) : progress_(output, totalBytes)
 {
     if (hashing == Hashing::On)
         checksummer_.emplace();

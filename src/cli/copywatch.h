@@ -12,7 +12,7 @@
 
 namespace teilomat {
 
-class Console;
+class CommandOutput;
 
 // Raised when Ctrl+C or SIGTERM has asked the work to stop.
 class Interrupted : public Error {
@@ -31,7 +31,7 @@ class CopyWatch : public CopyObserver {
 public:
     enum class Hashing { Off, On };
 
-    CopyWatch(Console& console, std::int64_t totalBytes, Hashing hashing);
+    CopyWatch(CommandOutput& output, std::int64_t totalBytes, Hashing hashing);
 
     void pieceStarted(const QString& name) override;
     void bytesCopied(const char* data, std::int64_t count) override;

@@ -2,9 +2,10 @@
 // HelpText() in commandline.cpp or run teilomat-cli --help.
 
 #include "commands.h"
-#include "platform/console.h"
+#include "output.h"
 #include "platform/filename.h"
 #include "platform/filesystem.h"
+#include "platform/stopsignals.h"
 
 #include <cstdio>
 
@@ -13,7 +14,7 @@ namespace {
 // Reports on standard output, problems on standard error, and the progress
 // line on standard error only when that is a terminal: one line, rewritten
 // in place, and blanked before any other text.
-class StandardConsole : public teilomat::Console {
+class StandardOutput : public teilomat::CommandOutput {
 public:
     void report(const QString& text) override { print(stdout, text); }
     void complain(const QString& text) override { print(stderr, text); }
@@ -79,6 +80,6 @@ int main(int argc, char* argv[])
 {
     teilomat::ignoreFileSizeLimitSignal();
     teilomat::catchStopSignals();
-    StandardConsole console;
-    return teilomat::RunCommandLine(argumentsOf(argc, argv), console);
+    StandardOutput output;
+    return teilomat::RunCommandLine(argumentsOf(argc, argv), output);
 }

@@ -1,6 +1,6 @@
 #include "progress.h"
 
-#include "commands.h"
+#include "output.h"
 
 #include <cmath>
 
@@ -53,8 +53,8 @@ QString ProgressText(std::int64_t done, std::int64_t total, double elapsedSecond
     return text;
 }
 
-Progress::Progress(Console& console, std::int64_t totalBytes)
-    : console_(console), total_(totalBytes), start_(Clock::now()), lastShown_(start_)
+Progress::Progress(CommandOutput& output, std::int64_t totalBytes)
+    : output_(output), total_(totalBytes), start_(Clock::now()), lastShown_(start_)
 {
 }
 
@@ -71,13 +71,13 @@ void Progress::advance(std::int64_t bytes)
         return;
     lastShown_ = now;
     shown_ = true;
-    console_.showProgress(ProgressText(done_, total_, std::chrono::duration<double>(now - start_).count()));
+    output_.showProgress(ProgressText(done_, total_, std::chrono::duration<double>(now - start_).count()));
 }
 
 void Progress::end()
 {
     if (shown_)
-        console_.showProgress(QString());
+        output_.showProgress(QString());
     shown_ = false;
 }
 

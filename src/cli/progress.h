@@ -7,7 +7,7 @@
 
 namespace teilomat {
 
-class Console;
+class CommandOutput;
 
 // The progress of long work in one line: "412,3 MiB von 1,0 GiB (40 %),
 // 164,9 MiB/s, noch 0:04". The rate and the time left appear once time
@@ -16,12 +16,12 @@ class Console;
 QString ProgressText(std::int64_t done, std::int64_t total, double elapsedSeconds);
 
 // Counts the bytes of long work and shows their ProgressText through the
-// console at most ten times a second, the first time after a tenth of a
+// output at most ten times a second, the first time after a tenth of a
 // second, so short work shows nothing. end(), or the destructor, takes
 // the line away again.
 class Progress {
 public:
-    Progress(Console& console, std::int64_t totalBytes);
+    Progress(CommandOutput& output, std::int64_t totalBytes);
     ~Progress();
     Progress(const Progress&) = delete;
     Progress& operator=(const Progress&) = delete;
@@ -32,7 +32,7 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
 
-    Console& console_;
+    CommandOutput& output_;
     const std::int64_t total_;
     std::int64_t done_ = 0;
     const Clock::time_point start_;

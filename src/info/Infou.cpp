@@ -1,10 +1,10 @@
 #include "info/Infou.h"
 
+#include "gui/fonts.h"
 #include "info/eyes.h"
 #include "info/linklabel.h"
 #include "info/memolines.h"
 #include "platform/error.h"
-#include "platform/gui/fonts.h"
 #include "platform/interaction.h"
 #include "resources/resources.h"
 

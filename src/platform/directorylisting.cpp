@@ -1,7 +1,7 @@
 #include "directorylisting.h"
 
 #include "directoryhandle.h"
-#include "faultinjection.h"
+#include "faultseam.h"
 #include "filename.h"
 
 #include <algorithm>

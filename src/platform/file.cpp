@@ -1,7 +1,7 @@
 #include "file.h"
 
 #include "error.h"
-#include "faultinjection.h"
+#include "faultseam.h"
 #include "filesystem.h"
 #include "statinfo.h"
 
@@ -260,7 +260,7 @@ void File::flushToDisk()
     if (::fsync(descriptor_) != 0)
         raiseErrno();
     if (faultinjection::recording())
-        faultinjection::record(faultinjection::Event::Kind::FileFlushed, identityOf(statusOf(descriptor_)));
+        faultinjection::record(faultinjection::EventKind::FileFlushed, identityOf(statusOf(descriptor_)));
 }
 
 void File::close()

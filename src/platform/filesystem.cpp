@@ -1,7 +1,7 @@
 #include "filesystem.h"
 
 #include "error.h"
-#include "faultinjection.h"
+#include "faultseam.h"
 #include "file.h"
 #include "filename.h"
 #include "statinfo.h"
@@ -74,7 +74,7 @@ DeletionResult removeName(const QString& path, const std::optional<FileIdentity>
         return DeletionResult::ReadOnly;
     if (::unlink(native.constData()) != 0)
         return DeletionResult::Failed;
-    faultinjection::record(faultinjection::Event::Kind::Deleted, identityOf(name));
+    faultinjection::record(faultinjection::EventKind::Deleted, identityOf(name));
     return DeletionResult::Deleted;
 }
 
@@ -228,7 +228,7 @@ void fillAndFlush(int descriptor, const std::optional<struct stat>& old, const Q
     if (faultinjection::recording()) {
         struct stat info {};
         if (::fstat(descriptor, &info) == 0)
-            faultinjection::record(faultinjection::Event::Kind::FileFlushed, identityOf(info));
+            faultinjection::record(faultinjection::EventKind::FileFlushed, identityOf(info));
     }
 }
 
@@ -391,7 +391,7 @@ void flushDirectoryOf(const QString& path)
     const DirectoryHandle directory(directoryOf(path));
     directory.flushToDisk();
     if (faultinjection::recording())
-        faultinjection::record(faultinjection::Event::Kind::DirectoryFlushed, directory.identity());
+        faultinjection::record(faultinjection::EventKind::DirectoryFlushed, directory.identity());
 }
 
 void flushAllFileSystems()

@@ -1,8 +1,8 @@
 #include "blockfiles/merge.h"
 #include "blockfiles/split.h"
 #include "platform/error.h"
-#include "platform/faultinjection.h"
 #include "platform/filesystem.h"
+#include "platform/testing/faultinjection.h"
 
 #include "fakes.h"
 #include "support/testkit.h"

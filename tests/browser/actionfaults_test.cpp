@@ -6,8 +6,8 @@
 // not whole has been reported.
 #include "windowfixture.h"
 
-#include "platform/faultinjection.h"
 #include "platform/filesystem.h"
+#include "platform/testing/faultinjection.h"
 
 #include <QDir>
 #include <QFileInfo>

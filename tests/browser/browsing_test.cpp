@@ -2,10 +2,10 @@
 // selection summary, the filter and the block-size choice.
 #include "windowfixture.h"
 
+#include "gui/directorytree.h"
+#include "gui/drivebox.h"
 #include "platform/filename.h"
 #include "platform/filesystem.h"
-#include "platform/gui/directorytree.h"
-#include "platform/gui/drivebox.h"
 #include "platform/testing/systemaids.h"
 
 #include <QAbstractButton>

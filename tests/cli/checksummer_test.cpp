@@ -1,5 +1,5 @@
+#include "checksums/sha256.h"
 #include "cli/checksummer.h"
-#include "cli/sha256.h"
 
 #include "support/testkit.h"
 

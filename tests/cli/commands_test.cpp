@@ -1,6 +1,7 @@
+#include "checksums/sha256.h"
 #include "cli/commands.h"
 #include "cli/exitstatus.h"
-#include "cli/sha256.h"
+#include "cli/output.h"
 
 #include "support/testkit.h"
 
@@ -15,7 +16,7 @@ namespace {
 
 using namespace testkit;
 
-class RecordingConsole : public Console {
+class RecordingOutput : public CommandOutput {
 public:
     void report(const QString& text) override { out += text + u'\n'; }
     void complain(const QString& text) override { err += text + u'\n'; }
@@ -38,11 +39,11 @@ class CommandsTest : public TempDirTest {
 protected:
     Result run(const QStringList& arguments)
     {
-        RecordingConsole console;
+        RecordingOutput output;
         const QString before = QDir::currentPath();
-        const int status = RunCommandLine(arguments, console);
+        const int status = RunCommandLine(arguments, output);
         EXPECT_EQ(QDir::currentPath(), before) << "the command left the current directory changed";
-        return {status, console.out, console.err};
+        return {status, output.out, output.err};
     }
 
     // v.bin, cut into Pieces with v-bin.sha256; v.bin itself moved away.

@@ -2,8 +2,8 @@
 
 #include "blockfiles/blocksize.h"
 #include "platform/error.h"
-#include "platform/faultinjection.h"
 #include "platform/filename.h"
+#include "platform/testing/faultinjection.h"
 
 #include "support/testkit.h"
 

@@ -1,9 +1,9 @@
 #include "platform/directorylisting.h"
 #include "platform/error.h"
-#include "platform/faultinjection.h"
 #include "platform/file.h"
 #include "platform/filename.h"
 #include "platform/filesystem.h"
+#include "platform/testing/faultinjection.h"
 
 #include "platform/testing/systemaids.h"
 #include "support/testkit.h"

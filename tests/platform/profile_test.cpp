@@ -1,7 +1,7 @@
 #include "platform/error.h"
-#include "platform/faultinjection.h"
 #include "platform/filename.h"
 #include "platform/profile.h"
+#include "platform/testing/faultinjection.h"
 
 #include "platform/testing/systemaids.h"
 #include "support/testkit.h"

@@ -1,9 +1,9 @@
 #include "settings/settings.h"
 
 #include "platform/error.h"
-#include "platform/faultinjection.h"
 #include "platform/filename.h"
 #include "platform/filesystem.h"
+#include "platform/testing/faultinjection.h"
 
 #include "support/testkit.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/gui/dialogs.h"
+#include "gui/dialogs.h"
 
 #include <QString>
 #include <QStringList>

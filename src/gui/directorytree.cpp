@@ -1,10 +1,10 @@
 #include "directorytree.h"
 
+#include "gui/wholelines.h"
 #include "platform/directoryhandle.h"
 #include "platform/directorylisting.h"
 #include "platform/error.h"
 #include "platform/filesystem.h"
-#include "platform/gui/wholelines.h"
 
 #include <QKeyEvent>
 #include <QStyle>

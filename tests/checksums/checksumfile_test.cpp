@@ -1,6 +1,6 @@
-#include "cli/sha256.h"
-#include "cli/sidecar.h"
+#include "checksums/checksumfile.h"
 
+#include "checksums/sha256.h"
 #include "platform/error.h"
 #include "support/testkit.h"
 
@@ -26,17 +26,17 @@ QByteArray runTool(const QString& program, const QStringList& arguments, int* ex
     return process.readAllStandardOutput() + process.readAllStandardError();
 }
 
-TEST(SidecarTest, EscapesNamesAsSha256sum)
+TEST(ChecksumFileTest, EscapesNamesAsSha256sum)
 {
     const QByteArray digest = Sha256::of("abc");
     const QByteArray hex = digest.toHex();
     EXPECT_EQ(FormatChecksumLines({{digest, u8("Video-mpg.s0")}, {digest, u8("Video.mpg")}}),
               hex + "  Video-mpg.s0\n" + hex + "  Video.mpg\n");
     EXPECT_EQ(FormatChecksumLines({{digest, u8("a\\b\nc\rd")}}), "\\" + hex + "  a\\\\b\\nc\\rd\n");
-    EXPECT_EQ(SidecarName(u8("Video-mpg")), u8("Video-mpg.sha256"));
+    EXPECT_EQ(ChecksumFileName(u8("Video-mpg")), u8("Video-mpg.sha256"));
 }
 
-TEST(SidecarTest, ReadsEveryFormThatSha256sumAccepts)
+TEST(ChecksumFileTest, ReadsEveryFormThatSha256sumAccepts)
 {
     const QByteArray hex = Sha256::of("abc").toHex();
     const QByteArray text = hex + "  a.s0\n" // text mode
@@ -55,7 +55,7 @@ TEST(SidecarTest, ReadsEveryFormThatSha256sumAccepts)
                                    {digest, u8(" spaced")}}));
 }
 
-TEST(SidecarTest, NamesTheFirstLineThatIsNoChecksumLine)
+TEST(ChecksumFileTest, NamesTheFirstLineThatIsNoChecksumLine)
 {
     const QByteArray hex = Sha256::of("abc").toHex();
     const struct {
@@ -78,11 +78,11 @@ TEST(SidecarTest, NamesTheFirstLineThatIsNoChecksumLine)
     }
 }
 
-class SidecarWithSha256sumTest : public TempDirTest {};
+class ChecksumFileWithSha256sumTest : public TempDirTest {};
 
 // The lines that we write pass sha256sum -c, and what sha256sum writes we
 // read back, for names that need escaping as well.
-TEST_F(SidecarWithSha256sumTest, AgreesWithTheRealTool)
+TEST_F(ChecksumFileWithSha256sumTest, AgreesWithTheRealTool)
 {
     QList<ChecksumLine> lines;
     QStringList names;

@@ -1,4 +1,4 @@
-#include "console.h"
+#include "stopsignals.h"
 
 #include <csignal>
 #include <unistd.h>

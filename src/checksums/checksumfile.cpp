@@ -1,4 +1,4 @@
-#include "sidecar.h"
+#include "checksumfile.h"
 
 #include "platform/error.h"
 #include "platform/file.h"
@@ -85,7 +85,7 @@ std::optional<ChecksumLine> parseLine(QByteArray line)
 
 } // namespace
 
-QString SidecarName(const QString& stem)
+QString ChecksumFileName(const QString& stem)
 {
     return stem + QStringLiteral(".sha256");
 }
@@ -104,7 +104,7 @@ QByteArray FormatChecksumLines(const QList<ChecksumLine>& lines)
     return text;
 }
 
-QList<ChecksumLine> ParseChecksumLines(const QByteArray& text, const QString& sidecarName)
+QList<ChecksumLine> ParseChecksumLines(const QByteArray& text, const QString& checksumFileName)
 {
     QList<ChecksumLine> lines;
     const QList<QByteArray> rawLines = text.split('\n');
@@ -117,21 +117,22 @@ QList<ChecksumLine> ParseChecksumLines(const QByteArray& text, const QString& si
             continue;
         const std::optional<ChecksumLine> parsed = parseLine(line);
         if (!parsed)
-            throw Error(QStringLiteral("Zeile %1 von %2 ist keine Prüfsummenzeile").arg(index + 1).arg(sidecarName));
+            throw Error(
+                QStringLiteral("Zeile %1 von %2 ist keine Prüfsummenzeile").arg(index + 1).arg(checksumFileName));
         lines.append(*parsed);
     }
     return lines;
 }
 
-QList<ChecksumLine> ReadChecksumFile(const QString& sidecarName)
+QList<ChecksumLine> ReadChecksumFile(const QString& checksumFileName)
 {
-    File file = File::openReadOnly(sidecarName);
+    File file = File::openReadOnly(checksumFileName);
     QByteArray text;
     char buffer[65536];
     while (const std::int64_t got = file.read(buffer, sizeof buffer))
         text.append(buffer, got);
     file.close();
-    return ParseChecksumLines(text, sidecarName);
+    return ParseChecksumLines(text, checksumFileName);
 }
 
 } // namespace teilomat

@@ -1,11 +1,11 @@
 // The desktop pieces under the window: title, message boxes, error report,
 // shell, drive box and directory tree.
+#include "gui/desktopshell.h"
+#include "gui/dialogs.h"
+#include "gui/directorytree.h"
+#include "gui/drivebox.h"
 #include "platform/error.h"
 #include "platform/filename.h"
-#include "platform/gui/desktopshell.h"
-#include "platform/gui/dialogs.h"
-#include "platform/gui/directorytree.h"
-#include "platform/gui/drivebox.h"
 #include "support/testkit.h"
 
 #include <QAbstractButton>

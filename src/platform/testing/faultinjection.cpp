@@ -1,6 +1,6 @@
 #include "faultinjection.h"
 
-#include "error.h"
+#include "platform/error.h"
 
 namespace teilomat::faultinjection {
 namespace {
@@ -83,7 +83,7 @@ bool recording() noexcept
     return isRecording;
 }
 
-void record(Event::Kind kind, const FileIdentity& file) noexcept
+void record(EventKind kind, const FileIdentity& file) noexcept
 {
     if (!isRecording)
         return;

@@ -1,12 +1,15 @@
 #pragma once
 
-#include "filesystem.h"
+#include "platform/faultseam.h"
+#include "platform/fileidentity.h"
 
 #include <vector>
 
 namespace teilomat::faultinjection {
 
-// Test seam of the file layer. Every file operation counts as one step:
+// The tests' side of the file layer's fault seam (platform/faultseam.h),
+// present only in the platform library's test variant, which every test
+// links. Every file operation counts as one step:
 // open, create, read, write, copy, size, position, close, flush of a file,
 // flush of a directory, delete, existence and identity tests, move, reading
 // a directory listing and changing the current directory. Replacing a
@@ -27,20 +30,10 @@ void disarm();
 // Steps counted since the last arm() or disarm().
 long stepsCounted();
 
-// Called by the file layer at the start of each operation; raises the
-// injected IoError when this step fails.
-void countStep();
-// The same for operations that never raise: returns the errno with which
-// this step fails, or 0.
-int countQuietStep() noexcept;
-// The same for a write (write or copy): raises like countStep, and returns
-// true when this write is to store only part of its bytes.
-bool countWriteStep();
-
 // The ordered log of what made data durable or removed it, so that tests
 // can check that no source goes before what replaces it is on the device.
 struct Event {
-    enum class Kind { FileFlushed, DirectoryFlushed, Deleted };
+    using Kind = EventKind;
     Kind kind;
     FileIdentity file; // the file flushed or deleted, or the directory flushed
     bool operator==(const Event&) const = default;
@@ -49,9 +42,6 @@ struct Event {
 // Empties the log and records from now on, until stopRecording().
 void startRecording();
 void stopRecording();
-bool recording() noexcept;
-// Adds an event while recording; called by the file layer.
-void record(Event::Kind kind, const FileIdentity& file) noexcept;
 const std::vector<Event>& recordedEvents();
 
 } // namespace teilomat::faultinjection

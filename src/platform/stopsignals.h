@@ -2,8 +2,8 @@
 
 namespace teilomat {
 
-// The process's side of a console program: its stop signals and where its
-// standard error goes.
+// The process's side of a command-line program: its stop signals and
+// whether its standard error is a terminal.
 
 // Takes Ctrl+C (SIGINT) and SIGTERM as a request to stop. Once this has
 // run, either signal only sets a flag, which long work asks for between
