@@ -17,11 +17,20 @@ constexpr std::int32_t FloppyBlockSize = 1457644;
 // the block size less one step, so block sizes up to one step are refused.
 constexpr std::int32_t ReadBlockSize = 1024;
 
+// The smallest block size a split takes: its fill limit is 1 byte.
+constexpr std::int32_t SmallestBlockSize = ReadBlockSize + 1;
+
+// True when a split can cut pieces of this block size.
+constexpr bool IsUsableBlockSize(std::int32_t blockSize)
+{
+    return blockSize >= SmallestBlockSize;
+}
+
 // The piece fill rule. A split fills a piece step by step while it holds
 // less than the fill limit, block size − 1024, so every piece but the last
 // holds 1024 × ceil((block size − 1024) / 1024) bytes, the piece size, and
-// a source takes ceil(size / piece size) pieces. The block size must exceed
-// ReadBlockSize.
+// a source takes ceil(size / piece size) pieces. The block size must be
+// usable (IsUsableBlockSize).
 std::int64_t PieceFillLimit(std::int32_t blockSize);
 std::int64_t PieceSize(std::int32_t blockSize);
 std::int64_t PieceCount(std::int64_t sourceSize, std::int32_t blockSize);

@@ -2,16 +2,14 @@
 
 #include <QString>
 
-#include <optional>
-
 namespace teilomat {
 
-// The question that a split and a merge ask before they replace a file that
-// is there: "Datei <name> existiert. Überschreiben?".
-QString OverwriteQuestion(const QString& name);
-
-// The file that an overwrite question asks about; nothing for any other
-// question. For those who answer in other words, such as the command line.
-std::optional<QString> FileOfOverwriteQuestion(const QString& question);
+// Whether a file that is there may be replaced: the window asks the user,
+// the command line answers from its options.
+class OverwriteConsent {
+public:
+    virtual ~OverwriteConsent() = default;
+    virtual bool mayOverwrite(const QString& name) = 0;
+};
 
 } // namespace teilomat

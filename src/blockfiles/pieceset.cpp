@@ -76,22 +76,6 @@ std::optional<PieceSet> FindPieceSet(const QString& piece, const QStringList& di
     return set;
 }
 
-QString SetProblem::text() const
-{
-    const QString piece = QStringLiteral("Teil ") + name;
-    switch (kind) {
-    case Kind::Missing:
-        return piece + QStringLiteral(" fehlt");
-    case Kind::TooShort:
-        return piece + QStringLiteral(" ist zu kurz");
-    case Kind::TooLong:
-        return piece + QStringLiteral(" ist zu lang");
-    case Kind::Empty:
-        return piece + QStringLiteral(" ist leer");
-    }
-    return {};
-}
-
 std::optional<SetProblem> FirstSetProblem(const PieceSet& set, const QList<std::optional<std::int64_t>>& sizes,
                                           SizeRule rule)
 {

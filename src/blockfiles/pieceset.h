@@ -55,15 +55,12 @@ struct PieceSet {
 // writes.
 std::optional<PieceSet> FindPieceSet(const QString& piece, const QStringList& directoryNames);
 
-// What stops a set from joining back into a whole file.
+// What stops a set from joining back into a whole file, as a value; the
+// window and the command line each make their own words of it.
 struct SetProblem {
     enum class Kind { Missing, TooShort, TooLong, Empty };
     Kind kind;
     QString name; // the piece that is missing or does not fit
-
-    // "Teil <name> fehlt", "Teil <name> ist zu kurz", "Teil <name> ist zu
-    // lang" or "Teil <name> ist leer".
-    QString text() const;
     bool operator==(const SetProblem&) const = default;
 };
 

@@ -1,124 +1,104 @@
 #include "split.h"
 
 #include "blocksize.h"
-#include "overwrite.h"
-#include "piecenames.h"
-#include "platform/error.h"
+#include "cutting.h"
+#include "platform/directoryhandle.h"
 #include "platform/file.h"
 #include "platform/filesystem.h"
 
-#include <algorithm>
 #include <map>
-#include <optional>
 #include <utility>
 
 namespace teilomat {
 namespace {
-
-// Copies exactly `bytes` from the source's position into the piece. A
-// source that ends before is an error: the piece would be shorter than the
-// split has promised for it.
-void copyPiece(File& source, File& piece, std::int64_t bytes, CopyObserver* observer)
-{
-    std::int64_t filled = 0;
-    while (filled < bytes) {
-        const CopyResult step = source.copyTo(piece, bytes - filled);
-        if (step.targetFellShort)
-            throw IoError(ioerror::DiskFull);
-        if (step.copied == 0)
-            throw IoError(ioerror::ReadBeyondEnd);
-        if (observer)
-            observer->bytesCopied(step.bytes, step.copied);
-        filled += step.copied;
-    }
-}
 
 // Why creating the pieces would destroy data, or nothing. A piece name
 // that is another name (hard or symbolic link) of the source would empty
 // the source; two piece names of one file would leave only the later piece
 // in it, and the set would no longer join back. Checked before any piece
 // is created.
-std::optional<QString> sharedPieceFile(const SplitPieceNames& pieceNames, const FileIdentity& sourceIdentity)
+std::optional<Stop> sharedPieceFile(const DirectoryHandle& directory, const SplitPieceNames& pieceNames,
+                                    const FileIdentity& sourceIdentity)
 {
     std::map<std::pair<std::uint64_t, std::uint64_t>, QString> existingPieces;
     for (std::int64_t counter = 0; counter < pieceNames.count; ++counter) {
         const QString pieceName = pieceNames.name(counter);
-        const std::optional<FileIdentity> identity = fileIdentity(pieceName);
+        const std::optional<FileIdentity> identity = fileIdentity(directory, pieceName);
         if (!identity)
             continue;
         if (identity == sourceIdentity)
-            return QStringLiteral("Datei ") + pieceName + QStringLiteral(" ist die Quelldatei selbst - Ende");
+            return Stop{StopReason::PieceIsSource, pieceName, {}};
         const auto [earlier, isNew] = existingPieces.try_emplace({identity->device, identity->inode}, pieceName);
         if (!isNew)
-            return QStringLiteral("Datei ") + pieceName + QStringLiteral(" ist dieselbe Datei wie ") + earlier->second
-                + QStringLiteral(" - Ende");
+            return Stop{StopReason::PiecesShareFile, pieceName, earlier->second};
     }
     return std::nullopt;
 }
 
+// Creates each piece under its name once it is announced and, where asked,
+// agreed to; remembers the piece that was refused.
+class NamedPieces : public PieceSink {
+public:
+    NamedPieces(const DirectoryHandle& directory, const SplitRequest& request, SplitFeedback& feedback)
+        : directory_(directory), request_(request), feedback_(feedback)
+    {
+    }
+
+    std::optional<File> createPiece(std::int64_t, const QString& name) override
+    {
+        feedback_.pieceAnnounced(request_.name, name);
+        if (request_.askBeforeOverwriting && fileExists(directory_, name) && !feedback_.mayOverwrite(name)) {
+            refused_ = name;
+            return std::nullopt;
+        }
+        return File::create(directory_, name);
+    }
+
+    const QString& refused() const { return refused_; }
+
+private:
+    const DirectoryHandle& directory_;
+    const SplitRequest& request_;
+    SplitFeedback& feedback_;
+    QString refused_;
+};
+
 } // namespace
 
-SplitOutcome SplitFile(const QString& name, SplitControls& controls, StatusLine& status, QuestionBox& questions,
-                       Durability durability, CopyObserver* observer)
+SplitOutcome SplitFile(const DirectoryHandle& directory, const SplitRequest& request, SplitFeedback& feedback,
+                       CopyObserver* observer)
 {
-    const std::int32_t blockSize = controls.blockSize();
-    if (blockSize <= ReadBlockSize) {
-        status.setText(QStringLiteral("Blockgröße zu klein (<1024 Bytes) - Ende"));
-        return {SplitResult::StoppedEarly, {}, {}};
-    }
+    if (!IsUsableBlockSize(request.blockSize))
+        return {Stop{StopReason::BlockSizeTooSmall, {}, {}}, {}};
 
-    File source = File::openExisting(name);
-    SplitOutcome outcome{SplitResult::StoppedEarly, source.identity(), {}};
-    const auto abortWith = [&](const QString& problem) {
-        status.setText(problem);
-        source.close();
-        outcome.result = SplitResult::Aborted;
-        outcome.problem = problem;
-        return outcome;
-    };
+    File source = File::openExisting(directory, request.name);
+    SplitOutcome outcome{std::nullopt, source.identity()};
     const std::int64_t sourceSize = source.size();
-    if (sourceSize < blockSize) {
-        status.setText(QStringLiteral("Datei kleiner als Blockgröße - Ende"));
+    if (sourceSize < request.blockSize) {
         source.close();
+        outcome.stop = Stop{StopReason::SourceSmallerThanBlock, {}, {}};
         return outcome;
     }
 
-    const SplitPieceNames pieceNames = PieceNamesOfSplit(name, sourceSize, blockSize);
-    const std::int64_t pieceSize = PieceSize(blockSize);
-    if (const std::optional<QString> problem = sharedPieceFile(pieceNames, outcome.source))
-        return abortWith(*problem);
-    std::int64_t copied = 0;
-    QString pieceName;
-    for (std::int64_t counter = 0; copied < sourceSize; ++counter) {
-        pieceName = pieceNames.name(counter);
-        status.setText(QStringLiteral("Splitte ") + name + QStringLiteral(" -> ") + pieceName);
-        status.repaintNow();
-        if (controls.safetyChecksOn() && fileExists(pieceName) && !questions.askYesNo(OverwriteQuestion(pieceName))) {
-            source.close();
-            return outcome;
-        }
-        File piece = File::create(pieceName);
-        if (observer)
-            observer->pieceStarted(pieceName);
-        const std::int64_t bytes = std::min(pieceSize, sourceSize - copied);
-        piece.reserve(bytes);
-        copyPiece(source, piece, bytes, observer);
-        if (durability == Durability::FlushToDisk)
-            piece.flushToDisk();
-        piece.close();
-        if (observer)
-            observer->pieceFinished();
-        copied += bytes;
+    const SplitPlan plan = PlanSplit(request.name, sourceSize, request.blockSize);
+    if ((outcome.stop = sharedPieceFile(directory, plan.pieces, outcome.source))) {
+        source.close();
+        return outcome;
     }
-
-    // The pieces hold the size taken at the start; a source that grew
-    // meanwhile has more, and its pieces are not the whole file.
-    if (source.size() != sourceSize)
-        return abortWith(QStringLiteral("Datei ") + name + QStringLiteral(" hat sich beim Splitten geändert - Ende"));
+    NamedPieces pieces(directory, request, feedback);
+    switch (CutIntoPieces(source, plan, pieces, request.durability, observer)) {
+    case CutResult::Stopped:
+        outcome.stop = Stop{StopReason::OverwriteDeclined, pieces.refused(), {}};
+        break;
+    case CutResult::SourceChanged:
+        outcome.stop = Stop{StopReason::SourceChanged, request.name, {}};
+        break;
+    case CutResult::Complete:
+        break;
+    }
     source.close();
-    if (durability == Durability::FlushToDisk)
-        flushDirectoryOf(pieceName);
-    outcome.result = SplitResult::Complete;
+    if (outcome.complete() && request.durability == Durability::FlushToDisk)
+        directory.flushToDisk();
     return outcome;
 }
 

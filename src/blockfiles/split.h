@@ -1,48 +1,56 @@
 #pragma once
 
-#include "blockfiles/blocksize.h"
 #include "blockfiles/copyobserver.h"
 #include "blockfiles/durability.h"
-#include "platform/filesystem.h"
-#include "platform/interaction.h"
+#include "blockfiles/overwrite.h"
+#include "blockfiles/stop.h"
+#include "platform/fileidentity.h"
 
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 namespace teilomat {
 
-// What a split reads of the window while it runs.
-class SplitControls {
-public:
-    virtual ~SplitControls() = default;
-    virtual std::int32_t blockSize() = 0; // the window's GetBlockSize; may write the status line
-    virtual bool safetyChecksOn() = 0;    // securchb, read once per piece
+class DirectoryHandle;
+
+// One split as the window asks for it.
+struct SplitRequest {
+    QString name;             // the source, a name in the directory
+    std::int32_t blockSize;   // the block size in effect
+    bool askBeforeOverwriting; // an existing piece is replaced only when the feedback agrees
+    Durability durability = Durability::Normal;
 };
 
-enum class SplitResult {
-    Complete,     // the pieces hold the whole source
-    StoppedEarly, // a refused block size or source size, or a "No"; the status line says why
-    Aborted,      // going on would lose data, or the pieces would not be the whole source
+// What a split tells and asks while it runs.
+class SplitFeedback : public OverwriteConsent {
+public:
+    // The piece is about to be written, before any question about it.
+    virtual void pieceAnnounced(const QString& source, const QString& piece) = 0;
 };
 
 struct SplitOutcome {
-    SplitResult result = SplitResult::StoppedEarly;
+    // Why the split stopped before the last piece; nothing when the pieces
+    // hold the whole source.
+    std::optional<Stop> stop;
     // The file that was read, as it was opened; set once the source is open.
     FileIdentity source;
-    // Why an Aborted split stopped, in the user's words. The status line
-    // shows it too, but the caller must see that it reaches the user.
-    QString problem;
+
+    bool complete() const { return !stop; }
 };
 
-// Cuts the file of the bare name in the current directory into PieceCount
-// pieces named by PieceName, each holding PieceSize bytes (blocksize.h), the
-// last one the rest. Aborted, before any piece is created, when a piece name
-// shares a file with the source or with another piece name, and after the
-// last piece when the source changed size meanwhile. I/O errors raise
-// IoError; what was written until then stays. The observer, when there is
-// one, sees every piece and its bytes.
-SplitOutcome SplitFile(const QString& name, SplitControls& controls, StatusLine& status, QuestionBox& questions,
-                       Durability durability = Durability::Normal, CopyObserver* observer = nullptr);
+// Cuts the file of the name in the directory into its pieces there
+// (PlanSplit, CutIntoPieces). Stops, with nothing opened, at a block size
+// that is not usable, and, with nothing written, at a source smaller than
+// the block size. Announces each piece and, when asked to, lets the
+// feedback decide before a piece that is there is replaced (a "No" stops
+// the split; the pieces before stay). Stops before any piece is created
+// when a piece name leads to the source or two piece names to one file,
+// and after the last piece when the source changed size meanwhile. The
+// source is opened for reading and writing, so a read-only one is refused.
+// I/O errors raise IoError; what was written until then stays.
+SplitOutcome SplitFile(const DirectoryHandle& directory, const SplitRequest& request, SplitFeedback& feedback,
+                       CopyObserver* observer = nullptr);
 
 } // namespace teilomat

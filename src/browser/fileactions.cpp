@@ -5,6 +5,7 @@
 #include "blockfiles/pieceset.h"
 #include "blockfiles/split.h"
 #include "browser/filelistwidgets.h"
+#include "browser/outcometexts.h"
 #include "gui/cursorguards.h"
 #include "gui/dialogs.h"
 #include "gui/directorytree.h"
@@ -38,14 +39,49 @@ QString replacedNotice(const QString& name)
 // Whether the selection may be joined: a piece set with a missing or short
 // piece would not give the original back, so the user is asked, and Enter
 // keeps it unjoined. Any other selection is joined without a question.
-bool mayJoin(const QStringList& names, QuestionBox& questions)
+bool mayJoin(const DirectoryHandle& directory, const QStringList& names, QuestionBox& questions)
 {
     const SelectionVerdict verdict = CheckSelectedPieces(
-        names, [](const QString& name) { return fileSize(name); }, SizeRule::NoneShorterThanFirst);
+        names, [&](const QString& name) { return fileSize(directory, name); }, SizeRule::NoneShorterThanFirst);
     return !verdict.problem
-        || questions.askYesNo(verdict.problem->text() + QStringLiteral("\r\nTrotzdem zusammenfügen?"),
+        || questions.askYesNo(SetProblemText(*verdict.problem) + QStringLiteral("\r\nTrotzdem zusammenfügen?"),
                               QuestionBox::Answer::No);
 }
+
+// Replacing a file that is there takes the user's Yes; Enter keeps it.
+bool askToOverwrite(QuestionBox& questions, const QString& name)
+{
+    return questions.askYesNo(OverwriteQuestion(name), QuestionBox::Answer::No);
+}
+
+// What a split of the window shows and asks: each piece on the status
+// line, painted at once since no events run meanwhile, and the overwrite
+// question.
+class WindowSplitFeedback : public SplitFeedback {
+public:
+    WindowSplitFeedback(StatusLine& status, QuestionBox& questions) : status_(status), questions_(questions) {}
+
+    void pieceAnnounced(const QString& source, const QString& piece) override
+    {
+        status_.setText(QStringLiteral("Splitte ") + source + QStringLiteral(" -> ") + piece);
+        status_.repaintNow();
+    }
+    bool mayOverwrite(const QString& piece) override { return askToOverwrite(questions_, piece); }
+
+private:
+    StatusLine& status_;
+    QuestionBox& questions_;
+};
+
+// The merge's overwrite question.
+class WindowOverwriteConsent : public OverwriteConsent {
+public:
+    explicit WindowOverwriteConsent(QuestionBox& questions) : questions_(questions) {}
+    bool mayOverwrite(const QString& name) override { return askToOverwrite(questions_, name); }
+
+private:
+    QuestionBox& questions_;
+};
 
 QString quoted(const QString& text)
 {
@@ -85,7 +121,7 @@ void Thauptf::deleteSource(const QString& name, const FileIdentity& read, QStrin
     // (read-only, already gone) stays without a report, as on Delete; one
     // that another program has put under the name meanwhile stays too, and
     // the user must learn why.
-    if (deleteFileIfStill(name, read) == DeletionResult::Replaced)
+    if (deleteFileIfStill(flb->handle(), name, read) == DeletionResult::Replaced)
         notices.append(replacedNotice(name));
 }
 
@@ -104,18 +140,32 @@ void Thauptf::SplittbClick()
 void Thauptf::splitSelection(QStringList& notices)
 {
     HourglassCursor hourglass;
+    WindowSplitFeedback feedback(*this, *services_.dialogs);
+    // The last check that stopped a split, shown again after the refresh,
+    // so that the user learns why nothing happened.
+    QString checkText;
     for (const QString& name : filelb->selectedNames()) {
-        const SplitOutcome outcome = SplitFile(name, *this, *this, *services_.dialogs, durability());
-        // The plain checks explain themselves on the status line until the
-        // refresh; why a split was aborted must outlast it.
-        if (outcome.result == SplitResult::Aborted)
-            notices.append(outcome.problem);
+        const SplitRequest request{name, blockSize(), securchb->isChecked(), durability()};
+        const SplitOutcome outcome = SplitFile(flb->handle(), request, feedback);
+        if (outcome.stop) {
+            const QString text = StopText(*outcome.stop);
+            if (!text.isEmpty())
+                setText(text);
+            // Why a split was aborted to keep data must reach the user
+            // beyond the status line.
+            if (guardsData(outcome.stop->reason))
+                notices.append(text);
+            else if (!text.isEmpty())
+                checkText = text;
+        }
         // Only a split that wrote the last piece may cost the source; the
         // delete question shows under the hourglass.
-        if (outcome.result == SplitResult::Complete && killquellchb->isChecked())
+        if (outcome.complete() && killquellchb->isChecked())
             deleteSourceAskingFirst(name, outcome.source, notices);
     }
     udbClick();
+    if (!checkText.isEmpty())
+        setText(checkText);
 }
 
 void Thauptf::mergebClick()
@@ -127,14 +177,19 @@ void Thauptf::mergeSelection(QStringList& notices)
 {
     HourglassCursor hourglass;
     const QStringList names = filelb->selectedNames();
+    const DirectoryHandle& directory = flb->handle();
     // Declined, here or at the overwrite question, or refused: nothing was
     // written, and the list and its selection stay so that the user can
     // try again.
-    if (!mayJoin(names, *services_.dialogs))
+    if (!mayJoin(directory, names, *services_.dialogs))
         return;
-    const MergeOutcome outcome = MergeFiles(names, *this, *services_.dialogs, durability());
-    if (outcome.result != MergeResult::Completed)
+    WindowOverwriteConsent consent(*services_.dialogs);
+    const MergeOutcome outcome = MergeFiles(directory, names, consent, durability());
+    if (outcome.stop) {
+        if (const QString text = StopText(*outcome.stop); !text.isEmpty())
+            setText(text);
         return;
+    }
     if (!killquellchb->isChecked()) {
         udbClick();
         return;
@@ -150,7 +205,7 @@ void Thauptf::mergeSelection(QStringList& notices)
 void Thauptf::killbClick()
 {
     // A file that cannot be deleted stays, without a report.
-    deleteSelectedAskingEach([](const QString& name) { deleteFile(name); });
+    deleteSelectedAskingEach([this](const QString& name) { deleteFile(flb->handle(), name); });
 }
 
 void Thauptf::deleteSelectedAskingEach(const std::function<void(const QString&)>& remove)

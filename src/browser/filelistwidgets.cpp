@@ -2,6 +2,7 @@
 
 #include "filelist/filelist.h"
 #include "gui/wholelines.h"
+#include "platform/directorylisting.h"
 #include "platform/error.h"
 #include "platform/filesystem.h"
 
@@ -20,10 +21,19 @@ void FileListing::reread()
     if (!created_)
         return;
     setCurrentDirectory(directory_);
-    names_ = listPlainFiles(directory_);
+    DirectoryHandle entered(QStringLiteral("."));
+    names_ = listPlainFiles(entered);
+    handle_ = std::move(entered);
     clear();
     addItems(names_);
     emit changed();
+}
+
+const DirectoryHandle& FileListing::handle()
+{
+    if (!handle_)
+        handle_.emplace(directory_);
+    return *handle_;
 }
 
 void FileListing::showEvent(QShowEvent* event)

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "platform/directoryhandle.h"
+
 #include <QListWidget>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace teilomat {
 
@@ -20,10 +24,17 @@ public:
     void setDirectory(const QString& directory) { directory_ = directory; }
     QStringList names() const { return names_; }
     bool isCreated() const { return created_; }
+    // The directory as the last reading opened it, where the file actions
+    // work on the names listed; before the first reading, the directory
+    // opened now. A directory renamed since the reading is still this one,
+    // as it still is the current directory. Raises IoError when there is
+    // none and the directory cannot be opened.
+    const DirectoryHandle& handle();
 
     // Enters the directory (it becomes the process's current directory
-    // again) and reads the names anew, then emits changed. Raises IoError
-    // and keeps the old names when the directory cannot be entered or read.
+    // again), opens it and reads the names anew, then emits changed. Raises
+    // IoError and keeps the old names when the directory cannot be entered
+    // or read.
     void reread();
 
 signals:
@@ -37,6 +48,7 @@ protected:
 
 private:
     QString directory_;
+    std::optional<DirectoryHandle> handle_;
     QStringList names_;
     bool created_ = false;
 };

@@ -402,7 +402,7 @@ void Thauptf::flbChange()
 {
     const std::int32_t size = blockSize();
     filelb->clear();
-    filelb->addItems(filterFileNames(flb->names(), flb->directory(), filterMode(), size));
+    filelb->addItems(filterFileNames(flb->names(), flb->handle(), filterMode(), size));
 }
 
 void Thauptf::filelbClick()
@@ -417,7 +417,7 @@ void Thauptf::filelbClick()
 void Thauptf::filelbMouseUp()
 {
     const std::int32_t size = blockSize();
-    setText(selectionSummary(filelb->selectedNames(), flb->directory(), size));
+    setText(selectionSummary(filelb->selectedNames(), flb->handle(), size));
 }
 
 void Thauptf::dallerbClick()
@@ -532,15 +532,11 @@ void Thauptf::setFilterMode(FilterMode mode)
     }
 }
 
-// ---- Split controls and status line ---------------------------------------
+// ---- Block size and status line ---------------------------------------
 
 std::int32_t Thauptf::blockSize()
 {
     return GetBlockSize(fbrb->isChecked(), blocksizee->text(), *this);
-}
-bool Thauptf::safetyChecksOn()
-{
-    return securchb->isChecked();
 }
 void Thauptf::setText(const QString& text)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "blockfiles/split.h"
+#include "blockfiles/durability.h"
+#include "platform/fileidentity.h"
 #include "filelist/filelist.h"
 #include "platform/interaction.h"
 #include "settings/settings.h"
@@ -41,7 +42,7 @@ struct ThauptfServices {
 // The main window: the small file browser, the options, and the buttons of
 // the file actions. The controls hold the program's state; the settings
 // are copied between them and the settings file at start and at closing.
-class Thauptf : public QWidget, public SettingsControls, public SplitControls, public StatusLine {
+class Thauptf : public QWidget, public SettingsControls, public StatusLine {
     Q_OBJECT
 public:
     static constexpr int ClientWidth = 438;
@@ -71,11 +72,9 @@ public:
     FilterMode filterMode() const override;
     void setFilterMode(FilterMode mode) override;
 
-    // SplitControls
-    // The block size in effect (GetBlockSize); also sizes the list's
-    // candidates and the selection summary.
-    std::int32_t blockSize() override;
-    bool safetyChecksOn() override;
+    // The block size in effect (GetBlockSize): it cuts the splits, sizes the
+    // list's candidates and the selection summary.
+    std::int32_t blockSize();
 
     // StatusLine
     void setText(const QString& text) override;
@@ -150,7 +149,7 @@ private:
     void deleteSelectedAskingEach(const std::function<void(const QString&)>& remove);
     // Deletes a source of a split or merge if its name still holds the
     // file that was read; notes a name that holds another file now.
-    static void deleteSource(const QString& name, const FileIdentity& read, QStringList& notices);
+    void deleteSource(const QString& name, const FileIdentity& read, QStringList& notices);
     void deleteSourceAskingFirst(const QString& name, const FileIdentity& read, QStringList& notices);
     QString pathInDirectory(const QString& name) const;
 

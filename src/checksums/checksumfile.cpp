@@ -124,9 +124,9 @@ QList<ChecksumLine> ParseChecksumLines(const QByteArray& text, const QString& ch
     return lines;
 }
 
-QList<ChecksumLine> ReadChecksumFile(const QString& checksumFileName)
+QList<ChecksumLine> ReadChecksumFile(const DirectoryHandle& directory, const QString& checksumFileName)
 {
-    File file = File::openReadOnly(checksumFileName);
+    File file = File::openReadOnly(directory, checksumFileName);
     QByteArray text;
     char buffer[65536];
     while (const std::int64_t got = file.read(buffer, sizeof buffer))

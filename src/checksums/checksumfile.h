@@ -6,6 +6,8 @@
 
 namespace teilomat {
 
+class DirectoryHandle;
+
 // The checksum file of a piece set, "<stem>.sha256", in the format of sha256sum:
 // one line "<64 hex digits>  <name>" per file. A name holding a backslash,
 // a line feed or a carriage return is written escaped ("\\", "\n", "\r")
@@ -29,6 +31,6 @@ QList<ChecksumLine> ParseChecksumLines(const QByteArray& text, const QString& ch
 
 // Reads the checksum file (for reading only, so a read-only one too) and
 // parses it. Raises IoError or the Error of ParseChecksumLines.
-QList<ChecksumLine> ReadChecksumFile(const QString& checksumFileName);
+QList<ChecksumLine> ReadChecksumFile(const DirectoryHandle& directory, const QString& checksumFileName);
 
 } // namespace teilomat

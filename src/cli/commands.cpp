@@ -10,7 +10,9 @@
 #include "copywatch.h"
 #include "engineadapter.h"
 #include "exitstatus.h"
+#include "messages.h"
 #include "paths.h"
+#include "platform/directoryhandle.h"
 #include "platform/directorylisting.h"
 #include "platform/file.h"
 #include "platform/filesystem.h"
@@ -27,31 +29,31 @@ namespace {
 
 const QString ProgramName = QStringLiteral("teilomat-cli");
 
-std::optional<std::int64_t> sizeIfPresent(const QString& name)
+std::optional<std::int64_t> sizeIfPresent(const DirectoryHandle& directory, const QString& name)
 {
-    if (!fileExists(name))
+    if (!fileExists(directory, name))
         return std::nullopt;
     try {
-        return fileSize(name);
+        return fileSize(directory, name);
     } catch (const IoError&) {
         return std::nullopt;
     }
 }
 
-QList<std::optional<std::int64_t>> sizesOf(const QStringList& names)
+QList<std::optional<std::int64_t>> sizesOf(const DirectoryHandle& directory, const QStringList& names)
 {
     QList<std::optional<std::int64_t>> sizes;
     for (const QString& name : names)
-        sizes.append(sizeIfPresent(name));
+        sizes.append(sizeIfPresent(directory, name));
     return sizes;
 }
 
 // True unless the file is known to be gone; a name that cannot be looked
 // at counts as there.
-bool stillThere(const QString& name)
+bool stillThere(const DirectoryHandle& directory, const QString& name)
 {
     try {
-        return fileExists(name);
+        return fileExists(directory, name);
     } catch (const IoError&) {
         return true;
     }
@@ -59,11 +61,11 @@ bool stillThere(const QString& name)
 
 // Removes the files that stopped work has written; the names of those that
 // stay.
-QStringList removeWritten(const QStringList& names)
+QStringList removeWritten(const DirectoryHandle& directory, const QStringList& names)
 {
     QStringList staying;
     for (const QString& name : names)
-        if (!deleteFile(name) && stillThere(name))
+        if (!deleteFile(directory, name) && stillThere(directory, name))
             staying.append(name);
     return staying;
 }
@@ -76,9 +78,9 @@ QStringList notRemovedMessages(const QStringList& staying)
     return messages;
 }
 
-void writeWholeFile(const QString& name, const QByteArray& bytes, bool overwrite)
+void writeWholeFile(const DirectoryHandle& directory, const QString& name, const QByteArray& bytes, bool overwrite)
 {
-    File file = overwrite ? File::create(name) : File::createNew(name);
+    File file = overwrite ? File::create(directory, name) : File::createNew(directory, name);
     if (file.write(bytes.constData(), bytes.size()) != bytes.size())
         throw IoError(ioerror::DiskFull);
     file.close();
@@ -103,12 +105,13 @@ struct SidecarExpectation {
     QStringList problems; // pieces it lists that are missing, pieces it does not list
 };
 
-SidecarExpectation expectationOf(const PieceSet& set, const QString& checksumFileName)
+SidecarExpectation expectationOf(const DirectoryHandle& directory, const PieceSet& set,
+                                 const QString& checksumFileName)
 {
     SidecarExpectation expectation;
     QList<ChecksumLine> wholeLines;
     QStringList listedPieces;
-    for (const ChecksumLine& line : ReadChecksumFile(checksumFileName)) {
+    for (const ChecksumLine& line : ReadChecksumFile(directory, checksumFileName)) {
         if (set.counterOf(line.name)) {
             expectation.pieceDigests.insert(line.name, line.digest);
             listedPieces.append(line.name);
@@ -122,7 +125,7 @@ SidecarExpectation expectationOf(const PieceSet& set, const QString& checksumFil
     std::sort(listedPieces.begin(), listedPieces.end());
     for (const QString& listed : listedPieces)
         if (!present.contains(listed))
-            expectation.problems.append(SetProblem{SetProblem::Kind::Missing, listed}.text());
+            expectation.problems.append(SetProblemMessage({SetProblem::Kind::Missing, listed}));
     for (const QString& piece : present)
         if (!expectation.pieceDigests.contains(piece))
             expectation.problems.append(QStringLiteral("Teil ") + piece + QStringLiteral(" steht nicht in ")
@@ -192,12 +195,12 @@ struct Joining {
 
 // The whole set beside the piece, as the directory holds it, and its first
 // problem against the sizes a split writes.
-Joining wholeSetOf(const QString& piece)
+Joining wholeSetOf(const DirectoryHandle& directory, const QString& piece)
 {
     Joining joining;
-    joining.set = FindPieceSet(piece, listAllFiles(QStringLiteral(".")));
+    joining.set = FindPieceSet(piece, listAllFiles(directory));
     joining.names = joining.set->names();
-    const QList<std::optional<std::int64_t>> sizes = sizesOf(joining.names);
+    const QList<std::optional<std::int64_t>> sizes = sizesOf(directory, joining.names);
     for (const std::optional<std::int64_t>& size : sizes)
         joining.bytes += size.value_or(0);
     joining.problem = FirstSetProblem(*joining.set, sizes, SizeRule::AsSplitWrites);
@@ -216,6 +219,8 @@ private:
     void report(const QString& text) { output_.report(text); }
     void warn(const QString& message) { output_.complain(ProgramName + QStringLiteral(": Achtung: ") + message); }
 
+    const DirectoryHandle& directory() const { return *directory_; }
+    void enter(const QString& path);
     void checkSplitOutputs(const QString& name, std::int64_t sourceSize, std::int32_t blockSize);
     void cut(const QString& name, std::int64_t sourceSize, std::int32_t blockSize);
     void writeSidecar(const QString& checksumFileName, const QStringList& pieces, const Checksummer::Digests& digests,
@@ -229,7 +234,18 @@ private:
 
     const Invocation& invocation_;
     CommandOutput& output_;
+    // Where the command works: the directory of its first file.
+    std::optional<DirectoryHandle> directory_;
 };
+
+void Commands::enter(const QString& path)
+{
+    try {
+        directory_.emplace(path);
+    } catch (const IoError& error) {
+        throw Error(QStringLiteral("Verzeichnis ") + path + QStringLiteral(": ") + error.message());
+    }
+}
 
 // A piece of an earlier split that the new one does not overwrite would
 // later join into the new set, so it stops the split whatever the options
@@ -240,7 +256,7 @@ void Commands::checkSplitOutputs(const QString& name, std::int64_t sourceSize, s
     if (sourceSize < blockSize)
         return; // the split itself refuses it
     const SplitPieceNames pieceNames = PieceNamesOfSplit(name, sourceSize, blockSize);
-    const std::optional<PieceSet> found = FindPieceSet(pieceNames.name(0), listAllFiles(QStringLiteral(".")));
+    const std::optional<PieceSet> found = FindPieceSet(pieceNames.name(0), listAllFiles(directory()));
     for (const PieceSet::Piece& piece : found ? found->pieces : QList<PieceSet::Piece>())
         if (piece.counter >= pieceNames.count)
             throw Refusal(QStringLiteral("Datei ") + piece.name
@@ -249,10 +265,10 @@ void Commands::checkSplitOutputs(const QString& name, std::int64_t sourceSize, s
     if (invocation_.force)
         return;
     for (std::int64_t counter = 0; counter < pieceNames.count; ++counter)
-        if (const QString piece = pieceNames.name(counter); fileExists(piece))
+        if (const QString piece = pieceNames.name(counter); fileExists(directory(), piece))
             throw Refusal(OverwriteRefusal(piece));
     if (const QString checksumFileName = ChecksumFileName(pieceNames.stem);
-        invocation_.checksum && fileExists(checksumFileName))
+        invocation_.checksum && fileExists(directory(), checksumFileName))
         throw Refusal(OverwriteRefusal(checksumFileName));
 }
 
@@ -265,7 +281,7 @@ void Commands::writeSidecar(const QString& checksumFileName, const QStringList& 
         lines.append({digests.pieces[i], pieces[i]});
     lines.append({digests.whole, sourceName});
     try {
-        writeWholeFile(checksumFileName, FormatChecksumLines(lines), invocation_.force);
+        writeWholeFile(directory(), checksumFileName, FormatChecksumLines(lines), invocation_.force);
     } catch (const IoError& error) {
         throw Refusal(checksumFileName + QStringLiteral(": ") + error.message());
     }
@@ -276,9 +292,9 @@ void Commands::split()
     const std::int32_t blockSize =
         invocation_.operands.size() == 2 ? ParseSizeText(invocation_.operands[1]) : FloppyBlockSize;
     const PathParts source = fileOf(invocation_.operands[0]);
-    const CurrentDirectoryScope here = EnterDirectory(source.directory);
+    enter(source.directory);
     try {
-        const std::int64_t sourceSize = fileSize(source.name);
+        const std::int64_t sourceSize = fileSize(directory(), source.name);
         checkSplitOutputs(source.name, sourceSize, blockSize);
         ThrowIfInterrupted();
         cut(source.name, sourceSize, blockSize);
@@ -298,9 +314,8 @@ void Commands::cut(const QString& name, std::int64_t sourceSize, std::int32_t bl
     const QString checksumFileName = ChecksumFileName(PieceBaseName(name));
     bool sidecarWritten = false;
     try {
-        const SplitRun run = RunSplit(name, blockSize, invocation_.force, watch);
-        if (!run.complete)
-            throw Refusal(run.message);
+        if (const std::optional<Stop> stop = RunSplit(directory(), name, blockSize, invocation_.force, watch))
+            throw Refusal(StopMessage(*stop));
         const QStringList& pieces = watch.piecesStarted();
         QString summary = name + QStringLiteral(" -> ") + rangeText(pieces) + QStringLiteral(" (")
             + counted(pieces.size(), QStringLiteral("Teil"), QStringLiteral("Teile")) + u')';
@@ -318,7 +333,7 @@ void Commands::cut(const QString& name, std::int64_t sourceSize, std::int32_t bl
         QStringList written = watch.piecesStarted();
         if (sidecarWritten)
             written.append(checksumFileName);
-        const QStringList staying = removeWritten(written);
+        const QStringList staying = removeWritten(directory(), written);
         const QString removed =
             staying.isEmpty() ? QStringLiteral("die Teile dieses Laufs sind entfernt, ") : QString();
         throw Refusal(QStringList{QStringLiteral("Splitten von ") + name + QStringLiteral(" abgebrochen: ") + removed
@@ -351,11 +366,11 @@ Joining Commands::whatToJoin(const QStringList& names)
     Joining joining{names, std::nullopt, std::nullopt};
     const bool standsForItsSet = names.size() == 1 && ParsePieceName(names.first());
     if (standsForItsSet) {
-        joining = wholeSetOf(names.first());
+        joining = wholeSetOf(directory(), names.first());
     } else {
         QHash<QString, std::int64_t> sizes;
         for (const QString& name : names) {
-            const std::optional<std::int64_t> size = sizeIfPresent(name);
+            const std::optional<std::int64_t> size = sizeIfPresent(directory(), name);
             if (!size)
                 throw Refusal(name + QStringLiteral(": Datei nicht gefunden"));
             sizes.insert(name, *size);
@@ -368,7 +383,7 @@ Joining Commands::whatToJoin(const QStringList& names)
     }
     if (!joining.problem)
         return joining;
-    const QString refused = joining.problem->text() + QStringLiteral(" - nicht zusammengefügt");
+    const QString refused = SetProblemMessage(*joining.problem) + QStringLiteral(" - nicht zusammengefügt");
     if (standsForItsSet)
         throw Refusal(refused, exitstatus::NotWhole);
     if (!invocation_.incomplete)
@@ -387,13 +402,13 @@ std::optional<SidecarExpectation> Commands::expectationToVerify(const Joining& j
         return std::nullopt;
     }
     const QString checksumFileName = ChecksumFileName(joining.set->stem);
-    if (!fileExists(checksumFileName)) {
+    if (!fileExists(directory(), checksumFileName)) {
         warn(checksumFileName + QStringLiteral(" fehlt - nicht geprüft"));
         return std::nullopt;
     }
     if (joining.problem)
         throw Refusal(QStringLiteral("--verify prüft nur einen ganzen Satz"), exitstatus::NotWhole);
-    SidecarExpectation expectation = expectationOf(*joining.set, checksumFileName);
+    SidecarExpectation expectation = expectationOf(directory(), *joining.set, checksumFileName);
     if (!expectation.problems.isEmpty())
         throw Refusal(expectation.problems, exitstatus::NotWhole);
     return expectation;
@@ -405,7 +420,7 @@ QStringList Commands::checkAgainstSidecar(const QStringList& names, std::int64_t
                                           const SidecarExpectation& expectation)
 {
     CopyWatch watch(output_, bytes, CopyWatch::Hashing::On);
-    ReadFiles(names, watch);
+    ReadFiles(directory(), names, watch);
     QStringList problems = digestProblems(names, watch.digests(), expectation);
     watch.endProgress();
     return problems;
@@ -415,18 +430,18 @@ void Commands::merge()
 {
     const PathParts first = fileOf(invocation_.operands[0]);
     const QStringList names = namesBeside(first);
-    const CurrentDirectoryScope here = EnterDirectory(first.directory);
+    enter(first.directory);
     const Joining joining = whatToJoin(names);
     const QString target = MergeTargetName(joining.names.first());
-    if (fileExists(target) && !invocation_.force)
+    if (fileExists(directory(), target) && !invocation_.force)
         throw Refusal(OverwriteRefusal(target));
     if (joining.problem)
-        warn(joining.problem->text());
+        warn(SetProblemMessage(*joining.problem));
     try {
         const std::optional<SidecarExpectation> expectation = expectationToVerify(joining);
         // A file that is there already is replaced only by a join known to
         // be right, so then the pieces are checked before it is overwritten.
-        if (expectation && fileExists(target))
+        if (expectation && fileExists(directory(), target))
             if (const QStringList problems = checkAgainstSidecar(joining.names, joining.bytes, *expectation);
                 !problems.isEmpty())
                 throw Refusal(problems, exitstatus::NotWhole);
@@ -451,14 +466,13 @@ void Commands::join(const Joining& joining, const QString& target, const std::op
     const QStringList& names = joining.names;
     CopyWatch watch(output_, joining.bytes, expectation ? CopyWatch::Hashing::On : CopyWatch::Hashing::Off);
     try {
-        const MergeRun run = RunMerge(names, invocation_.force, watch);
-        if (!run.completed)
-            throw Refusal(run.message);
+        if (const std::optional<Stop> stop = RunMerge(directory(), names, invocation_.force, watch))
+            throw Refusal(StopMessage(*stop));
         if (expectation) {
             QStringList problems = digestProblems(names, watch.digests(), *expectation);
             if (!problems.isEmpty()) {
                 watch.endProgress();
-                const QStringList staying = removeWritten({target});
+                const QStringList staying = removeWritten(directory(), {target});
                 problems += staying.isEmpty() ? QStringList{target + QStringLiteral(" ist wieder entfernt")}
                                               : notRemovedMessages(staying);
                 throw Refusal(problems, exitstatus::NotWhole);
@@ -469,7 +483,7 @@ void Commands::join(const Joining& joining, const QString& target, const std::op
     } catch (const Interrupted&) {
         // The observer stops only once the target is created, so it is this run's.
         watch.endProgress();
-        const QStringList staying = removeWritten({target});
+        const QStringList staying = removeWritten(directory(), {target});
         const QString removed = staying.isEmpty() ? target + QStringLiteral(" ist entfernt, ") : QString();
         throw Refusal(QStringList{QStringLiteral("Zusammenfügen zu ") + target + QStringLiteral(" abgebrochen: ")
                                   + removed + QStringLiteral("die zusammengefügten Dateien bleiben unverändert")}
@@ -483,21 +497,21 @@ void Commands::verify()
     const PathParts piece = fileOf(invocation_.operands[0]);
     if (!ParsePieceName(piece.name))
         throw UsageError(QStringLiteral("%1 ist kein Teil eines Satzes (<Stamm>.s<Zähler>)").arg(piece.name));
-    const CurrentDirectoryScope here = EnterDirectory(piece.directory);
-    const Joining whole = wholeSetOf(piece.name);
+    enter(piece.directory);
+    const Joining whole = wholeSetOf(directory(), piece.name);
     if (whole.problem)
-        throw Refusal(whole.problem->text(), exitstatus::NotWhole);
+        throw Refusal(SetProblemMessage(*whole.problem), exitstatus::NotWhole);
     const PieceSet& set = *whole.set;
     const QStringList& names = whole.names;
     const QString checksumFileName = ChecksumFileName(set.stem);
     const QString summary = QStringLiteral("Satz ") + rangeText(names) + QStringLiteral(" vollständig (")
         + counted(names.size(), QStringLiteral("Teil"), QStringLiteral("Teile")) + u')';
-    if (!fileExists(checksumFileName)) {
+    if (!fileExists(directory(), checksumFileName)) {
         report(summary + QStringLiteral(", ") + checksumFileName + QStringLiteral(" fehlt - Prüfsummen nicht geprüft"));
         return;
     }
     try {
-        const SidecarExpectation expectation = expectationOf(set, checksumFileName);
+        const SidecarExpectation expectation = expectationOf(directory(), set, checksumFileName);
         if (!expectation.problems.isEmpty())
             throw Refusal(expectation.problems, exitstatus::NotWhole);
         if (const QStringList problems = checkAgainstSidecar(names, whole.bytes, expectation); !problems.isEmpty())

@@ -48,12 +48,12 @@ Checksummer::Digests CopyWatch::digests()
     return checksummer_->finish();
 }
 
-void ReadFiles(const QStringList& names, CopyWatch& watch)
+void ReadFiles(const DirectoryHandle& directory, const QStringList& names, CopyWatch& watch)
 {
     constexpr std::int64_t BufferBytes = Checksummer::DefaultBlockBytes;
     const std::unique_ptr<char[]> buffer(new char[BufferBytes]);
     for (const QString& name : names) {
-        File file = File::openReadOnly(name);
+        File file = File::openReadOnly(directory, name);
         watch.pieceStarted(name);
         while (const std::int64_t got = file.read(buffer.get(), BufferBytes))
             watch.bytesCopied(buffer.get(), got);

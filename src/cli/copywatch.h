@@ -13,6 +13,7 @@
 namespace teilomat {
 
 class CommandOutput;
+class DirectoryHandle;
 
 // Raised when Ctrl+C or SIGTERM has asked the work to stop.
 class Interrupted : public Error {
@@ -53,6 +54,6 @@ private:
 
 // Reads the files, each as one piece, and shows them to the watch. Reads
 // only, so read-only files can be checked. Raises IoError or Interrupted.
-void ReadFiles(const QStringList& names, CopyWatch& watch);
+void ReadFiles(const DirectoryHandle& directory, const QStringList& names, CopyWatch& watch);
 
 } // namespace teilomat

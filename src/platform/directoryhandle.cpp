@@ -1,6 +1,7 @@
 #include "directoryhandle.h"
 
 #include "error.h"
+#include "faultseam.h"
 #include "filesystem.h"
 #include "statinfo.h"
 
@@ -11,21 +12,6 @@
 #include <utility>
 
 namespace teilomat {
-
-// Owns the directory stream once it is open; closing it closes the handle's
-// descriptor too.
-struct DirectoryHandle::EntryStream {
-    EntryStream() = default;
-    EntryStream(const EntryStream&) = delete;
-    EntryStream& operator=(const EntryStream&) = delete;
-    ~EntryStream()
-    {
-        if (stream)
-            ::closedir(stream);
-    }
-
-    DIR* stream = nullptr;
-};
 
 DirectoryEntry::Type DirectoryEntry::type() const noexcept
 {
@@ -48,36 +34,76 @@ DirectoryEntry::Type DirectoryEntry::type() const noexcept
     return S_ISDIR(info.st_mode) ? Type::Directory : Type::Other;
 }
 
-DirectoryHandle::DirectoryHandle(const QString& path)
-    : descriptor_(::open(nativePath(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
-{
-    if (descriptor_ < 0)
-        raiseErrno();
-}
-
-DirectoryHandle::~DirectoryHandle()
-{
-    if (!entries_)
-        ::close(descriptor_);
-}
-
-std::optional<DirectoryEntry> DirectoryHandle::nextEntry()
-{
-    if (!entries_) {
-        auto entries = std::make_unique<EntryStream>();
-        entries->stream = ::fdopendir(descriptor_);
-        if (!entries->stream)
-            raiseErrno();
-        entries_ = std::move(entries);
+// The directory stream of one reading. It reads through a descriptor of
+// its own, which it closes, so the handle's descriptor stays the handle's.
+struct DirectoryEntries::Stream {
+    Stream() = default;
+    Stream(const Stream&) = delete;
+    Stream& operator=(const Stream&) = delete;
+    ~Stream()
+    {
+        if (stream)
+            ::closedir(stream);
     }
+
+    DIR* stream = nullptr;
+};
+
+DirectoryEntries::DirectoryEntries(const DirectoryHandle& directory)
+    : directory_(directory.descriptor()), stream_(std::make_unique<Stream>())
+{
+    const int own = ::openat(directory_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (own < 0)
+        raiseErrno();
+    stream_->stream = ::fdopendir(own);
+    if (!stream_->stream) {
+        const int failure = errno;
+        ::close(own);
+        throw IoError::fromErrno(failure);
+    }
+}
+
+DirectoryEntries::~DirectoryEntries() = default;
+
+std::optional<DirectoryEntry> DirectoryEntries::next()
+{
     errno = 0;
-    const dirent* entry = ::readdir(entries_->stream);
+    const dirent* entry = ::readdir(stream_->stream);
     if (!entry) {
         if (errno != 0)
             raiseErrno();
         return std::nullopt;
     }
-    return DirectoryEntry(descriptor_, entry->d_name, entry->d_type);
+    return DirectoryEntry(directory_, entry->d_name, entry->d_type);
+}
+
+DirectoryHandle::DirectoryHandle(const QString& path)
+    : path_(path), descriptor_(::open(nativePath(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+{
+    if (descriptor_ < 0)
+        raiseErrno();
+}
+
+DirectoryHandle::DirectoryHandle(DirectoryHandle&& other) noexcept
+    : path_(std::move(other.path_)), descriptor_(std::exchange(other.descriptor_, -1))
+{
+}
+
+DirectoryHandle& DirectoryHandle::operator=(DirectoryHandle&& other) noexcept
+{
+    if (this != &other) {
+        if (descriptor_ >= 0)
+            ::close(descriptor_);
+        path_ = std::move(other.path_);
+        descriptor_ = std::exchange(other.descriptor_, -1);
+    }
+    return *this;
+}
+
+DirectoryHandle::~DirectoryHandle()
+{
+    if (descriptor_ >= 0)
+        ::close(descriptor_);
 }
 
 std::optional<FileFacts> DirectoryHandle::lookAt(const QString& name) const
@@ -85,13 +111,16 @@ std::optional<FileFacts> DirectoryHandle::lookAt(const QString& name) const
     struct stat info {};
     if (::fstatat(descriptor_, nativePath(name).constData(), &info, 0) != 0)
         return std::nullopt;
-    return FileFacts{info.st_size, !ownerMayWrite(info)};
+    return FileFacts{info.st_size, !ownerMayWrite(info), S_ISREG(info.st_mode)};
 }
 
 void DirectoryHandle::flushToDisk() const
 {
+    faultinjection::countStep();
     if (::fsync(descriptor_) != 0)
         raiseErrno();
+    if (faultinjection::recording())
+        faultinjection::record(faultinjection::EventKind::DirectoryFlushed, identity());
 }
 
 FileIdentity DirectoryHandle::identity() const

@@ -15,10 +15,12 @@ struct FileFacts {
     std::int64_t size = 0;
     // The owner write bit is clear: the file layer opens it for reading only.
     bool readOnly = false;
+    // A regular file, not a directory, a named pipe or a device.
+    bool regular = true;
 };
 
-// One entry of a directory as a DirectoryHandle reads it; valid until the
-// handle reads the next one.
+// One entry of a directory as DirectoryEntries reads it; valid until the
+// next entry is read.
 class DirectoryEntry {
 public:
     enum class Type { RegularFile, Directory, Other };
@@ -31,7 +33,7 @@ public:
     Type type() const noexcept;
 
 private:
-    friend class DirectoryHandle;
+    friend class DirectoryEntries;
     DirectoryEntry(int directory, const char* name, unsigned char reportedType) noexcept
         : directory_(directory), name_(name), reportedType_(reportedType)
     {
@@ -42,21 +44,47 @@ private:
     unsigned char reportedType_;
 };
 
+class DirectoryHandle;
+
+// One reading of a directory's entries, from the first to the last.
+class DirectoryEntries {
+public:
+    // Raises IoError when the directory cannot be read.
+    explicit DirectoryEntries(const DirectoryHandle& directory);
+    DirectoryEntries(const DirectoryEntries&) = delete;
+    DirectoryEntries& operator=(const DirectoryEntries&) = delete;
+    ~DirectoryEntries();
+
+    // The next entry, "." and ".." included, or nothing after the last one.
+    // Raises IoError when the entries cannot be read.
+    std::optional<DirectoryEntry> next();
+
+private:
+    int directory_;
+    struct Stream;
+    std::unique_ptr<Stream> stream_;
+};
+
 // A directory held open by its descriptor and closed when the handle ends,
-// so no way out of a caller leaks it. Looks at names in it need no walk
-// along the whole path.
+// so no way out of a caller leaks it. The engine works in directories
+// given this way and names the files in them by bare names (or by paths
+// relative to the directory), never through the process's current
+// directory: a directory renamed meanwhile is still the one that was
+// opened, and the names need no walk along the whole path.
 class DirectoryHandle {
 public:
-    // Opens the directory for reading; raises IoError, also for a directory
-    // that may be entered but not read.
+    // Opens the directory; raises IoError, also for a directory that may be
+    // entered but not read. A relative path counts from the current
+    // directory.
     explicit DirectoryHandle(const QString& path);
+    DirectoryHandle(DirectoryHandle&& other) noexcept;
+    DirectoryHandle& operator=(DirectoryHandle&& other) noexcept;
     DirectoryHandle(const DirectoryHandle&) = delete;
     DirectoryHandle& operator=(const DirectoryHandle&) = delete;
     ~DirectoryHandle();
 
-    // The next entry, "." and ".." included, or nothing after the last one.
-    // Raises IoError when the entries cannot be read.
-    std::optional<DirectoryEntry> nextEntry();
+    // The path the directory was opened under, as it was given.
+    const QString& path() const noexcept { return path_; }
     // The facts of the file that the name leads to in this directory, a
     // symbolic link followed; nothing when it cannot be looked at (gone).
     std::optional<FileFacts> lookAt(const QString& name) const;
@@ -69,12 +97,12 @@ public:
     // changed meanwhile; false when the system refuses.
     bool makeCurrent() const noexcept;
 
-private:
-    // The reading of the entries, begun by the first nextEntry.
-    struct EntryStream;
+    // The descriptor, for the file layer's own calls relative to it.
+    int descriptor() const noexcept { return descriptor_; }
 
-    int descriptor_;
-    std::unique_ptr<EntryStream> entries_;
+private:
+    QString path_;
+    int descriptor_ = -1;
 };
 
 } // namespace teilomat

@@ -20,12 +20,12 @@ enum class HiddenNames { LeftOut, Included };
 
 // The entries of the directory whose file type is the given one, sorted by
 // name without regard to case.
-QStringList listEntriesOfType(const QString& directory, DirectoryEntry::Type type, HiddenNames hidden)
+QStringList listEntriesOfType(const DirectoryHandle& directory, DirectoryEntry::Type type, HiddenNames hidden)
 {
     faultinjection::countStep();
-    DirectoryHandle handle(directory);
+    DirectoryEntries reading(directory);
     std::vector<SortEntry> entries;
-    while (const std::optional<DirectoryEntry> entry = handle.nextEntry()) {
+    while (const std::optional<DirectoryEntry> entry = reading.next()) {
         if ((hidden == HiddenNames::LeftOut && entry->name()[0] == '.') || entry->type() != type)
             continue;
         QString name = decodeFileName(entry->name());
@@ -48,19 +48,19 @@ QStringList listEntriesOfType(const QString& directory, DirectoryEntry::Type typ
 
 } // namespace
 
-QStringList listPlainFiles(const QString& directory)
+QStringList listPlainFiles(const DirectoryHandle& directory)
 {
     return listEntriesOfType(directory, DirectoryEntry::Type::RegularFile, HiddenNames::LeftOut);
 }
 
-QStringList listAllFiles(const QString& directory)
+QStringList listAllFiles(const DirectoryHandle& directory)
 {
     return listEntriesOfType(directory, DirectoryEntry::Type::RegularFile, HiddenNames::Included);
 }
 
 QStringList listSubdirectories(const QString& directory)
 {
-    return listEntriesOfType(directory, DirectoryEntry::Type::Directory, HiddenNames::LeftOut);
+    return listEntriesOfType(DirectoryHandle(directory), DirectoryEntry::Type::Directory, HiddenNames::LeftOut);
 }
 
 } // namespace teilomat

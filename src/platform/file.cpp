@@ -3,6 +3,7 @@
 #include "error.h"
 #include "faultseam.h"
 #include "filesystem.h"
+#include "place.h"
 #include "statinfo.h"
 
 #include <algorithm>
@@ -89,78 +90,123 @@ int refuseReadOnly(int descriptor)
 }
 
 // Opens with the flags and refuses a read-only file.
-int openWritable(const QString& path, int flags)
+int openWritable(const Place& place, int flags)
 {
     faultinjection::countStep();
-    const int descriptor = ::open(nativePath(path).constData(), flags | O_CLOEXEC, 0666);
+    const int descriptor = ::openat(place.directory, place.native.constData(), flags | O_CLOEXEC, 0666);
     if (descriptor < 0)
         raiseErrno();
     return refuseReadOnly(descriptor);
 }
 
+// Opens for reading without waiting: a named pipe would wait for a writer.
+// Only a regular file is kept.
+int openRegularForReading(const Place& place)
+{
+    faultinjection::countStep();
+    const int descriptor = ::openat(place.directory, place.native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
+        raiseErrno();
+    try {
+        if (!S_ISREG(statusOf(descriptor).st_mode))
+            throw IoError(ioerror::AccessDenied);
+        const int flags = ::fcntl(descriptor, F_GETFL);
+        if (flags < 0 || ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0)
+            raiseErrno();
+    } catch (...) {
+        ::close(descriptor);
+        throw;
+    }
+    return descriptor;
+}
+
 // Removes the name when it still is a symbolic link; something else that
 // took the name meanwhile stays.
-void removeLink(const QByteArray& native)
+void removeLink(const Place& place)
 {
     struct stat info {};
-    if (::lstat(native.constData(), &info) == 0 && S_ISLNK(info.st_mode) && ::unlink(native.constData()) != 0
-        && errno != ENOENT)
+    if (::fstatat(place.directory, place.native.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode)
+        && ::unlinkat(place.directory, place.native.constData(), 0) != 0 && errno != ENOENT)
         raiseErrno();
 }
 
 // Tries of File::create when the name keeps changing under it.
 constexpr int CreateAttempts = 3;
 
-} // namespace
-
-File File::openExisting(const QString& path)
-{
-    return File(openWritable(path, O_RDWR));
-}
-
-File File::openReadOnly(const QString& path)
+int createOrEmpty(const Place& place)
 {
     faultinjection::countStep();
-    const int descriptor = ::open(nativePath(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0)
-        raiseErrno();
-    return File(descriptor);
-}
-
-File File::create(const QString& path)
-{
-    faultinjection::countStep();
-    const QByteArray native = nativePath(path);
+    const char* native = place.native.constData();
     for (int attempt = 1;; ++attempt) {
         // O_EXCL creates only a new file and follows no link, not even one
         // that leads nowhere, so nothing is created where such a link points.
-        const int created = ::open(native.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int created = ::openat(place.directory, native, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (created >= 0)
-            return File(created);
+            return created;
         if (errno != EEXIST)
             raiseErrno();
-        const int existing = ::open(native.constData(), O_RDWR | O_CLOEXEC);
+        const int existing = ::openat(place.directory, native, O_RDWR | O_CLOEXEC);
         if (existing >= 0) {
             // O_TRUNC would empty a read-only file before its write bit is
             // seen, so the file is cut to length only after the check.
             // An empty file is not cut: on ext4 a cut to length zero makes the
             // close write the file out at once, which slows down every new piece.
-            File file(refuseReadOnly(existing));
-            if (statusOf(file.descriptor_).st_size != 0 && ::ftruncate(file.descriptor_, 0) != 0)
-                raiseErrno();
-            return file;
+            const int descriptor = refuseReadOnly(existing);
+            if (statusOf(descriptor).st_size != 0 && ::ftruncate(descriptor, 0) != 0) {
+                const int failure = errno;
+                ::close(descriptor);
+                throw IoError::fromErrno(failure);
+            }
+            return descriptor;
         }
         // The name is there but leads to no file: a link that points nowhere
         // (or in a loop). The link itself gives way to the new file.
         if ((errno != ENOENT && errno != ELOOP) || attempt == CreateAttempts)
             raiseErrno();
-        removeLink(native);
+        removeLink(place);
     }
+}
+
+} // namespace
+
+File File::openExisting(const QString& path)
+{
+    return File(openWritable(placeOf(path), O_RDWR));
+}
+
+File File::openExisting(const DirectoryHandle& directory, const QString& name)
+{
+    return File(openWritable(placeOf(directory, name), O_RDWR));
+}
+
+File File::openReadOnly(const QString& path)
+{
+    return File(openRegularForReading(placeOf(path)));
+}
+
+File File::openReadOnly(const DirectoryHandle& directory, const QString& name)
+{
+    return File(openRegularForReading(placeOf(directory, name)));
+}
+
+File File::create(const QString& path)
+{
+    return File(createOrEmpty(placeOf(path)));
+}
+
+File File::create(const DirectoryHandle& directory, const QString& name)
+{
+    return File(createOrEmpty(placeOf(directory, name)));
 }
 
 File File::createNew(const QString& path)
 {
-    return File(openWritable(path, O_RDWR | O_CREAT | O_EXCL));
+    return File(openWritable(placeOf(path), O_RDWR | O_CREAT | O_EXCL));
+}
+
+File File::createNew(const DirectoryHandle& directory, const QString& name)
+{
+    return File(openWritable(placeOf(directory, name), O_RDWR | O_CREAT | O_EXCL));
 }
 
 File::File(File&& other) noexcept : descriptor_(other.descriptor_)
@@ -214,6 +260,21 @@ CopyResult File::copyTo(File& target, std::int64_t maxBytes)
     const std::int64_t got = readSome(descriptor_, buffer, std::min(maxBytes, CopyBufferSize));
     const std::int64_t stored = storeAll(target.descriptor_, buffer, fallShort ? got / 2 : got);
     return {stored, stored < got, buffer};
+}
+
+std::int64_t File::copyRestTo(File& target, const CopiedBlock& onBlock)
+{
+    std::int64_t total = 0;
+    for (;;) {
+        const CopyResult step = copyTo(target, CopyBufferSize);
+        if (step.targetFellShort)
+            throw IoError(ioerror::DiskFull);
+        if (step.copied == 0)
+            return total;
+        total += step.copied;
+        if (onBlock)
+            onBlock(step.bytes, step.copied);
+    }
 }
 
 void File::reserve(std::int64_t bytes) noexcept

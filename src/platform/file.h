@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 namespace teilomat {
 
@@ -20,25 +21,39 @@ struct CopyResult {
     const char* bytes = nullptr;
 };
 
+// Sees each block of a copy: its bytes, in the file layer's buffer, valid
+// during the call.
+using CopiedBlock = std::function<void(const char* data, std::int64_t bytes)>;
+
 // One open file, read and written through a POSIX descriptor. Every failing
 // operation raises IoError; the destructor closes a file that is still open,
 // so no path out of a caller leaks a descriptor.
+//
+// Each way of opening takes a path, or a directory and a name in it (a bare
+// name, or a path relative to the directory); a relative path alone counts
+// from the current directory.
 class File {
 public:
     // Opens an existing file for reading and writing. A read-only file (its
     // owner write bit is clear) is refused with code 5, also for root.
     static File openExisting(const QString& path);
+    static File openExisting(const DirectoryHandle& directory, const QString& name);
     // Opens an existing file for reading only, so read-only files can be
-    // read too: for checks that change nothing.
+    // read too: for work that changes nothing in its inputs. Only a regular
+    // file is opened: a named pipe or a device (a link to one included) is
+    // refused with code 5 at once, without waiting for a writer.
     static File openReadOnly(const QString& path);
+    static File openReadOnly(const DirectoryHandle& directory, const QString& name);
     // Creates a file for reading and writing, or empties an existing one
     // (also through a symbolic link to it). An existing read-only file is
     // refused with code 5 and left untouched. A symbolic link that leads
     // nowhere is replaced by the new file: no file is ever created where
     // such a link points.
     static File create(const QString& path);
+    static File create(const DirectoryHandle& directory, const QString& name);
     // Creates a file that must not exist yet (EEXIST otherwise).
     static File createNew(const QString& path);
+    static File createNew(const DirectoryHandle& directory, const QString& name);
 
     File(File&& other) noexcept;
     File& operator=(File&& other) noexcept;
@@ -55,6 +70,12 @@ public:
     // position to the target's position; both positions move on. Returns 0
     // copied only at the end of this file. One file operation.
     CopyResult copyTo(File& target, std::int64_t maxBytes);
+    // Copies the rest of this file, from its position to its end, to the
+    // target's position, and returns the bytes copied. A target that stores
+    // fewer bytes than it was given is full: IoError 101, as the short write
+    // would otherwise leave it without them. onBlock, when given, sees each
+    // block; what it raises stops the copy.
+    std::int64_t copyRestTo(File& target, const CopiedBlock& onBlock = {});
     // Sets aside room for the bytes about to be written after the position,
     // so the file system allocates them in one go. Only a hint: the size
     // stays, and a file system that cannot reserve (or a full one) is left

@@ -4,6 +4,7 @@
 #include "faultseam.h"
 #include "file.h"
 #include "filename.h"
+#include "place.h"
 #include "statinfo.h"
 
 #include <QCoreApplication>
@@ -13,6 +14,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <functional>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/stat.h>
@@ -53,26 +55,26 @@ bool isReadOnly(const struct stat& name)
 
 // Deletes the name, unless it is read-only or, with an expected identity,
 // leads to another file than that one.
-DeletionResult removeName(const QString& path, const std::optional<FileIdentity>& expected) noexcept
+DeletionResult removeName(const Place& place, const std::optional<FileIdentity>& expected) noexcept
 {
     if (const int failure = faultinjection::countQuietStep()) {
         errno = failure;
         return DeletionResult::Failed;
     }
-    const QByteArray native = nativePath(path);
+    const char* native = place.native.constData();
     struct stat name {};
-    if (::lstat(native.constData(), &name) != 0)
+    if (::fstatat(place.directory, native, &name, AT_SYMLINK_NOFOLLOW) != 0)
         return DeletionResult::Failed;
     if (expected) {
         // The identity of the file read was taken through the name's link,
         // if it is one, so the name is followed here as well.
         struct stat file {};
-        if (::stat(native.constData(), &file) != 0 || identityOf(file) != *expected)
+        if (::fstatat(place.directory, native, &file, 0) != 0 || identityOf(file) != *expected)
             return DeletionResult::Replaced;
     }
     if (isReadOnly(name))
         return DeletionResult::ReadOnly;
-    if (::unlink(native.constData()) != 0)
+    if (::unlinkat(place.directory, native, 0) != 0)
         return DeletionResult::Failed;
     faultinjection::record(faultinjection::EventKind::Deleted, identityOf(name));
     return DeletionResult::Deleted;
@@ -81,53 +83,61 @@ DeletionResult removeName(const QString& path, const std::optional<FileIdentity>
 // The last step of a move that made the new name first: when the old name
 // cannot go, the new one goes instead, so a failed move changes nothing
 // and a file never stands under both names after a reported success.
-void removeOldNameOrUndo(const char* from, const char* to)
+void removeOldNameOrUndo(const Place& from, const Place& to)
 {
-    if (::unlink(from) == 0)
+    if (::unlinkat(from.directory, from.native.constData(), 0) == 0)
         return;
     const int unlinkErrno = errno;
-    ::unlink(to);
+    ::unlinkat(to.directory, to.native.constData(), 0);
     throw IoError::fromErrno(unlinkErrno);
 }
 
-int renameNoReplace(const char* from, const char* to)
+int renameNoReplace(const Place& from, const Place& to)
 {
-    return static_cast<int>(::syscall(SYS_renameat2, AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE));
+    return static_cast<int>(::syscall(SYS_renameat2, from.directory, from.native.constData(), to.directory,
+                                      to.native.constData(), RENAME_NOREPLACE));
 }
 
 // For file systems without RENAME_NOREPLACE: link() also refuses an
 // existing target, and the source name goes only once the new one stands.
-void linkThenUnlink(const char* from, const char* to)
+void linkThenUnlink(const Place& from, const Place& to)
 {
-    if (::link(from, to) != 0)
+    if (::linkat(from.directory, from.native.constData(), to.directory, to.native.constData(), 0) != 0)
         raiseErrno();
     removeOldNameOrUndo(from, to);
 }
 
 // Across file systems: copy into a file that must not exist yet, make it
 // durable, and only then remove the source.
-void copyThenDelete(const QString& from, const QString& to)
+void copyThenDelete(const DirectoryHandle& fromDirectory, const QString& from, const DirectoryHandle& toDirectory,
+                    const QString& to)
 {
-    File source = File::openExisting(from);
-    File target = File::createNew(to);
+    File source = File::openExisting(fromDirectory, from);
+    File target = File::createNew(toDirectory, to);
     try {
-        for (;;) {
-            const CopyResult step = source.copyTo(target, std::numeric_limits<std::int64_t>::max());
-            if (step.targetFellShort)
-                throw IoError(ioerror::DiskFull);
-            if (step.copied == 0)
-                break;
-        }
+        source.copyRestTo(target);
         target.flushToDisk();
         target.close();
         source.close();
-        flushDirectoryOf(to);
+        toDirectory.flushToDisk();
     } catch (...) {
         // A failed move changes nothing: no copy stands beside the source.
-        deleteFile(to);
+        deleteFile(toDirectory, to);
         throw;
     }
-    removeOldNameOrUndo(nativePath(from).constData(), nativePath(to).constData());
+    removeOldNameOrUndo(placeOf(fromDirectory, from), placeOf(toDirectory, to));
+}
+
+// The directory that holds the path's entry, opened.
+DirectoryHandle directoryHolding(const QString& path)
+{
+    return DirectoryHandle(directoryOf(path));
+}
+
+// The name of the path's entry within its directory.
+QString entryNameOf(const QString& path)
+{
+    return path.mid(path.lastIndexOf(u'/') + 1);
 }
 
 // The file that a replace writes: the one a symbolic link leads to, so that
@@ -239,18 +249,52 @@ QByteArray nativePath(const QString& path)
     return encodeFileName(path);
 }
 
-bool fileExists(const QString& path)
+namespace {
+
+bool existsAt(const Place& place)
 {
     faultinjection::countStep();
     struct stat info {};
-    const QByteArray native = nativePath(path);
-    if (::stat(native.constData(), &info) == 0)
+    if (::fstatat(place.directory, place.native.constData(), &info, 0) == 0)
         return !S_ISDIR(info.st_mode);
     if (!isNothingThere(errno))
         raiseErrno();
     // A link that leads nowhere still takes the name: a file created there
     // replaces it (File::create), so it is asked about like any file.
-    return ::lstat(native.constData(), &info) == 0 && S_ISLNK(info.st_mode);
+    return ::fstatat(place.directory, place.native.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0
+        && S_ISLNK(info.st_mode);
+}
+
+std::int64_t sizeAt(const Place& place)
+{
+    faultinjection::countStep();
+    struct stat info {};
+    if (::fstatat(place.directory, place.native.constData(), &info, 0) != 0)
+        raiseErrno();
+    return info.st_size;
+}
+
+std::optional<FileIdentity> identityAt(const Place& place)
+{
+    faultinjection::countStep();
+    struct stat info {};
+    if (::fstatat(place.directory, place.native.constData(), &info, 0) == 0)
+        return identityOf(info);
+    if (!isNothingThere(errno))
+        raiseErrno();
+    return std::nullopt;
+}
+
+} // namespace
+
+bool fileExists(const QString& path)
+{
+    return existsAt(placeOf(path));
+}
+
+bool fileExists(const DirectoryHandle& directory, const QString& name)
+{
+    return existsAt(placeOf(directory, name));
 }
 
 bool pathExists(const QString& path)
@@ -261,53 +305,94 @@ bool pathExists(const QString& path)
 
 std::int64_t fileSize(const QString& path)
 {
-    faultinjection::countStep();
-    struct stat info {};
-    if (::stat(nativePath(path).constData(), &info) != 0)
-        raiseErrno();
-    return info.st_size;
+    return sizeAt(placeOf(path));
+}
+
+std::int64_t fileSize(const DirectoryHandle& directory, const QString& name)
+{
+    return sizeAt(placeOf(directory, name));
 }
 
 std::optional<FileIdentity> fileIdentity(const QString& path)
 {
-    faultinjection::countStep();
-    struct stat info {};
-    if (::stat(nativePath(path).constData(), &info) == 0)
-        return identityOf(info);
-    if (!isNothingThere(errno))
-        raiseErrno();
-    return std::nullopt;
+    return identityAt(placeOf(path));
+}
+
+std::optional<FileIdentity> fileIdentity(const DirectoryHandle& directory, const QString& name)
+{
+    return identityAt(placeOf(directory, name));
+}
+
+bool opensForReadingAndWriting(const DirectoryHandle& directory, const QString& name) noexcept
+{
+    if (faultinjection::countQuietStep() != 0)
+        return false;
+    const int descriptor =
+        ::openat(directory.descriptor(), nativePath(name).constData(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    ::close(descriptor);
+    return true;
 }
 
 bool deleteFile(const QString& path) noexcept
 {
-    return removeName(path, std::nullopt) == DeletionResult::Deleted;
+    return removeName(placeOf(path), std::nullopt) == DeletionResult::Deleted;
+}
+
+bool deleteFile(const DirectoryHandle& directory, const QString& name) noexcept
+{
+    return removeName(placeOf(directory, name), std::nullopt) == DeletionResult::Deleted;
 }
 
 DeletionResult deleteFileIfStill(const QString& path, const FileIdentity& identity) noexcept
 {
-    return removeName(path, identity);
+    return removeName(placeOf(path), identity);
 }
 
-void moveFileNoReplace(const QString& from, const QString& to)
+DeletionResult deleteFileIfStill(const DirectoryHandle& directory, const QString& name,
+                                 const FileIdentity& identity) noexcept
+{
+    return removeName(placeOf(directory, name), identity);
+}
+
+namespace {
+
+// Renames without replacing, or links and unlinks where the file system
+// cannot; across file systems, copyAcross does the move.
+void moveNoReplace(const Place& source, const Place& target, const std::function<void()>& copyAcross)
 {
     faultinjection::countStep();
-    const QByteArray source = nativePath(from);
-    const QByteArray target = nativePath(to);
-    if (renameNoReplace(source.constData(), target.constData()) == 0)
+    if (renameNoReplace(source, target) == 0)
         return;
     switch (errno) {
     case EINVAL:
     case ENOSYS:
     case ENOTSUP:
-        linkThenUnlink(source.constData(), target.constData());
+        linkThenUnlink(source, target);
         return;
     case EXDEV:
-        copyThenDelete(from, to);
+        copyAcross();
         return;
     default:
         raiseErrno();
     }
+}
+
+} // namespace
+
+void moveFileNoReplace(const QString& from, const QString& to)
+{
+    moveNoReplace(placeOf(from), placeOf(to), [&] {
+        copyThenDelete(directoryHolding(from), entryNameOf(from), directoryHolding(to), entryNameOf(to));
+    });
+}
+
+void moveFileNoReplace(const DirectoryHandle& fromDirectory, const QString& from, const DirectoryHandle& toDirectory,
+                       const QString& to)
+{
+    moveNoReplace(placeOf(fromDirectory, from), placeOf(toDirectory, to),
+                  [&] { copyThenDelete(fromDirectory, from, toDirectory, to); });
 }
 
 void replaceFileContent(const QString& path, const QByteArray& content)
@@ -374,24 +459,9 @@ QString executablePath()
     }
 }
 
-CurrentDirectoryScope::CurrentDirectoryScope(const QString& path) : previous_(QStringLiteral("."))
-{
-    setCurrentDirectory(path);
-}
-
-CurrentDirectoryScope::~CurrentDirectoryScope()
-{
-    // A way back that fails leaves nothing to do: the work there has ended.
-    previous_.makeCurrent();
-}
-
 void flushDirectoryOf(const QString& path)
 {
-    faultinjection::countStep();
-    const DirectoryHandle directory(directoryOf(path));
-    directory.flushToDisk();
-    if (faultinjection::recording())
-        faultinjection::record(faultinjection::EventKind::DirectoryFlushed, directory.identity());
+    directoryHolding(path).flushToDisk();
 }
 
 void flushAllFileSystems()

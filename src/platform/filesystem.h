@@ -10,10 +10,16 @@
 
 namespace teilomat {
 
+// Files by their names. Each operation takes a path, or a directory and a
+// name in it (a bare name, or a path relative to the directory), as File's
+// ways of opening do; a relative path alone counts from the current
+// directory. The engine names its files in a directory it is given.
+
 // True when a file that is not a directory exists under the path, a
 // symbolic link that leads nowhere included (a link to a directory counts
 // as the directory). Raises IoError when the system cannot tell.
 bool fileExists(const QString& path);
+bool fileExists(const DirectoryHandle& directory, const QString& name);
 
 // True when the path leads to anything at all: a file, a directory, a
 // device, a symbolic link followed. A look that fails reads as false.
@@ -22,17 +28,26 @@ bool pathExists(const QString& path);
 // The identity of the file of the path, or nothing when there is none.
 // Raises IoError when the system cannot tell.
 std::optional<FileIdentity> fileIdentity(const QString& path);
+std::optional<FileIdentity> fileIdentity(const DirectoryHandle& directory, const QString& name);
 
 // The size of the file of the path, a symbolic link followed. Needs no
 // access to the file itself, so a read-only file is measured too. Raises
 // IoError, also when there is no file (2). Opens nothing, so a named pipe
 // cannot make it wait for a writer.
 std::int64_t fileSize(const QString& path);
+std::int64_t fileSize(const DirectoryHandle& directory, const QString& name);
+
+// True when the file of the name opens for reading and writing: the open is
+// made and closed at once, nothing else. The file list's test of a file the
+// user may split; cheap, since the name is looked up in the directory held
+// open. Never raises and never waits (a named pipe is not waited for).
+bool opensForReadingAndWriting(const DirectoryHandle& directory, const QString& name) noexcept;
 
 // Deletes a file. A read-only file stays (owner write bit clear, also for
 // root; a symbolic link itself is never read-only), and so does one that
 // cannot be deleted. Never raises: the result tells whether it went.
 bool deleteFile(const QString& path) noexcept;
+bool deleteFile(const DirectoryHandle& directory, const QString& name) noexcept;
 
 enum class DeletionResult {
     Deleted,
@@ -46,10 +61,15 @@ enum class DeletionResult {
 // read-only; otherwise the name keeps its file, and the result says why.
 // Never raises.
 DeletionResult deleteFileIfStill(const QString& path, const FileIdentity& identity) noexcept;
+DeletionResult deleteFileIfStill(const DirectoryHandle& directory, const QString& name,
+                                 const FileIdentity& identity) noexcept;
 
 // Moves a file to a new path; never replaces a file that exists there.
-// Raises IoError when the move fails; the source is then left as it was.
+// Raises IoError when the move fails (EEXIST when a file is there); the
+// source is then left as it was.
 void moveFileNoReplace(const QString& from, const QString& to);
+void moveFileNoReplace(const DirectoryHandle& fromDirectory, const QString& from, const DirectoryHandle& toDirectory,
+                       const QString& to);
 
 // Replaces the whole content of the file of the path, all or nothing: the
 // bytes go into a new file beside it, which is flushed to the device and
@@ -81,21 +101,6 @@ QString absolutePath(const QString& path);
 // without loss (links resolved), so the directory beside it is found under
 // any name; Qt's answer where the system cannot tell.
 QString executablePath();
-
-// Makes the path the current directory while it lives, and the previous
-// one current again when it ends. The previous directory is held open, so
-// the way back works even when its path has changed meanwhile. Raises
-// IoError when the path cannot be entered.
-class CurrentDirectoryScope {
-public:
-    explicit CurrentDirectoryScope(const QString& path);
-    ~CurrentDirectoryScope();
-    CurrentDirectoryScope(const CurrentDirectoryScope&) = delete;
-    CurrentDirectoryScope& operator=(const CurrentDirectoryScope&) = delete;
-
-private:
-    DirectoryHandle previous_;
-};
 
 // Flushes the directory entry of the path's directory to the device, so
 // that files created there survive a crash.

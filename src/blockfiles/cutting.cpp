@@ -1,0 +1,66 @@
+#include "cutting.h"
+
+#include "blocksize.h"
+#include "platform/error.h"
+#include "platform/file.h"
+
+#include <algorithm>
+
+namespace teilomat {
+namespace {
+
+// Copies exactly `bytes` from the source's position into the piece. A
+// source that ends before is an error: the piece would be shorter than the
+// split has promised for it.
+void copyPiece(File& source, File& piece, std::int64_t bytes, CopyObserver* observer)
+{
+    std::int64_t filled = 0;
+    while (filled < bytes) {
+        const CopyResult step = source.copyTo(piece, bytes - filled);
+        if (step.targetFellShort)
+            throw IoError(ioerror::DiskFull);
+        if (step.copied == 0)
+            throw IoError(ioerror::ReadBeyondEnd);
+        if (observer)
+            observer->bytesCopied(step.bytes, step.copied);
+        filled += step.copied;
+    }
+}
+
+} // namespace
+
+std::int64_t SplitPlan::bytesOf(std::int64_t counter) const
+{
+    return std::min(pieceSize, sourceSize - counter * pieceSize);
+}
+
+SplitPlan PlanSplit(const QString& sourceName, std::int64_t sourceSize, std::int32_t blockSize)
+{
+    return {blockSize, sourceSize, PieceSize(blockSize), PieceNamesOfSplit(sourceName, sourceSize, blockSize)};
+}
+
+CutResult CutIntoPieces(File& source, const SplitPlan& plan, PieceSink& sink, Durability durability,
+                        CopyObserver* observer)
+{
+    for (std::int64_t counter = 0; counter < plan.pieces.count; ++counter) {
+        const QString name = plan.pieces.name(counter);
+        std::optional<File> piece = sink.createPiece(counter, name);
+        if (!piece)
+            return CutResult::Stopped;
+        if (observer)
+            observer->pieceStarted(name);
+        const std::int64_t bytes = plan.bytesOf(counter);
+        piece->reserve(bytes);
+        copyPiece(source, *piece, bytes, observer);
+        if (durability == Durability::FlushToDisk)
+            piece->flushToDisk();
+        piece->close();
+        if (observer)
+            observer->pieceFinished();
+    }
+    // The pieces hold the size taken at the start; a source that grew
+    // meanwhile has more, and its pieces are not the whole file.
+    return source.size() == plan.sourceSize ? CutResult::Complete : CutResult::SourceChanged;
+}
+
+} // namespace teilomat

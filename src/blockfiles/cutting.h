@@ -1,0 +1,59 @@
+#pragma once
+
+#include "blockfiles/copyobserver.h"
+#include "blockfiles/durability.h"
+#include "blockfiles/piecenames.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+namespace teilomat {
+
+class File;
+
+// What a split of one source writes: how many pieces, their names and the
+// bytes of each. Every front end cuts by this plan, so their pieces agree
+// byte for byte.
+struct SplitPlan {
+    std::int32_t blockSize = 0;
+    std::int64_t sourceSize = 0;
+    std::int64_t pieceSize = 0; // of every piece but the last (PieceSize)
+    SplitPieceNames pieces;     // stem, counter width, count, name(counter)
+
+    // The bytes of the piece of this counter: pieceSize, the last one the rest.
+    std::int64_t bytesOf(std::int64_t counter) const;
+};
+
+// The plan for a source of this size. The block size must be usable
+// (IsUsableBlockSize) and the source at least as large as it, which the
+// callers check first: each stops with its own word.
+SplitPlan PlanSplit(const QString& sourceName, std::int64_t sourceSize, std::int32_t blockSize);
+
+// Where the pieces of a cut go: the window creates each under its name
+// once it has announced it and, where asked, the user agreed; the command
+// line under a hidden name of its own until the whole split is done.
+class PieceSink {
+public:
+    virtual ~PieceSink() = default;
+    // The new, empty file for the piece, or nothing to stop the cut there.
+    virtual std::optional<File> createPiece(std::int64_t counter, const QString& name) = 0;
+};
+
+enum class CutResult {
+    Complete,      // every piece holds its bytes, and the source its size
+    Stopped,       // the sink gave no file for a piece; the pieces before it stay
+    SourceChanged, // the source grew while it was cut: the pieces are not the whole file
+};
+
+// Cuts the source, from its start, into the plan's pieces, each exactly
+// bytesOf(counter) bytes. A source that ends before raises IoError 100 (the
+// piece would be shorter than planned), a piece that stores fewer bytes
+// than it was given 101; what was written until then stays. Each piece is
+// flushed to the device before it is closed when asked; the observer, when
+// there is one, sees every piece and its bytes.
+CutResult CutIntoPieces(File& source, const SplitPlan& plan, PieceSink& sink, Durability durability,
+                        CopyObserver* observer);
+
+} // namespace teilomat

@@ -1,0 +1,48 @@
+#include "outcometexts.h"
+
+namespace teilomat {
+
+QString StopText(const Stop& stop)
+{
+    const QString file = QStringLiteral("Datei ") + stop.file;
+    switch (stop.reason) {
+    case StopReason::BlockSizeTooSmall:
+        return QStringLiteral("Blockgröße zu klein (<1024 Bytes) - Ende");
+    case StopReason::SourceSmallerThanBlock:
+        return QStringLiteral("Datei kleiner als Blockgröße - Ende");
+    case StopReason::OverwriteDeclined:
+        return {};
+    case StopReason::PieceIsSource:
+        return file + QStringLiteral(" ist die Quelldatei selbst - Ende");
+    case StopReason::PiecesShareFile:
+        return file + QStringLiteral(" ist dieselbe Datei wie ") + stop.otherFile + QStringLiteral(" - Ende");
+    case StopReason::SourceChanged:
+        return file + QStringLiteral(" hat sich beim Splitten geändert - Ende");
+    case StopReason::TargetAmongSources:
+        return QStringLiteral("Zieldatei ") + stop.file + QStringLiteral(" ist unter den Quelldateien - Ende");
+    }
+    return {};
+}
+
+QString SetProblemText(const SetProblem& problem)
+{
+    const QString piece = QStringLiteral("Teil ") + problem.name;
+    switch (problem.kind) {
+    case SetProblem::Kind::Missing:
+        return piece + QStringLiteral(" fehlt");
+    case SetProblem::Kind::TooShort:
+        return piece + QStringLiteral(" ist zu kurz");
+    case SetProblem::Kind::TooLong:
+        return piece + QStringLiteral(" ist zu lang");
+    case SetProblem::Kind::Empty:
+        return piece + QStringLiteral(" ist leer");
+    }
+    return {};
+}
+
+QString OverwriteQuestion(const QString& name)
+{
+    return QStringLiteral("Datei ") + name + QStringLiteral(" existiert. Überschreiben?");
+}
+
+} // namespace teilomat

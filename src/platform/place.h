@@ -1,0 +1,31 @@
+#pragma once
+
+// Where the file layer's own sources name a file: a name in a directory held
+// open, or a path. Only the file layer includes it; it brings <fcntl.h>.
+
+#include "directoryhandle.h"
+#include "filesystem.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <fcntl.h>
+
+namespace teilomat {
+
+struct Place {
+    int directory = AT_FDCWD; // AT_FDCWD: a relative path counts from the current directory
+    QByteArray native;        // the name's bytes, as the system calls take them
+};
+
+inline Place placeOf(const QString& path)
+{
+    return {AT_FDCWD, nativePath(path)};
+}
+
+inline Place placeOf(const DirectoryHandle& directory, const QString& name)
+{
+    return {directory.descriptor(), nativePath(name)};
+}
+
+} // namespace teilomat
