@@ -3,6 +3,7 @@
 #include "blockfiles/piecenames.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -29,24 +30,40 @@ struct PieceNameParts {
 // (no stem, no digits, more digits than a 64-bit counter holds).
 std::optional<PieceNameParts> ParsePieceName(const QString& name);
 
-// The pieces of one set that are present: the same stem and counter width,
-// in counter order. Counters that are absent are gaps; FirstSetProblem
-// names them.
+// How the pieces of a set are named. Ours, and two schemes of other tools
+// that the command line joins as well.
+enum class PieceScheme {
+    Teilomat, // <stem>.s<counter>, counting from 0, the counter padded to one width
+    Numbered, // <name>.001, <name>.002, ...: three or more digits of one width, counting from 1
+    Lettered, // <prefix>aa, <prefix>ab, ...: lower-case letters of one width, two or more, from aa
+};
+
+// The pieces of one set that are present, in counter order. The counter
+// counts from 0 in every scheme (Numbered: the number less 1). Counters
+// that are absent are gaps; FirstSetProblem names them.
 struct PieceSet {
     struct Piece {
         QString name;
         std::int64_t counter = 0;
         bool operator==(const Piece&) const = default;
     };
-    QString stem;
+    QString stem; // the stem, the name before ".001", or the prefix
     int counterWidth = 0;
     QList<Piece> pieces;
+    PieceScheme scheme = PieceScheme::Teilomat;
 
     QStringList names() const;
     // The counter of the name when it is a piece name of this set (its stem
     // and counter width), whether that piece is present or not; nothing for
     // any other name.
     std::optional<std::int64_t> counterOf(const QString& name) const;
+    // The name of the piece of this counter, present or not; nothing beyond
+    // the counters the scheme's width can write (Lettered runs out).
+    std::optional<QString> nameOf(std::int64_t counter) const;
+    // The file a join of the set writes: the source's name for our pieces,
+    // the name before ".001"; nothing for Lettered pieces, whose names tell
+    // none.
+    std::optional<QString> targetName() const;
 };
 
 // The set that the piece belongs to, made of those directory names that
@@ -55,10 +72,23 @@ struct PieceSet {
 // writes.
 std::optional<PieceSet> FindPieceSet(const QString& piece, const QStringList& directoryNames);
 
+// FindPieceSet, and the sets of the other schemes for the command line: a
+// Numbered set from any of its pieces, a Lettered one from its first piece
+// (all "a", as "xaa" or "teil-aaa"). A piece of another scheme with no
+// other piece of its set beside it is no set.
+std::optional<PieceSet> FindAnySet(const QString& piece, const QStringList& directoryNames);
+
 // What stops a set from joining back into a whole file, as a value; the
 // window and the command line each make their own words of it.
 struct SetProblem {
-    enum class Kind { Missing, TooShort, TooLong, Empty };
+    enum class Kind {
+        Missing,       // no piece of that counter, though the names or sizes show there must be one
+        TooShort,      // a piece before the last, shorter than the first
+        TooLong,       // a piece longer than the first
+        Empty,         // a split writes no empty piece
+        Unlisted,      // present, but the set's checksum file does not list it: it does not belong
+        ListedMissing, // the checksum file lists it, but it is not there
+    };
     Kind kind;
     QString name; // the piece that is missing or does not fit
     bool operator==(const SetProblem&) const = default;
@@ -71,9 +101,11 @@ enum class SizeRule {
     // Only a piece other than the last that is smaller than the first: the
     // window asks about that and nothing more.
     NoneShorterThanFirst,
-    // Exactly the sizes a split writes: an empty piece, a piece other than
-    // the last of another size than the first, or a last piece larger than
-    // the first does not fit.
+    // Exactly what a split writes: an empty piece, a piece other than the
+    // last of another size than the first, or a last piece larger than the
+    // first does not fit. For our pieces also the count: a split writes at
+    // least two pieces, and a counter width that the size of the pieces
+    // present cannot have needed shows that more must follow.
     AsSplitWrites,
 };
 
@@ -85,6 +117,14 @@ enum class SizeRule {
 std::optional<SetProblem> FirstSetProblem(const PieceSet& set, const QList<std::optional<std::int64_t>>& sizes,
                                           SizeRule rule);
 
+// The members of a set as its checksum file lists them, by counter.
+using ListedCounters = QSet<std::int64_t>;
+
+// The first counter at which the present pieces and the listed ones differ:
+// a listed piece that is not there, or a present one that is not listed.
+// Nothing when both agree.
+std::optional<SetProblem> FirstListingProblem(const PieceSet& set, const ListedCounters& listed);
+
 // The size of a file, or nothing when it is gone.
 using FileSizeLookup = std::function<std::optional<std::int64_t>(const QString& name)>;
 
@@ -95,9 +135,14 @@ struct SelectionVerdict {
     bool isOnePieceSet() const { return set.has_value(); }
 };
 
+// Finds the set of a piece among names: FindPieceSet or FindAnySet.
+using SetFinder = std::optional<PieceSet> (*)(const QString& piece, const QStringList& names);
+
 // Whether the selected names are the pieces of one set and, if so, whether
 // they form it whole. Only then is sizeOf asked, once for each piece. A
-// counter that is not selected counts as missing.
-SelectionVerdict CheckSelectedPieces(const QStringList& names, const FileSizeLookup& sizeOf, SizeRule rule);
+// counter that is not selected counts as missing. The window knows only
+// our pieces; the command line passes FindAnySet.
+SelectionVerdict CheckSelectedPieces(const QStringList& names, const FileSizeLookup& sizeOf, SizeRule rule,
+                                     SetFinder findSet = FindPieceSet);
 
 } // namespace teilomat

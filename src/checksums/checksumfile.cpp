@@ -113,7 +113,7 @@ QList<ChecksumLine> ParseChecksumLines(const QByteArray& text, const QString& ch
         // A name that ends in CR is escaped, so a CR here ends the line.
         if (line.endsWith('\r'))
             line.chop(1);
-        if (line.isEmpty())
+        if (line.isEmpty() || line.startsWith('#'))
             continue;
         const std::optional<ChecksumLine> parsed = parseLine(line);
         if (!parsed)
@@ -124,13 +124,32 @@ QList<ChecksumLine> ParseChecksumLines(const QByteArray& text, const QString& ch
     return lines;
 }
 
-QList<ChecksumLine> ReadChecksumFile(const DirectoryHandle& directory, const QString& checksumFileName)
+std::int64_t LargestChecksumFileSize(std::int64_t pieceCount)
 {
+    // "\", 64 hex digits, two blanks, a name of 255 bytes that escaping can
+    // double, the line end; and 64 KiB for comments.
+    constexpr std::int64_t LongestLine = 1 + 64 + 2 + 2 * 255 + 2;
+    constexpr std::int64_t RoomForComments = 64 * 1024;
+    return (pieceCount + 1) * LongestLine + RoomForComments;
+}
+
+QList<ChecksumLine> ReadChecksumFile(const DirectoryHandle& directory, const QString& checksumFileName,
+                                     std::int64_t largestSize)
+{
+    const auto tooLarge = [&] {
+        return Error(checksumFileName + QStringLiteral(" ist zu groß für eine Prüfsummendatei"));
+    };
     File file = File::openReadOnly(directory, checksumFileName);
+    if (file.size() > largestSize)
+        throw tooLarge();
+    // Read no further than the limit, whatever the file grows to meanwhile.
     QByteArray text;
     char buffer[65536];
-    while (const std::int64_t got = file.read(buffer, sizeof buffer))
+    while (const std::int64_t got = file.read(buffer, sizeof buffer)) {
         text.append(buffer, got);
+        if (text.size() > largestSize)
+            throw tooLarge();
+    }
     file.close();
     return ParseChecksumLines(text, checksumFileName);
 }

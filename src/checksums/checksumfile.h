@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+#include <cstdint>
+
 namespace teilomat {
 
 class DirectoryHandle;
@@ -25,12 +27,22 @@ QByteArray FormatChecksumLines(const QList<ChecksumLine>& lines);
 
 // Reads what FormatChecksumLines writes and what sha256sum -c takes: also
 // "*" before the name (binary mode), upper-case hex digits, the tag form
-// "SHA256 (<name>) = <hex>", lines ending in CR LF and empty lines. Raises
-// Error naming the first line that is none of these.
+// "SHA256 (<name>) = <hex>", lines ending in CR LF; empty lines and comment
+// lines (beginning with "#") are skipped. Raises Error naming the first line
+// that is none of these.
 QList<ChecksumLine> ParseChecksumLines(const QByteArray& text, const QString& checksumFileName);
 
-// Reads the checksum file (for reading only, so a read-only one too) and
-// parses it. Raises IoError or the Error of ParseChecksumLines.
-QList<ChecksumLine> ReadChecksumFile(const DirectoryHandle& directory, const QString& checksumFileName);
+// The largest checksum file a set of this many pieces can have: a line for
+// each piece and one for the whole file, each with the longest name a file
+// system takes, written escaped, and room for comments. A larger file is
+// none of ours and is not read.
+std::int64_t LargestChecksumFileSize(std::int64_t pieceCount);
+
+// Reads the checksum file (for reading only, so a read-only one too; a
+// regular file only, so a named pipe or device there cannot hold the
+// reader) and parses it. A file larger than largestSize is refused with
+// Error, unread. Raises IoError or the Error of ParseChecksumLines.
+QList<ChecksumLine> ReadChecksumFile(const DirectoryHandle& directory, const QString& checksumFileName,
+                                     std::int64_t largestSize);
 
 } // namespace teilomat

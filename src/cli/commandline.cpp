@@ -7,7 +7,7 @@
 namespace teilomat {
 namespace {
 
-// The options and the commands that take them; verify takes none.
+// The switches and the commands that take them; verify takes none.
 struct OptionRule {
     const char* name;
     bool Invocation::*flag;
@@ -22,11 +22,12 @@ struct OptionRule {
 };
 
 const OptionRule OptionRules[] = {
-    {"checksum", &Invocation::checksum, true, false},
-    {"verify", &Invocation::verify, false, true},
-    {"incomplete", &Invocation::incomplete, false, true},
+    {"checksum", &Invocation::checksum, true, false},  {"verify", &Invocation::verify, false, true},
+    {"no-verify", &Invocation::noVerify, false, true}, {"incomplete", &Invocation::incomplete, false, true},
     {"force", &Invocation::force, true, true},
 };
+
+const QString OutputOption = QStringLiteral("output");
 
 Invocation::Command commandOf(const QString& word)
 {
@@ -39,19 +40,36 @@ Invocation::Command commandOf(const QString& word)
     throw UsageError(QStringLiteral("Unbekannter Befehl '%1' (split, merge oder verify)").arg(word));
 }
 
+// The argument as it was typed that the parser calls an unknown option of
+// this name: "-x.bin" for "x.bin", since single dashes read as long options.
+QString typedOption(const QString& name, const QStringList& arguments)
+{
+    for (const QString& argument : arguments) {
+        if (argument == u"--")
+            break;
+        const QString bare = argument.section(u'=', 0, 0);
+        if (bare == u'-' + name || bare == QStringLiteral("--") + name)
+            return bare;
+    }
+    return QStringLiteral("--") + name;
+}
+
 // The parser's own messages are English; the ones it can give here are
 // told again in German.
 [[noreturn]] void refuse(const QCommandLineParser& parser, const QStringList& arguments)
 {
     if (!parser.unknownOptionNames().isEmpty()) {
-        const QString name = parser.unknownOptionNames().first();
-        throw UsageError(QStringLiteral("Unbekannte Option %1%2").arg(name.size() == 1 ? u"-" : u"--", name));
+        const QString typed = typedOption(parser.unknownOptionNames().first(), arguments);
+        throw UsageError(
+            QStringLiteral("Unbekannte Option %1 (Dateinamen, die mit - beginnen, stehen nach --)").arg(typed));
     }
     for (const QString& argument : arguments) {
         if (argument == u"--")
             break;
         if (argument.startsWith(u'-') && argument.contains(u'='))
             throw UsageError(QStringLiteral("Option %1 nimmt keinen Wert").arg(argument.section(u'=', 0, 0)));
+        if (argument == u"-o" || argument == u"--output")
+            throw UsageError(QStringLiteral("Option %1 braucht ein Ziel").arg(argument));
     }
     throw UsageError(QStringLiteral("Falscher Aufruf"));
 }
@@ -78,17 +96,21 @@ void checkOperandCount(const Invocation& invocation)
             throw UsageError(QStringLiteral("verify: genau eine Teildatei angeben"));
         break;
     case Invocation::Command::Help:
+    case Invocation::Command::Version:
         break;
     }
+    if (invocation.verify && invocation.noVerify)
+        throw UsageError(QStringLiteral("--verify und --no-verify schließen einander aus"));
 }
 
-// A call for help is answered whatever else stands beside it.
-bool asksForHelp(const QStringList& arguments)
+// A call for help or the version is answered whatever else stands beside
+// it, help first.
+bool asksFor(const QStringList& arguments, const QStringList& spellings)
 {
     for (const QString& argument : arguments) {
         if (argument == u"--")
             return false;
-        if (argument == u"-h" || argument == u"--help" || argument == u"-help")
+        if (spellings.contains(argument))
             return true;
     }
     return false;
@@ -98,12 +120,18 @@ bool asksForHelp(const QStringList& arguments)
 
 Invocation ParseCommandLine(const QStringList& arguments)
 {
-    if (asksForHelp(arguments))
+    if (asksFor(arguments, {QStringLiteral("-h"), QStringLiteral("--help"), QStringLiteral("-help")}))
         return {};
+    if (asksFor(arguments, {QStringLiteral("--version"), QStringLiteral("-version")})) {
+        Invocation version;
+        version.command = Invocation::Command::Version;
+        return version;
+    }
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     for (const OptionRule& rule : OptionRules)
         parser.addOption(QCommandLineOption(QString::fromLatin1(rule.name)));
+    parser.addOption(QCommandLineOption({QStringLiteral("o"), OutputOption}, QString(), QStringLiteral("ziel")));
     // The parser skips the first argument as the program's name.
     if (!parser.parse(QStringList{QStringLiteral("teilomat-cli")} + arguments))
         refuse(parser, arguments);
@@ -123,6 +151,13 @@ Invocation ParseCommandLine(const QStringList& arguments)
             throw UsageError(QStringLiteral("Option --%1 gilt nicht für %2").arg(name, commandWord));
         invocation.*rule.flag = true;
     }
+    if (parser.isSet(OutputOption)) {
+        if (invocation.command == Invocation::Command::Verify)
+            throw UsageError(QStringLiteral("Option -o gilt nicht für verify"));
+        invocation.output = parser.value(OutputOption);
+        if (invocation.output.isEmpty())
+            throw UsageError(QStringLiteral("Option -o braucht ein Ziel"));
+    }
     checkOperandCount(invocation);
     return invocation;
 }
@@ -137,53 +172,82 @@ QString HelpText()
 Teile wieder zusammen, Byte für Byte wie das Fenster.
 
 Aufruf:
-  teilomat-cli split DATEI [GRÖSSE] [--checksum] [--force]
-  teilomat-cli merge TEIL... [--verify] [--incomplete] [--force]
+  teilomat-cli split DATEI [GRÖSSE] [--checksum] [--force] [-o VERZEICHNIS]
+  teilomat-cli merge TEIL... [--verify | --no-verify] [--incomplete] [--force]
+                     [-o ZIEL]
   teilomat-cli verify TEIL
-  teilomat-cli --help
+  teilomat-cli --help | --version
 
-split   Schneidet DATEI in Teile neben der Datei: aus Video.mpg werden
-        Video-mpg.s0, Video-mpg.s1 und so fort. Jedes Teil ist kleiner als
-        GRÖSSE, die Blockgröße wie im Fenster; ohne GRÖSSE gilt die
-        Diskettengröße 1457644. Liegt ein Teil einer früheren Teilung im
-        Verzeichnis, das die neue nicht überschreibt (Video-mpg.s7 neben
-        fünf neuen Teilen), wird nicht geteilt, auch mit --force nicht: es
-        käme beim Zusammenfügen zum neuen Satz.
-        --checksum  schreibt dazu <Stamm>.sha256 (Video-mpg.sha256) im Format
-                    von sha256sum: eine Zeile je Teil und eine für die ganze
-                    Datei. Prüfen auch ohne Teilomat, im Verzeichnis der Teile:
-                    sha256sum -c Video-mpg.sha256
-merge   Fügt die TEILE in der angegebenen Reihenfolge zu einer Datei neben dem
-        ersten Teil zusammen; Video-mpg.s0 und folgende ergeben Video.mpg. Ein
-        einzelnes Teil steht für seinen ganzen Satz: alle Teile mit demselben
-        Stamm und derselben Stellenzahl, gezählt ab 0. Fehlt ein Teil des
-        Satzes oder passt eine Größe nicht zu einer Teilung (ein Teil vor
-        dem letzten anders groß als das erste, das letzte größer als das
-        erste, ein Teil leer), wird nicht zusammengefügt: das Teil wird
-        genannt. Sind die einzeln genannten TEILE genau ein solcher Satz,
-        gilt dasselbe, außer mit --incomplete.
+split   Schneidet DATEI in Teile, neben der Datei oder mit -o ins
+        VERZEICHNIS: aus Video.mpg werden Video-mpg.s0, Video-mpg.s1 und so
+        fort. Jedes Teil ist kleiner als GRÖSSE, die Blockgröße wie im
+        Fenster; ohne GRÖSSE gilt die Diskettengröße 1457644. Die Teile
+        entstehen unter verborgenen Namen (.Video-mpg.s0.teilomat-...tmp)
+        und bekommen ihre Namen erst, wenn die ganze Datei geteilt ist, das
+        erste Teil zuletzt; bei einem Fehler oder Abbruch verschwinden sie
+        wieder. Liegt ein Teil einer früheren Teilung im Verzeichnis, das
+        die neue nicht überschreibt (Video-mpg.s7 neben fünf neuen Teilen),
+        wird nicht geteilt, auch mit --force nicht: es käme beim
+        Zusammenfügen zum neuen Satz. Ebenso wenig wird eine
+        Prüfsummendatei ersetzt, die einen anderen Satz beschreibt (eine
+        andere Stellenzahl der Zähler).
+        --checksum  schreibt dazu <Stamm>.sha256 (Video-mpg.sha256) im
+                    Format von sha256sum: eine Zeile je Teil und eine für
+                    die ganze Datei. Prüfen auch ohne Teilomat, im
+                    Verzeichnis der Teile, vor dem Zusammenfügen:
+                      sha256sum -c --ignore-missing Video-mpg.sha256
+                    und danach, wenn die ganze Datei unter dem Namen, den
+                    die Prüfsummendatei nennt, neben den Teilen liegt:
+                      sha256sum -c Video-mpg.sha256
+merge   Fügt die TEILE zu einer Datei zusammen, neben dem ersten Teil oder
+        mit -o als ZIEL (ein Verzeichnis: darin unter dem abgeleiteten
+        Namen). Video-mpg.s0 und folgende ergeben Video.mpg, oder den Namen,
+        den Video-mpg.sha256 für die ganze Datei nennt. Ein einzelnes Teil
+        steht für seinen ganzen Satz: alle Teile mit demselben Stamm und
+        derselben Stellenzahl, gezählt ab 0. Auch die Sätze anderer
+        Programme werden erkannt: urlaub.mkv.001, .002 und so fort (ergibt
+        urlaub.mkv) und xaa, xab und so fort (ohne ableitbaren Namen: -o
+        nennt das Ziel). Fehlt ein Teil des Satzes oder passt eine Größe
+        nicht zu einer Teilung (ein Teil vor dem letzten anders groß als
+        das erste, das letzte größer als das erste, ein Teil leer, zu wenige
+        Teile für die Stellenzahl der Zähler), wird nicht zusammengefügt:
+        das Teil wird genannt. Einzeln genannte TEILE eines Satzes werden in
+        der Reihenfolge ihrer Zähler zusammengefügt, andere Dateien in der
+        angegebenen; eine Datei darf nur einmal genannt sein.
+        Liegt <Stamm>.sha256 neben dem Satz, bestimmt sie, welche Teile
+        dazugehören, und jedes Teil und die ganze Datei werden beim
+        Zusammenfügen geprüft. Die neue Datei entsteht unter einem
+        verborgenen Namen und bekommt ihren Namen erst, wenn sie ganz und
+        geprüft ist; bei einem Fehler oder Abbruch verschwindet sie wieder,
+        und eine vorhandene Datei bleibt, wie sie war.
+        --verify      verlangt die Prüfung: ohne eine Prüfsummendatei, die
+                      jedes Teil nennt, wird nicht zusammengefügt.
+        --no-verify   prüft die Prüfsummen nicht; welche Teile dazugehören,
+                      bestimmt die Prüfsummendatei trotzdem.
         --incomplete  trotzdem zusammenfügen: einzeln genannte TEILE eines
                       Satzes, der nicht ganz ist, werden mit einer Warnung
                       zusammengefügt; die neue Datei ist dann nicht die
                       ursprüngliche.
-        --verify    prüft die Teile beim Zusammenfügen gegen <Stamm>.sha256,
-                    wenn es diese Datei gibt; stimmt eine Prüfsumme nicht,
-                    wird die neue Datei wieder entfernt. Eine vorhandene
-                    Datei (--force) wird erst überschrieben, wenn die Teile
-                    geprüft sind.
+        --force       ersetzt eine vorhandene Datei erst am Ende, mit ihren
+                      Zugriffsrechten: bis dahin braucht sie Platz neben der
+                      neuen. Führt ein Verweis (Symlink) zu ihr, wird die
+                      Datei ersetzt, auf die er zeigt. Andere harte Links
+                      der alten Datei behalten den alten Inhalt.
 verify  Prüft den Satz des TEILS: alle Teile da, Größen passend und, wenn es
         <Stamm>.sha256 gibt, alle Prüfsummen. Ein fehlendes letztes Teil
-        erkennt nur die Prüfsummendatei.
+        erkennen die Prüfsummendatei und, wo sie es zeigt, die Stellenzahl
+        der Zähler.
 
---force  überschreibt vorhandene Dateien, sonst nichts. Ohne --force wird
-         nichts überschrieben.
+Vor dem Schreiben wird geprüft, ob das Ziel genug freien Platz hat.
+--force überschreibt vorhandene Dateien, sonst nichts; ohne --force wird
+nichts überschrieben. Eingaben werden nur gelesen, nie geschrieben, und
+müssen reguläre Dateien sein (keine Pipes, Geräte oder Verzeichnisse).
 Optionen dürfen überall stehen; nach -- zählt alles als Dateiname.
 
 Fortschritt (Bytes, Prozent, Tempo, Restzeit) erscheint auf der
-Standardfehlerausgabe, wenn sie ein Terminal ist. Strg+C (oder SIGTERM)
-bricht sauber ab: die Quelldateien bleiben unverändert, was dieser Lauf
-geschrieben hat, wird entfernt (bei split alle Teile und die
-Prüfsummendatei).
+Standardfehlerausgabe, wenn sie ein Terminal ist. Strg+C oder SIGTERM
+bricht sauber ab: die Quelldateien bleiben unverändert, und was dieser
+Lauf geschrieben hat, verschwindet wieder.
 
 GRÖSSE: ganze Bytes (1457644) oder eine ganze Zahl mit Einheit, groß oder
 klein geschrieben: K, M, G (auch KiB, MiB, GiB) zählen 1024, 1024² und 1024³
@@ -194,12 +258,19 @@ Grenze des Fensters, und gibt dieselben Teile.
 Exit-Status:
     0  alles in Ordnung
     1  Fehler beim Lesen oder Schreiben, oder nicht ausgeführt: eine Datei
-       existiert schon, die Datei ist kleiner als die Blockgröße, ...
+       existiert schon, die Datei ist kleiner als die Blockgröße, das Ziel
+       hat zu wenig Platz, ...
     2  falscher Aufruf
     3  der Satz ist nicht ganz: ein Teil fehlt, ist zu kurz, zu lang oder
-       leer oder hat eine falsche Prüfsumme
-  130  abgebrochen mit Strg+C oder SIGTERM; Geschriebenes ist entfernt
+       leer oder hat eine falsche Prüfsumme; oder --verify kann nicht prüfen
+  130  abgebrochen mit Strg+C (SIGINT)
+  143  abgebrochen mit SIGTERM
 )");
+}
+
+QString VersionText()
+{
+    return QStringLiteral("teilomat-cli " TEILOMAT_VERSION);
 }
 
 } // namespace teilomat

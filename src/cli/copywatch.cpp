@@ -1,5 +1,7 @@
 #include "copywatch.h"
 
+#include "exitstatus.h"
+
 #include "platform/file.h"
 #include "platform/stopsignals.h"
 
@@ -7,7 +9,7 @@
 
 namespace teilomat {
 
-Interrupted::Interrupted() : Error(QStringLiteral("Abgebrochen")) {}
+Interrupted::Interrupted() : Error(QStringLiteral("Abgebrochen")), exitStatus_(exitstatus::stoppedBy(stopSignal())) {}
 
 void ThrowIfInterrupted()
 {

@@ -19,6 +19,11 @@ class DirectoryHandle;
 class Interrupted : public Error {
 public:
     Interrupted();
+    // The exit status of a run ended by the signal that came.
+    int exitStatus() const { return exitStatus_; }
+
+private:
+    int exitStatus_;
 };
 
 // Raises Interrupted once a stop signal has come.

@@ -2,18 +2,24 @@
 // HelpText() in commandline.cpp or run teilomat-cli --help.
 
 #include "commands.h"
+#include "exitstatus.h"
 #include "output.h"
+
+#include "platform/error.h"
 #include "platform/filename.h"
 #include "platform/filesystem.h"
 #include "platform/stopsignals.h"
 
+#include <cerrno>
 #include <cstdio>
 
 namespace {
 
 // Reports on standard output, problems on standard error, and the progress
 // line on standard error only when that is a terminal: one line, rewritten
-// in place, and blanked before any other text.
+// in place, and blanked before any other text. A write that fails is kept,
+// so that the run ends with a failure: a report that no one can read is no
+// success.
 class StandardOutput : public teilomat::CommandOutput {
 public:
     void report(const QString& text) override { print(stdout, text); }
@@ -35,6 +41,13 @@ public:
         write(stderr, line);
     }
 
+    // The first write that failed: where, and the system's answer.
+    struct Failure {
+        std::FILE* stream = nullptr;
+        int errnoValue = 0;
+    };
+    const Failure& failure() const { return failure_; }
+
 private:
     void print(std::FILE* stream, const QString& text)
     {
@@ -54,14 +67,19 @@ private:
         progressWidth_ = 0;
     }
 
-    static void write(std::FILE* stream, const QByteArray& bytes)
+    void write(std::FILE* stream, const QByteArray& bytes)
     {
-        std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
-        std::fflush(stream);
+        errno = 0;
+        const bool written = std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream)
+                == static_cast<size_t>(bytes.size())
+            && std::fflush(stream) == 0;
+        if (!written && !failure_.stream)
+            failure_ = {stream, errno};
     }
 
     const bool progressShown_ = teilomat::standardErrorIsTerminal();
     qsizetype progressWidth_ = 0; // of the line on the terminal, 0 when there is none
+    Failure failure_;
 };
 
 // The arguments after the program's name, decoded as file names are, so a
@@ -74,6 +92,22 @@ QStringList argumentsOf(int argc, char* argv[])
     return arguments;
 }
 
+// A failed write ends the run with a failure, told on standard error where
+// that still takes it.
+int endingWith(int status, const StandardOutput& output)
+{
+    const StandardOutput::Failure& failure = output.failure();
+    if (!failure.stream)
+        return status;
+    const QString stream =
+        failure.stream == stdout ? QStringLiteral("Standardausgabe") : QStringLiteral("Standardfehlerausgabe");
+    const QString message = QStringLiteral("teilomat-cli: %1 nicht geschrieben: %2\n")
+                                .arg(stream, teilomat::IoError::fromErrno(failure.errnoValue).message());
+    if (failure.stream == stdout)
+        std::fputs(message.toLocal8Bit().constData(), stderr);
+    return status == teilomat::exitstatus::Success ? teilomat::exitstatus::Failed : status;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -81,5 +115,6 @@ int main(int argc, char* argv[])
     teilomat::ignoreFileSizeLimitSignal();
     teilomat::catchStopSignals();
     StandardOutput output;
-    return teilomat::RunCommandLine(argumentsOf(argc, argv), output);
+    const int status = teilomat::RunCommandLine(argumentsOf(argc, argv), output);
+    return endingWith(status, output);
 }

@@ -2,6 +2,8 @@
 
 #include "blockfiles/blocksize.h"
 
+#include <cerrno>
+
 namespace teilomat {
 
 QString StopMessage(const Stop& stop)
@@ -31,10 +33,14 @@ QString OverwriteRefusal(const QString& name)
     return QStringLiteral("Datei ") + name + QStringLiteral(" existiert. Überschreiben nur mit --force");
 }
 
-QString SetProblemMessage(const SetProblem& problem)
+QString SetProblemMessage(const SetProblem& problem, const QString& checksumFileName)
 {
     const QString piece = QStringLiteral("Teil ") + problem.name;
     switch (problem.kind) {
+    case SetProblem::Kind::ListedMissing:
+        return piece + QStringLiteral(" fehlt (laut ") + checksumFileName + u')';
+    case SetProblem::Kind::Unlisted:
+        return piece + QStringLiteral(" steht nicht in ") + checksumFileName + QStringLiteral(" und gehört nicht dazu");
     case SetProblem::Kind::Missing:
         return piece + QStringLiteral(" fehlt");
     case SetProblem::Kind::TooShort:
@@ -45,6 +51,29 @@ QString SetProblemMessage(const SetProblem& problem)
         return piece + QStringLiteral(" ist leer");
     }
     return {};
+}
+
+QString IoErrorMessage(const IoError& error, const QString& file)
+{
+    if (error.code() == EEXIST)
+        return QStringLiteral("Datei ") + file + QStringLiteral(" ist inzwischen entstanden und bleibt, wie sie ist");
+    return file.isEmpty() ? error.message() : file + QStringLiteral(": ") + error.message();
+}
+
+QString TakenBack(const QStringList& leftBehind)
+{
+    if (leftBehind.isEmpty())
+        return QStringLiteral("nichts geschrieben, die Eingaben bleiben unverändert");
+    return QStringLiteral("die Eingaben bleiben unverändert; verborgen bleiben ")
+        + leftBehind.join(QStringLiteral(", "));
+}
+
+QStringList LeftBehind(const QStringList& names)
+{
+    QStringList messages;
+    for (const QString& name : names)
+        messages.append(QStringLiteral("Datei ") + name + QStringLiteral(" konnte nicht entfernt werden"));
+    return messages;
 }
 
 } // namespace teilomat

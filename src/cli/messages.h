@@ -2,8 +2,10 @@
 
 #include "blockfiles/pieceset.h"
 #include "blockfiles/stop.h"
+#include "platform/error.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace teilomat {
 
@@ -17,7 +19,19 @@ QString StopMessage(const Stop& stop);
 QString OverwriteRefusal(const QString& name);
 
 // "Teil <name> fehlt", "Teil <name> ist zu kurz", "Teil <name> ist zu lang",
-// "Teil <name> ist leer".
-QString SetProblemMessage(const SetProblem& problem);
+// "Teil <name> ist leer", "Teil <name> fehlt (laut <checksum file>)",
+// "Teil <name> steht nicht in <checksum file>".
+QString SetProblemMessage(const SetProblem& problem, const QString& checksumFileName = {});
+
+// An I/O error with the file it concerns, as the user knows the file: "<file>:
+// <message>"; a file that appeared under a name that was to be new: "Datei
+// <file> ist inzwischen entstanden und bleibt, wie sie ist".
+QString IoErrorMessage(const IoError& error, const QString& file);
+
+// What a stopped or failed run tells about its own files: "nichts
+// geschrieben" when it could take everything back, else those it leaves.
+QString TakenBack(const QStringList& leftBehind);
+// "Datei <name> konnte nicht entfernt werden", one line each.
+QStringList LeftBehind(const QStringList& names);
 
 } // namespace teilomat

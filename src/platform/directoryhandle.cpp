@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #include <utility>
 
@@ -106,12 +107,25 @@ DirectoryHandle::~DirectoryHandle()
         ::close(descriptor_);
 }
 
-std::optional<FileFacts> DirectoryHandle::lookAt(const QString& name) const
+std::optional<FileFacts> DirectoryHandle::lookAt(const QString& name, Links links) const
 {
     struct stat info {};
-    if (::fstatat(descriptor_, nativePath(name).constData(), &info, 0) != 0)
+    const int flags = links == Links::Keep ? AT_SYMLINK_NOFOLLOW : 0;
+    if (::fstatat(descriptor_, nativePath(name).constData(), &info, flags) != 0)
         return std::nullopt;
-    return FileFacts{info.st_size, !ownerMayWrite(info), S_ISREG(info.st_mode)};
+    return FileFacts{info.st_size, !ownerMayWrite(info), S_ISREG(info.st_mode), S_ISLNK(info.st_mode),
+                     static_cast<int>(info.st_mode & 07777)};
+}
+
+std::int64_t DirectoryHandle::availableBytes() const
+{
+    faultinjection::countStep();
+    if (const std::optional<std::int64_t> injected = faultinjection::injectedAvailableBytes())
+        return *injected;
+    struct statvfs fileSystem {};
+    if (::fstatvfs(descriptor_, &fileSystem) != 0)
+        raiseErrnoFor(path_);
+    return static_cast<std::int64_t>(fileSystem.f_bavail) * static_cast<std::int64_t>(fileSystem.f_frsize);
 }
 
 void DirectoryHandle::flushToDisk() const

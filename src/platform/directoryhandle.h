@@ -17,7 +17,13 @@ struct FileFacts {
     bool readOnly = false;
     // A regular file, not a directory, a named pipe or a device.
     bool regular = true;
+    // The name itself is a symbolic link (only where the look keeps links).
+    bool symbolicLink = false;
+    int permissions = 0; // mode & 07777
 };
+
+// Whether a look at a name follows a symbolic link to its file.
+enum class Links { Follow, Keep };
 
 // One entry of a directory as DirectoryEntries reads it; valid until the
 // next entry is read.
@@ -86,8 +92,12 @@ public:
     // The path the directory was opened under, as it was given.
     const QString& path() const noexcept { return path_; }
     // The facts of the file that the name leads to in this directory, a
-    // symbolic link followed; nothing when it cannot be looked at (gone).
-    std::optional<FileFacts> lookAt(const QString& name) const;
+    // symbolic link followed unless kept; nothing when it cannot be looked
+    // at (gone, or a link that leads nowhere when followed).
+    std::optional<FileFacts> lookAt(const QString& name, Links links = Links::Follow) const;
+    // The bytes the user may still write on the directory's file system;
+    // raises IoError.
+    std::int64_t availableBytes() const;
     // Flushes the directory's entries to the device (fsync), so that files
     // created in it survive a crash; raises IoError.
     void flushToDisk() const;

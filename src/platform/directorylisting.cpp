@@ -18,15 +18,23 @@ struct SortEntry {
 
 enum class HiddenNames { LeftOut, Included };
 
-// The entries of the directory whose file type is the given one, sorted by
-// name without regard to case.
-QStringList listEntriesOfType(const DirectoryHandle& directory, DirectoryEntry::Type type, HiddenNames hidden)
+bool isDotOrDotDot(const char* name)
+{
+    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+}
+
+// The entries of the directory whose file type is the given one (any type,
+// when there is none), sorted by name without regard to case.
+QStringList listEntriesOfType(const DirectoryHandle& directory, std::optional<DirectoryEntry::Type> type,
+                              HiddenNames hidden)
 {
     faultinjection::countStep();
     DirectoryEntries reading(directory);
     std::vector<SortEntry> entries;
     while (const std::optional<DirectoryEntry> entry = reading.next()) {
-        if ((hidden == HiddenNames::LeftOut && entry->name()[0] == '.') || entry->type() != type)
+        if (hidden == HiddenNames::LeftOut && entry->name()[0] == '.')
+            continue;
+        if (type ? entry->type() != *type : isDotOrDotDot(entry->name()))
             continue;
         QString name = decodeFileName(entry->name());
         QString folded = caseFoldedName(name);
@@ -56,6 +64,11 @@ QStringList listPlainFiles(const DirectoryHandle& directory)
 QStringList listAllFiles(const DirectoryHandle& directory)
 {
     return listEntriesOfType(directory, DirectoryEntry::Type::RegularFile, HiddenNames::Included);
+}
+
+QStringList listAllNames(const DirectoryHandle& directory)
+{
+    return listEntriesOfType(directory, std::nullopt, HiddenNames::Included);
 }
 
 QStringList listSubdirectories(const QString& directory)

@@ -17,6 +17,10 @@ QStringList listPlainFiles(const DirectoryHandle& directory);
 // directory cannot be read.
 QStringList listAllFiles(const DirectoryHandle& directory);
 
+// Every name in a directory but "." and "..", whatever it leads to, sorted
+// as listPlainFiles sorts. Raises IoError when the directory cannot be read.
+QStringList listAllNames(const DirectoryHandle& directory);
+
 // The subdirectories of a directory (and links to directories), no names
 // beginning with ".", sorted as the plain files are. Raises IoError when the
 // directory cannot be read.

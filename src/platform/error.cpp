@@ -18,9 +18,21 @@ IoError IoError::fromErrno(int errnoValue)
     return IoError(errnoValue, QStringLiteral("E/A-Fehler %1").arg(errnoValue));
 }
 
+IoError IoError::concerning(const QString& file) const
+{
+    IoError error = *this;
+    error.file_ = file;
+    return error;
+}
+
 void raiseErrno()
 {
     throw IoError::fromErrno(errno);
+}
+
+void raiseErrnoFor(const QString& file)
+{
+    throw IoError::fromErrno(errno).concerning(file);
 }
 
 int ioCodeFromErrno(int errnoValue)

@@ -33,15 +33,24 @@ public:
     static IoError fromErrno(int errnoValue);
 
     int code() const noexcept { return code_; }
+    // The file the failed operation concerned, as its caller named it (a
+    // name in a directory or a path); empty where the file layer cannot
+    // tell. Not part of the message, which is the table's.
+    const QString& file() const noexcept { return file_; }
+    // The same error, concerning the file.
+    IoError concerning(const QString& file) const;
 
 private:
     IoError(int code, QString message);
 
     int code_;
+    QString file_;
 };
 
 // Raises the IoError of errno, as the system call that just failed left it.
 [[noreturn]] void raiseErrno();
+// The same, concerning the file.
+[[noreturn]] void raiseErrnoFor(const QString& file);
 
 namespace ioerror {
 constexpr int FileNotFound = 2;

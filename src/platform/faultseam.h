@@ -2,6 +2,9 @@
 
 #include "fileidentity.h"
 
+#include <cstdint>
+#include <optional>
+
 // The file layer's seam for the faults that tests inject. Only the file
 // layer's own sources include it. The shipped programs are built without
 // the seam: each hook is then an empty inline function that the compiler
@@ -27,6 +30,8 @@ bool countWriteStep();
 bool recording() noexcept;
 // Adds an event to the log while it records.
 void record(EventKind kind, const FileIdentity& file) noexcept;
+// The free space a test has set in place of the file system's, if any.
+std::optional<std::int64_t> injectedAvailableBytes() noexcept;
 
 #else
 
@@ -44,6 +49,10 @@ inline bool recording() noexcept
     return false;
 }
 inline void record(EventKind, const FileIdentity&) noexcept {}
+inline std::optional<std::int64_t> injectedAvailableBytes() noexcept
+{
+    return std::nullopt;
+}
 
 #endif
 

@@ -14,9 +14,24 @@
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
+#include <utility>
 
 namespace teilomat {
 namespace {
+
+// Runs the operation; an IoError that leaves it without a file of its own
+// concerns the file of this name.
+template <typename Operation>
+auto concerning(const QString& name, Operation&& operation) -> decltype(operation())
+{
+    try {
+        return operation();
+    } catch (const IoError& error) {
+        if (!error.file().isEmpty())
+            throw;
+        throw error.concerning(name);
+    }
+}
 
 // Large enough that each call costs little beside the copying itself.
 constexpr std::int64_t CopyBufferSize = std::int64_t(1) << 20;
@@ -171,55 +186,53 @@ int createOrEmpty(const Place& place)
 
 File File::openExisting(const QString& path)
 {
-    return File(openWritable(placeOf(path), O_RDWR));
+    return File(concerning(path, [&] { return openWritable(placeOf(path), O_RDWR); }), path);
 }
 
 File File::openExisting(const DirectoryHandle& directory, const QString& name)
 {
-    return File(openWritable(placeOf(directory, name), O_RDWR));
+    return File(concerning(name, [&] { return openWritable(placeOf(directory, name), O_RDWR); }), name);
 }
 
 File File::openReadOnly(const QString& path)
 {
-    return File(openRegularForReading(placeOf(path)));
+    return File(concerning(path, [&] { return openRegularForReading(placeOf(path)); }), path);
 }
 
 File File::openReadOnly(const DirectoryHandle& directory, const QString& name)
 {
-    return File(openRegularForReading(placeOf(directory, name)));
+    return File(concerning(name, [&] { return openRegularForReading(placeOf(directory, name)); }), name);
 }
 
 File File::create(const QString& path)
 {
-    return File(createOrEmpty(placeOf(path)));
+    return File(concerning(path, [&] { return createOrEmpty(placeOf(path)); }), path);
 }
 
 File File::create(const DirectoryHandle& directory, const QString& name)
 {
-    return File(createOrEmpty(placeOf(directory, name)));
+    return File(concerning(name, [&] { return createOrEmpty(placeOf(directory, name)); }), name);
 }
 
 File File::createNew(const QString& path)
 {
-    return File(openWritable(placeOf(path), O_RDWR | O_CREAT | O_EXCL));
+    return File(concerning(path, [&] { return openWritable(placeOf(path), O_RDWR | O_CREAT | O_EXCL); }), path);
 }
 
 File File::createNew(const DirectoryHandle& directory, const QString& name)
 {
-    return File(openWritable(placeOf(directory, name), O_RDWR | O_CREAT | O_EXCL));
+    return File(concerning(name, [&] { return openWritable(placeOf(directory, name), O_RDWR | O_CREAT | O_EXCL); }),
+                name);
 }
 
-File::File(File&& other) noexcept : descriptor_(other.descriptor_)
-{
-    other.descriptor_ = -1;
-}
+File::File(File&& other) noexcept : descriptor_(std::exchange(other.descriptor_, -1)), name_(std::move(other.name_)) {}
 
 File& File::operator=(File&& other) noexcept
 {
     if (this != &other) {
         closeQuietly();
-        descriptor_ = other.descriptor_;
-        other.descriptor_ = -1;
+        descriptor_ = std::exchange(other.descriptor_, -1);
+        name_ = std::move(other.name_);
     }
     return *this;
 }
@@ -238,14 +251,18 @@ void File::closeQuietly() noexcept
 
 std::int64_t File::read(char* buffer, std::int64_t maxBytes)
 {
-    faultinjection::countStep();
-    return readSome(descriptor_, buffer, maxBytes);
+    return concerning(name_, [&] {
+        faultinjection::countStep();
+        return readSome(descriptor_, buffer, maxBytes);
+    });
 }
 
 std::int64_t File::write(const char* data, std::int64_t bytes)
 {
-    const bool fallShort = faultinjection::countWriteStep();
-    return storeAll(descriptor_, data, fallShort ? bytes / 2 : bytes);
+    return concerning(name_, [&] {
+        const bool fallShort = faultinjection::countWriteStep();
+        return storeAll(descriptor_, data, fallShort ? bytes / 2 : bytes);
+    });
 }
 
 // The bytes pass through one page-aligned buffer of 1 MiB. Measured on ext4
@@ -253,12 +270,15 @@ std::int64_t File::write(const char* data, std::int64_t bytes)
 // the target in small steps) and writing from a mapping of the source.
 CopyResult File::copyTo(File& target, std::int64_t maxBytes)
 {
-    const bool fallShort = faultinjection::countWriteStep();
+    // The step counts as the target's: an injected fault is one of writing.
+    const bool fallShort = concerning(target.name_, [] { return faultinjection::countWriteStep(); });
     if (maxBytes <= 0)
         return {};
     char* buffer = copyBuffer();
-    const std::int64_t got = readSome(descriptor_, buffer, std::min(maxBytes, CopyBufferSize));
-    const std::int64_t stored = storeAll(target.descriptor_, buffer, fallShort ? got / 2 : got);
+    const std::int64_t got =
+        concerning(name_, [&] { return readSome(descriptor_, buffer, std::min(maxBytes, CopyBufferSize)); });
+    const std::int64_t stored =
+        concerning(target.name_, [&] { return storeAll(target.descriptor_, buffer, fallShort ? got / 2 : got); });
     return {stored, stored < got, buffer};
 }
 
@@ -268,7 +288,7 @@ std::int64_t File::copyRestTo(File& target, const CopiedBlock& onBlock)
     for (;;) {
         const CopyResult step = copyTo(target, CopyBufferSize);
         if (step.targetFellShort)
-            throw IoError(ioerror::DiskFull);
+            throw IoError(ioerror::DiskFull).concerning(target.name_);
         if (step.copied == 0)
             return total;
         total += step.copied;
@@ -291,17 +311,21 @@ void File::reserve(std::int64_t bytes) noexcept
 
 std::int64_t File::size() const
 {
-    faultinjection::countStep();
-    return statusOf(descriptor_).st_size;
+    return concerning(name_, [&] {
+        faultinjection::countStep();
+        return statusOf(descriptor_).st_size;
+    });
 }
 
 std::int64_t File::position() const
 {
-    faultinjection::countStep();
-    const off_t offset = ::lseek(descriptor_, 0, SEEK_CUR);
-    if (offset < 0)
-        raiseErrno();
-    return offset;
+    return concerning(name_, [&] {
+        faultinjection::countStep();
+        const off_t offset = ::lseek(descriptor_, 0, SEEK_CUR);
+        if (offset < 0)
+            raiseErrno();
+        return static_cast<std::int64_t>(offset);
+    });
 }
 
 bool File::atEnd() const
@@ -311,17 +335,30 @@ bool File::atEnd() const
 
 FileIdentity File::identity() const
 {
-    faultinjection::countStep();
-    return identityOf(statusOf(descriptor_));
+    return concerning(name_, [&] {
+        faultinjection::countStep();
+        return identityOf(statusOf(descriptor_));
+    });
+}
+
+void File::setPermissions(int permissions)
+{
+    concerning(name_, [&] {
+        faultinjection::countStep();
+        if (::fchmod(descriptor_, static_cast<mode_t>(permissions & 07777)) != 0)
+            raiseErrno();
+    });
 }
 
 void File::flushToDisk()
 {
-    faultinjection::countStep();
-    if (::fsync(descriptor_) != 0)
-        raiseErrno();
-    if (faultinjection::recording())
-        faultinjection::record(faultinjection::EventKind::FileFlushed, identityOf(statusOf(descriptor_)));
+    concerning(name_, [&] {
+        faultinjection::countStep();
+        if (::fsync(descriptor_) != 0)
+            raiseErrno();
+        if (faultinjection::recording())
+            faultinjection::record(faultinjection::EventKind::FileFlushed, identityOf(statusOf(descriptor_)));
+    });
 }
 
 void File::close()
@@ -332,9 +369,9 @@ void File::close()
     const int closeErrno = errno;
     descriptor_ = -1;
     // Counted after the release, so an injected failure leaks nothing.
-    faultinjection::countStep();
+    concerning(name_, [] { faultinjection::countStep(); });
     if (result != 0)
-        throw IoError::fromErrno(closeErrno);
+        throw IoError::fromErrno(closeErrno).concerning(name_);
 }
 
 } // namespace teilomat

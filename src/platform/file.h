@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 
 namespace teilomat {
 
@@ -88,6 +89,8 @@ public:
     // The identity of the open file: the file read or written, whatever
     // its name holds meanwhile.
     FileIdentity identity() const;
+    // Sets the permission bits (mode & 07777).
+    void setPermissions(int permissions);
     // Flushes the file's data to the device (fsync).
     void flushToDisk();
     // Closes the file; raises when the system reports a failure.
@@ -95,12 +98,16 @@ public:
 
     bool isOpen() const noexcept { return descriptor_ >= 0; }
     int descriptor() const noexcept { return descriptor_; }
+    // The name or path the file was opened under; every IoError of the file
+    // concerns it (IoError::file).
+    const QString& name() const noexcept { return name_; }
 
 private:
-    explicit File(int descriptor) noexcept : descriptor_(descriptor) {}
+    File(int descriptor, QString name) noexcept : descriptor_(descriptor), name_(std::move(name)) {}
     void closeQuietly() noexcept;
 
     int descriptor_ = -1;
+    QString name_;
 };
 
 } // namespace teilomat

@@ -14,8 +14,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
-#include <functional>
 #include <fcntl.h>
+#include <functional>
 #include <linux/fs.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -103,7 +103,7 @@ int renameNoReplace(const Place& from, const Place& to)
 void linkThenUnlink(const Place& from, const Place& to)
 {
     if (::linkat(from.directory, from.native.constData(), to.directory, to.native.constData(), 0) != 0)
-        raiseErrno();
+        raiseErrnoAt(from);
     removeOldNameOrUndo(from, to);
 }
 
@@ -258,7 +258,7 @@ bool existsAt(const Place& place)
     if (::fstatat(place.directory, place.native.constData(), &info, 0) == 0)
         return !S_ISDIR(info.st_mode);
     if (!isNothingThere(errno))
-        raiseErrno();
+        raiseErrnoAt(place);
     // A link that leads nowhere still takes the name: a file created there
     // replaces it (File::create), so it is asked about like any file.
     return ::fstatat(place.directory, place.native.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0
@@ -270,7 +270,7 @@ std::int64_t sizeAt(const Place& place)
     faultinjection::countStep();
     struct stat info {};
     if (::fstatat(place.directory, place.native.constData(), &info, 0) != 0)
-        raiseErrno();
+        raiseErrnoAt(place);
     return info.st_size;
 }
 
@@ -281,7 +281,7 @@ std::optional<FileIdentity> identityAt(const Place& place)
     if (::fstatat(place.directory, place.native.constData(), &info, 0) == 0)
         return identityOf(info);
     if (!isNothingThere(errno))
-        raiseErrno();
+        raiseErrnoAt(place);
     return std::nullopt;
 }
 
@@ -375,7 +375,7 @@ void moveNoReplace(const Place& source, const Place& target, const std::function
         copyAcross();
         return;
     default:
-        raiseErrno();
+        raiseErrnoAt(source);
     }
 }
 
@@ -393,6 +393,26 @@ void moveFileNoReplace(const DirectoryHandle& fromDirectory, const QString& from
 {
     moveNoReplace(placeOf(fromDirectory, from), placeOf(toDirectory, to),
                   [&] { copyThenDelete(fromDirectory, from, toDirectory, to); });
+}
+
+void renameReplacing(const DirectoryHandle& fromDirectory, const QString& from, const DirectoryHandle& toDirectory,
+                     const QString& to)
+{
+    faultinjection::countStep();
+    const Place source = placeOf(fromDirectory, from);
+    const Place target = placeOf(toDirectory, to);
+    if (::renameat(source.directory, source.native.constData(), target.directory, target.native.constData()) != 0)
+        raiseErrnoAt(source);
+}
+
+std::optional<QString> resolvedPath(const QString& path)
+{
+    char* resolved = ::realpath(nativePath(path).constData(), nullptr);
+    if (resolved == nullptr)
+        return std::nullopt;
+    const QString result = decodeFileName(resolved);
+    std::free(resolved);
+    return result;
 }
 
 void replaceFileContent(const QString& path, const QByteArray& content)

@@ -71,6 +71,16 @@ void moveFileNoReplace(const QString& from, const QString& to);
 void moveFileNoReplace(const DirectoryHandle& fromDirectory, const QString& from, const DirectoryHandle& toDirectory,
                        const QString& to);
 
+// Gives the file the new name, replacing a file that stands under it (the
+// other names of that file, hard links, keep its old content). Raises
+// IoError; the file then keeps its old name.
+void renameReplacing(const DirectoryHandle& fromDirectory, const QString& from, const DirectoryHandle& toDirectory,
+                     const QString& to);
+
+// The path of the file the path leads to, every symbolic link resolved;
+// nothing when it leads nowhere.
+std::optional<QString> resolvedPath(const QString& path);
+
 // Replaces the whole content of the file of the path, all or nothing: the
 // bytes go into a new file beside it, which is flushed to the device and
 // renamed over the old one; then the directory is flushed. A crash, a full

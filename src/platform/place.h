@@ -4,6 +4,7 @@
 // open, or a path. Only the file layer includes it; it brings <fcntl.h>.
 
 #include "directoryhandle.h"
+#include "error.h"
 #include "filesystem.h"
 
 #include <QByteArray>
@@ -16,16 +17,23 @@ namespace teilomat {
 struct Place {
     int directory = AT_FDCWD; // AT_FDCWD: a relative path counts from the current directory
     QByteArray native;        // the name's bytes, as the system calls take them
+    QString name;             // as the caller gave it, for the errors that concern it
 };
 
 inline Place placeOf(const QString& path)
 {
-    return {AT_FDCWD, nativePath(path)};
+    return {AT_FDCWD, nativePath(path), path};
 }
 
 inline Place placeOf(const DirectoryHandle& directory, const QString& name)
 {
-    return {directory.descriptor(), nativePath(name)};
+    return {directory.descriptor(), nativePath(name), name};
+}
+
+// Raises the IoError of errno, concerning the place's file.
+[[noreturn]] inline void raiseErrnoAt(const Place& place)
+{
+    raiseErrnoFor(place.name);
 }
 
 } // namespace teilomat

@@ -6,11 +6,11 @@
 namespace teilomat {
 namespace {
 
-volatile std::sig_atomic_t stopSignal = 0;
+volatile std::sig_atomic_t noted = 0;
 
 extern "C" void noteStopSignal(int signalNumber)
 {
-    stopSignal = signalNumber;
+    noted = signalNumber;
 }
 
 } // namespace
@@ -28,7 +28,17 @@ void catchStopSignals()
 
 bool stopRequested() noexcept
 {
-    return stopSignal != 0;
+    return noted != 0;
+}
+
+int stopSignal() noexcept
+{
+    return noted;
+}
+
+void clearStopRequest() noexcept
+{
+    noted = 0;
 }
 
 bool standardErrorIsTerminal()

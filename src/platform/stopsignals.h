@@ -14,6 +14,10 @@ void catchStopSignals();
 
 // True once a stop signal has come.
 bool stopRequested() noexcept;
+// The number of the last stop signal that came (SIGINT, SIGTERM), 0 before.
+int stopSignal() noexcept;
+// Forgets the signal that came, for another run in the same process.
+void clearStopRequest() noexcept;
 
 // True when standard error goes to a terminal, not to a file or a pipe.
 bool standardErrorIsTerminal();

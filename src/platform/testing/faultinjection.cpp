@@ -2,12 +2,16 @@
 
 #include "platform/error.h"
 
+#include <csignal>
+
 namespace teilomat::faultinjection {
 namespace {
 long failingStepNumber = 0;
 int injectedErrno = 0;
 Fault armedFault = Fault::FailOnce;
 long stepCounter = 0;
+
+std::optional<std::int64_t> availableBytesOverride;
 
 bool isRecording = false;
 std::vector<Event> events;
@@ -24,6 +28,10 @@ int nextStep() noexcept
     case Fault::FailFromThenOn:
         return stepCounter >= failingStepNumber ? injectedErrno : 0;
     case Fault::ShortWrite:
+        return 0;
+    case Fault::Signal:
+        if (stepCounter == failingStepNumber)
+            std::raise(injectedErrno);
         return 0;
     }
     return 0;
@@ -65,6 +73,16 @@ bool countWriteStep()
 {
     countStep();
     return armedFault == Fault::ShortWrite && failingStepNumber > 0 && stepCounter == failingStepNumber;
+}
+
+void injectAvailableBytes(std::optional<std::int64_t> bytes)
+{
+    availableBytesOverride = bytes;
+}
+
+std::optional<std::int64_t> injectedAvailableBytes() noexcept
+{
+    return availableBytesOverride;
 }
 
 void startRecording()

@@ -22,10 +22,15 @@ enum class Fault {
     FailOnce,       // the armed step fails with the errno; later steps run normally
     FailFromThenOn, // the armed step and every later one fail with the errno
     ShortWrite,     // the armed step, if it writes, stores only part of its bytes and reports no error
+    Signal,         // the signal whose number stands in place of the errno arrives before the armed step
 };
 
 // The failingStep-th step from now on (counted from 1) gets the fault.
 void arm(long failingStep, int errnoValue, Fault fault = Fault::FailOnce);
+
+// Makes every look at a file system's free space answer this many bytes,
+// until reset with nothing.
+void injectAvailableBytes(std::optional<std::int64_t> bytes);
 void disarm();
 // Steps counted since the last arm() or disarm().
 long stepsCounted();

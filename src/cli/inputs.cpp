@@ -1,0 +1,41 @@
+#include "inputs.h"
+
+#include "refusal.h"
+#include "usageerror.h"
+
+#include "platform/error.h"
+
+#include <optional>
+
+namespace teilomat {
+
+PathParts FileOperand(const QString& path)
+{
+    const PathParts parts = SplitPath(path);
+    if (parts.name.isEmpty())
+        throw UsageError(QStringLiteral("'%1' ist kein Dateiname").arg(path));
+    return parts;
+}
+
+DirectoryHandle OpenDirectory(const QString& path)
+{
+    try {
+        return DirectoryHandle(path);
+    } catch (const IoError& error) {
+        throw Refusal(QStringLiteral("Verzeichnis ") + path + QStringLiteral(": ") + error.message());
+    }
+}
+
+std::int64_t InputSize(const DirectoryHandle& directory, const QString& name, const QString& shownName)
+{
+    const std::optional<FileFacts> facts = directory.lookAt(name);
+    if (!facts)
+        throw Refusal(shownName + QStringLiteral(": Datei nicht gefunden"));
+    if (!facts->regular)
+        throw Refusal(shownName
+                      + QStringLiteral(" ist keine reguläre Datei (eine Pipe, ein Gerät oder ein "
+                                       "Verzeichnis) - nicht gelesen"));
+    return facts->size;
+}
+
+} // namespace teilomat

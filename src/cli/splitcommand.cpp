@@ -1,0 +1,213 @@
+#include "splitcommand.h"
+
+#include "blockfiles/blocksize.h"
+#include "blockfiles/cutting.h"
+#include "blockfiles/pieceset.h"
+#include "checksums/checksumfile.h"
+#include "checksums/setchecksums.h"
+#include "cli/commandline.h"
+#include "cli/copywatch.h"
+#include "cli/inputs.h"
+#include "cli/messages.h"
+#include "cli/output.h"
+#include "cli/refusal.h"
+#include "cli/sizetext.h"
+#include "cli/staging.h"
+#include "platform/directorylisting.h"
+#include "platform/file.h"
+#include "platform/filesystem.h"
+
+#include <optional>
+
+namespace teilomat {
+namespace {
+
+// "1 Teil", "4 Teile"
+QString piecesCounted(qsizetype count)
+{
+    return QString::number(count) + (count == 1 ? QStringLiteral(" Teil") : QStringLiteral(" Teile"));
+}
+
+// The pieces a split writes, under their hidden names.
+class StagedPieces : public PieceSink {
+public:
+    explicit StagedPieces(StagedFiles& staged) : staged_(staged) {}
+    std::optional<File> createPiece(std::int64_t, const QString& name) override { return staged_.create(name); }
+
+private:
+    StagedFiles& staged_;
+};
+
+class SplitCommand {
+public:
+    SplitCommand(const Invocation& invocation, CommandOutput& output) : invocation_(invocation), output_(output) {}
+
+    void run();
+
+private:
+    void checkOutputs(const DirectoryHandle& directory, const SplitPlan& plan, const QString& checksumFileName);
+    void checkChecksumFile(const DirectoryHandle& directory, const PieceSet& present, const QString& checksumFileName);
+    void cut(File& source, const QString& shownSource, StagedFiles& staged, const SplitPlan& plan,
+             const QString& checksumFileName);
+    static void writeChecksumFile(File& file, const SplitPlan& plan, const Checksummer::Digests& digests,
+                                  const QString& sourceName);
+    void commit(StagedFiles& staged, const SplitPlan& plan, const QString& checksumFileName);
+
+    const Invocation& invocation_;
+    CommandOutput& output_;
+};
+
+void SplitCommand::run()
+{
+    const std::int32_t blockSize =
+        invocation_.operands.size() == 2 ? ParseSizeText(invocation_.operands[1]) : FloppyBlockSize;
+    const QString& shownSource = invocation_.operands[0];
+    const PathParts source = FileOperand(shownSource);
+    const DirectoryHandle sourceDirectory = OpenDirectory(source.directory);
+    InputSize(sourceDirectory, source.name, shownSource);
+    const std::optional<DirectoryHandle> otherOutput =
+        invocation_.output.isEmpty() ? std::nullopt : std::optional(OpenDirectory(invocation_.output));
+    const DirectoryHandle& outputDirectory = otherOutput ? *otherOutput : sourceDirectory;
+    StagedFiles staged(outputDirectory);
+    const QString failed = QStringLiteral("Splitten von ") + shownSource;
+    try {
+        File file = File::openReadOnly(sourceDirectory, source.name);
+        const std::int64_t sourceSize = file.size();
+        if (sourceSize < blockSize)
+            throw Refusal(StopMessage({StopReason::SourceSmallerThanBlock, shownSource, {}}));
+        const SplitPlan plan = PlanSplit(source.name, sourceSize, blockSize);
+        const QString checksumFileName = ChecksumFileName(plan.pieces.stem);
+        checkOutputs(outputDirectory, plan, checksumFileName);
+        // The old pieces stand until the new ones are complete, so they make
+        // no room.
+        staged.requireRoom(plan.sourceSize);
+        ThrowIfInterrupted();
+        cut(file, shownSource, staged, plan, checksumFileName);
+    } catch (const Interrupted& stop) {
+        throw Refusal(QStringList{failed + QStringLiteral(" abgebrochen: ") + TakenBack(staged.discard())},
+                      stop.exitStatus());
+    } catch (const Refusal& refusal) {
+        throw Refusal(refusal.messages() + LeftBehind(staged.discard()), refusal.status());
+    } catch (const IoError& error) {
+        throw Refusal(
+            QStringList{failed + QStringLiteral(": ") + IoErrorMessage(error, staged.finalNameOf(error.file()))}
+                + LeftBehind(staged.discard()),
+            exitstatus::Failed);
+    }
+}
+
+// A piece of an earlier split that the new one does not overwrite would
+// later join into the new set, and a checksum file of another split of the
+// source would be lost: either stops the split whatever the options say,
+// named first, since --force does not help. An output that exists is
+// overwritten only with --force.
+void SplitCommand::checkOutputs(const DirectoryHandle& directory, const SplitPlan& plan,
+                                const QString& checksumFileName)
+{
+    const std::optional<PieceSet> found = FindPieceSet(plan.pieces.name(0), listAllFiles(directory));
+    for (const PieceSet::Piece& piece : found->pieces)
+        if (piece.counter >= plan.pieces.count)
+            throw Refusal(QStringLiteral("Datei ") + piece.name
+                          + QStringLiteral(" stammt aus einer früheren Teilung und gehört nicht zum neuen Satz; erst "
+                                           "entfernen"));
+    if (directory.lookAt(checksumFileName, Links::Keep))
+        checkChecksumFile(directory, *found, checksumFileName);
+    if (invocation_.force)
+        return;
+    for (std::int64_t counter = 0; counter < plan.pieces.count; ++counter)
+        if (const QString piece = plan.pieces.name(counter); fileExists(directory, piece))
+            throw Refusal(OverwriteRefusal(piece));
+}
+
+// A checksum file of another split of the source is never replaced; one of
+// the pieces there only with --force; and pieces replaced without new
+// checksums would meet the old ones, so that needs --checksum.
+void SplitCommand::checkChecksumFile(const DirectoryHandle& directory, const PieceSet& present,
+                                     const QString& checksumFileName)
+{
+    if (!invocation_.checksum && !invocation_.force)
+        return; // it stays as it is, beside pieces that stay as well
+    const QList<ChecksumLine> lines =
+        ReadChecksumFile(directory, checksumFileName, LargestChecksumFileSize(present.pieces.size()));
+    const SetChecksums checksums = ChecksumsOfSet(present, lines);
+    if (invocation_.checksum && checksums.relation == SetChecksums::Relation::OfAnotherSet)
+        throw Refusal(QStringLiteral("Datei ") + checksumFileName
+                      + QStringLiteral(" beschreibt einen anderen Satz (eine andere Stellenzahl der Zähler); erst "
+                                       "entfernen"));
+    if (invocation_.checksum && !invocation_.force)
+        throw Refusal(OverwriteRefusal(checksumFileName));
+    if (!invocation_.checksum && checksums.ofThisSet())
+        throw Refusal(QStringLiteral("Datei ") + checksumFileName
+                      + QStringLiteral(" gehört zu den vorhandenen Teilen; mit --checksum neu schreiben oder erst "
+                                       "entfernen"));
+}
+
+void SplitCommand::cut(File& source, const QString& shownSource, StagedFiles& staged, const SplitPlan& plan,
+                       const QString& checksumFileName)
+{
+    CopyWatch watch(output_, plan.sourceSize, invocation_.checksum ? CopyWatch::Hashing::On : CopyWatch::Hashing::Off);
+    StagedPieces pieces(staged);
+    if (CutIntoPieces(source, plan, pieces, Durability::Normal, &watch) == CutResult::SourceChanged)
+        throw Refusal(StopMessage({StopReason::SourceChanged, shownSource, {}}));
+    const QString sourceName = source.name();
+    source.close();
+    if (invocation_.checksum) {
+        File file = staged.create(checksumFileName);
+        writeChecksumFile(file, plan, watch.digests(), sourceName);
+        file.close();
+    }
+    // A stop that comes up to here still undoes the whole run.
+    ThrowIfInterrupted();
+    watch.endProgress();
+    commit(staged, plan, checksumFileName);
+    // The pieces as the user finds them: in the output directory.
+    const QString where = staged.directoryPath() == u"." ? QString() : staged.directoryPath() + u'/';
+    QString summary = shownSource + QStringLiteral(" -> ") + where + plan.pieces.name(0) + QStringLiteral(" bis ")
+        + where + plan.pieces.name(plan.pieces.count - 1) + QStringLiteral(" (") + piecesCounted(plan.pieces.count)
+        + u')';
+    if (invocation_.checksum)
+        summary += QStringLiteral(", Prüfsummen in ") + where + checksumFileName;
+    output_.report(summary);
+}
+
+// One line per piece, then the whole source's.
+void SplitCommand::writeChecksumFile(File& file, const SplitPlan& plan, const Checksummer::Digests& digests,
+                                     const QString& sourceName)
+{
+    QList<ChecksumLine> lines;
+    for (std::int64_t counter = 0; counter < plan.pieces.count; ++counter)
+        lines.append({digests.pieces[counter], plan.pieces.name(counter)});
+    lines.append({digests.whole, sourceName});
+    const QByteArray text = FormatChecksumLines(lines);
+    if (file.write(text.constData(), text.size()) != text.size())
+        throw IoError(ioerror::DiskFull).concerning(file.name());
+}
+
+// The first piece gets its name last: until then no set can be found from
+// it. With --force its old file goes first, so that a commit that fails
+// half-way never leaves it beside new pieces, as a set that would join
+// into neither file.
+void SplitCommand::commit(StagedFiles& staged, const SplitPlan& plan, const QString& checksumFileName)
+{
+    QStringList order;
+    for (std::int64_t counter = 1; counter < plan.pieces.count; ++counter)
+        order.append(plan.pieces.name(counter));
+    if (invocation_.checksum)
+        order.append(checksumFileName);
+    order.append(plan.pieces.name(0));
+    if (!invocation_.force) {
+        staged.commitNew(order);
+        return;
+    }
+    staged.removeExisting(plan.pieces.name(0));
+    staged.commitReplacing(order);
+}
+
+} // namespace
+
+void RunSplitCommand(const Invocation& invocation, CommandOutput& output)
+{
+    SplitCommand(invocation, output).run();
+}
+
+} // namespace teilomat

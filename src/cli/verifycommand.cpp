@@ -1,0 +1,80 @@
+#include "verifycommand.h"
+
+#include "checksums/checksumfile.h"
+#include "cli/commandline.h"
+#include "cli/copywatch.h"
+#include "cli/inputs.h"
+#include "cli/messages.h"
+#include "cli/output.h"
+#include "cli/refusal.h"
+#include "cli/setlookup.h"
+#include "cli/usageerror.h"
+
+#include <optional>
+
+namespace teilomat {
+namespace {
+
+QString piecesCounted(qsizetype count)
+{
+    return QString::number(count) + (count == 1 ? QStringLiteral(" Teil") : QStringLiteral(" Teile"));
+}
+
+QString rangeText(const QStringList& names)
+{
+    return names.size() == 1 ? names.first() : names.first() + QStringLiteral(" bis ") + names.last();
+}
+
+// Reads the pieces and compares them with the checksum file.
+void checkDigests(const DirectoryHandle& directory, const Joining& joining, CommandOutput& output)
+{
+    CopyWatch watch(output, joining.bytes, CopyWatch::Hashing::On);
+    ReadFiles(directory, joining.names, watch);
+    const Checksummer::Digests digests = watch.digests();
+    watch.endProgress();
+    if (const QStringList problems = DigestProblems(joining, digests.pieces, digests.whole); !problems.isEmpty())
+        throw Refusal(problems, exitstatus::NotWhole);
+}
+
+} // namespace
+
+void RunVerifyCommand(const Invocation& invocation, CommandOutput& output)
+{
+    const QString& shown = invocation.operands[0];
+    const PathParts piece = FileOperand(shown);
+    const DirectoryHandle directory = OpenDirectory(piece.directory);
+    try {
+        InputSize(directory, piece.name, shown);
+        const std::optional<Joining> whole = WholeSetOf(directory, piece.name);
+        if (!whole)
+            throw UsageError(
+                QStringLiteral("%1 ist kein Teil eines Satzes (<Stamm>.s<Zähler>, <Name>.001, xaa)").arg(shown));
+        if (whole->problem)
+            throw Refusal(SetProblemMessage(*whole->problem, whole->checksumFileName), exitstatus::NotWhole);
+        const QString summary = QStringLiteral("Satz ") + rangeText(whole->names) + QStringLiteral(" vollständig (")
+            + piecesCounted(whole->names.size()) + u')';
+        if (!whole->hasChecksumsOfTheSet()) {
+            const QString why = whole->set->scheme != PieceScheme::Teilomat ? QStringLiteral("keine Prüfsummendatei")
+                : whole->checksumFileName.isEmpty()
+                ? ChecksumFileName(whole->set->stem) + QStringLiteral(" fehlt")
+                : whole->checksumFileName + QStringLiteral(" beschreibt einen anderen Satz");
+            output.report(summary + QStringLiteral(", ") + why + QStringLiteral(" - Prüfsummen nicht geprüft"));
+            return;
+        }
+        if (whole->checksums->wholeLines.size() != 1)
+            throw Refusal(whole->checksumFileName
+                              + (whole->checksums->wholeLines.isEmpty()
+                                     ? QStringLiteral(" nennt keine ganze Datei")
+                                     : QStringLiteral(" nennt mehr als eine ganze Datei")),
+                          exitstatus::NotWhole);
+        checkDigests(directory, *whole, output);
+        output.report(summary + QStringLiteral(", Prüfsummen stimmen"));
+    } catch (const Interrupted& stop) {
+        throw Refusal(QStringLiteral("Prüfen abgebrochen"), stop.exitStatus());
+    } catch (const IoError& error) {
+        throw Refusal(QStringLiteral("Prüfen von ") + shown + QStringLiteral(": ")
+                      + IoErrorMessage(error, error.file()));
+    }
+}
+
+} // namespace teilomat
