@@ -24,10 +24,14 @@ QString StopText(const Stop& stop)
     return {};
 }
 
-QString SetProblemText(const SetProblem& problem)
+QString SetProblemText(const SetProblem& problem, const QString& checksumFileName)
 {
     const QString piece = QStringLiteral("Teil ") + problem.name;
     switch (problem.kind) {
+    case SetProblem::Kind::ListedMissing:
+        return piece + QStringLiteral(" fehlt (laut ") + checksumFileName + u')';
+    case SetProblem::Kind::Unlisted:
+        return piece + QStringLiteral(" steht nicht in ") + checksumFileName;
     case SetProblem::Kind::Missing:
         return piece + QStringLiteral(" fehlt");
     case SetProblem::Kind::TooShort:

@@ -20,8 +20,9 @@ namespace teilomat {
 QString StopText(const Stop& stop);
 
 // "Teil <name> fehlt", "Teil <name> ist zu kurz", "Teil <name> ist zu lang",
-// "Teil <name> ist leer".
-QString SetProblemText(const SetProblem& problem);
+// "Teil <name> ist leer"; by the set's checksum file: "Teil <name> fehlt
+// (laut <checksum file>)", "Teil <name> steht nicht in <checksum file>".
+QString SetProblemText(const SetProblem& problem, const QString& checksumFileName = {});
 
 // "Datei <name> existiert. Überschreiben?"
 QString OverwriteQuestion(const QString& name);
