@@ -2,6 +2,7 @@
 
 #include "blockfiles/blocksize.h"
 #include "browser/filelistwidgets.h"
+#include "filelist/filelist.h"
 #include "gui/classicstyle.h"
 #include "gui/dialogs.h"
 #include "gui/directorytree.h"
@@ -10,6 +11,7 @@
 #include "gui/radiogroup.h"
 #include "platform/error.h"
 #include "platform/filesystem.h"
+#include "settings/settings.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -309,7 +311,7 @@ void Thauptf::FormCreate()
 {
     FExeDir = directoryPart(services_.executablePath);
     Statusl->clear();
-    LoadSettings(settingsFile(), *this);
+    LoadSettings();
 }
 
 void Thauptf::closeEvent(QCloseEvent* event)
@@ -317,7 +319,7 @@ void Thauptf::closeEvent(QCloseEvent* event)
     // FormClose: the window closes only when the settings are saved.
     bool saved = false;
     guarded([&] {
-        SaveSettings(settingsFile(), *this);
+        SaveSettings();
         saved = true;
     });
     event->setAccepted(saved);
@@ -448,6 +450,39 @@ void Thauptf::setSelectionButtonsEnabled(bool enabled)
 
 // ---- Settings -------------------------------------------------------------
 
+void Thauptf::LoadSettings()
+{
+    const Settings stored = ReadSettings(settingsFile());
+    // The directory comes first: one that cannot be entered raises here,
+    // and the other values stay unapplied, so their controls keep the
+    // layout's states. File names compare exactly, case included; a change
+    // runs dirlbChange, the refresh.
+    if (!stored.directory.isEmpty() && stored.directory != dirlb->directory())
+        dirlb->setDirectory(stored.directory);
+    securchb->setChecked(stored.safetyChecks);
+    killquellchb->setChecked(stored.deleteSources);
+    // Set as by the user's choice, so "freierblock" on wins over
+    // "disksize", and both off leave neither on.
+    setRadioButton(diskrb, stored.floppyChosen);
+    setRadioButton(fbrb, stored.customChosen);
+    // As stored: normalised only when the user leaves the field.
+    blocksizee->setText(stored.blockSizeText);
+    // "nur Splitt" and "nur Merge" run the refresh; "Alle" is on already.
+    setRadioButton(filterButton(stored.filterMode), true);
+}
+
+void Thauptf::SaveSettings()
+{
+    WriteSettings(settingsFile(),
+                  Settings{.directory = dirlb->directory(),
+                           .safetyChecks = securchb->isChecked(),
+                           .deleteSources = killquellchb->isChecked(),
+                           .floppyChosen = diskrb->isChecked(),
+                           .customChosen = fbrb->isChecked(),
+                           .blockSizeText = blocksizee->text(),
+                           .filterMode = filterMode()});
+}
+
 void Thauptf::setRadioButton(QRadioButton* button, bool on)
 {
     if (button->isChecked() == on)
@@ -456,56 +491,6 @@ void Thauptf::setRadioButton(QRadioButton* button, bool on)
         button->setChecked(true); // the group turns the others off; toggled runs the reaction
     else
         RadioGroup::turnOff(button);
-}
-
-QString Thauptf::directory() const
-{
-    return dirlb->directory();
-}
-void Thauptf::setDirectory(const QString& directory)
-{
-    if (!directory.isEmpty())
-        dirlb->setDirectory(directory);
-}
-bool Thauptf::safetyChecks() const
-{
-    return securchb->isChecked();
-}
-void Thauptf::setSafetyChecks(bool on)
-{
-    securchb->setChecked(on);
-}
-bool Thauptf::deleteSources() const
-{
-    return killquellchb->isChecked();
-}
-void Thauptf::setDeleteSources(bool on)
-{
-    killquellchb->setChecked(on);
-}
-bool Thauptf::floppyChosen() const
-{
-    return diskrb->isChecked();
-}
-void Thauptf::setFloppyChosen(bool on)
-{
-    setRadioButton(diskrb, on);
-}
-bool Thauptf::customChosen() const
-{
-    return fbrb->isChecked();
-}
-void Thauptf::setCustomChosen(bool on)
-{
-    setRadioButton(fbrb, on);
-}
-QString Thauptf::blockSizeText() const
-{
-    return blocksizee->text();
-}
-void Thauptf::setBlockSizeText(const QString& text)
-{
-    blocksizee->setText(text);
 }
 
 FilterMode Thauptf::filterMode() const
@@ -517,19 +502,17 @@ FilterMode Thauptf::filterMode() const
     return FilterMode::Pieces;
 }
 
-void Thauptf::setFilterMode(FilterMode mode)
+QRadioButton* Thauptf::filterButton(FilterMode mode) const
 {
     switch (mode) {
     case FilterMode::All:
-        setRadioButton(dallerb, true);
-        break;
+        return dallerb;
     case FilterMode::SplitCandidates:
-        setRadioButton(dsplittrb, true);
-        break;
+        return dsplittrb;
     case FilterMode::Pieces:
-        setRadioButton(dmergerb, true);
-        break;
+        return dmergerb;
     }
+    return dallerb; // not reached: each mode has its button
 }
 
 // ---- Split controls and status line ---------------------------------------

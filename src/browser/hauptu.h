@@ -1,9 +1,8 @@
 #pragma once
 
 #include "blockfiles/split.h"
-#include "filelist/filelist.h"
+#include "filelist/filtermode.h"
 #include "platform/interaction.h"
-#include "settings/settings.h"
 
 #include <QString>
 #include <QStringList>
@@ -41,7 +40,7 @@ struct ThauptfServices {
 // The main window: the small file browser, the options, and the buttons of
 // the file actions. The controls hold the program's state; the settings
 // are copied between them and the settings file at start and at closing.
-class Thauptf : public QWidget, public SettingsControls, public SplitControls, public StatusLine {
+class Thauptf : public QWidget, public SplitControls, public StatusLine {
     Q_OBJECT
 public:
     static constexpr int ClientWidth = 438;
@@ -54,22 +53,6 @@ public:
     QString exeDir() const { return FExeDir; }
     QString settingsFile() const;
     QString renameSource() const { return FRenameSource; }
-
-    // SettingsControls
-    QString directory() const override;
-    void setDirectory(const QString& directory) override;
-    bool safetyChecks() const override;
-    void setSafetyChecks(bool on) override;
-    bool deleteSources() const override;
-    void setDeleteSources(bool on) override;
-    bool floppyChosen() const override;
-    void setFloppyChosen(bool on) override;
-    bool customChosen() const override;
-    void setCustomChosen(bool on) override;
-    QString blockSizeText() const override;
-    void setBlockSizeText(const QString& text) override;
-    FilterMode filterMode() const override;
-    void setFilterMode(FilterMode mode) override;
 
     // SplitControls
     // The block size in effect (GetBlockSize); also sizes the list's
@@ -125,12 +108,20 @@ private:
     bool guarded(Body&& body);
     void report(const QString& message);
 
-    // Changes to a directory chosen in the drive box or the tree; one that
-    // cannot be entered is reported and the previous one stays.
-    void enterDirectory(const QString& directory);
+    // The settings file: read once at the window's creation into the
+    // controls, written from them at each closing.
+    void LoadSettings();
+    void SaveSettings();
     // Turns a radio button on as a user's choice (its group's others turn
     // off and its reaction runs) or off without any reaction.
     static void setRadioButton(QRadioButton* button, bool on);
+    // The filter that the radio buttons choose, and the button of each.
+    FilterMode filterMode() const;
+    QRadioButton* filterButton(FilterMode mode) const;
+
+    // Changes to a directory chosen in the drive box or the tree; one that
+    // cannot be entered is reported and the previous one stays.
+    void enterDirectory(const QString& directory);
     void setSelectionButtonsEnabled(bool enabled);
     // The directory part of a path: everything up to and including its last "/".
     static QString directoryPart(const QString& path);

@@ -50,6 +50,8 @@ protected:
     QListWidget* fileList() const;
     QStringList visibleNames() const;
     QString status() const;
+    // The directory that the tree shows.
+    QString treeDirectory() const;
     QString renameText() const;
     // Clicks a row of the visible list as the user does.
     void clickRow(int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier, Qt::MouseButton button = Qt::LeftButton);
