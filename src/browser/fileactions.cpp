@@ -5,6 +5,7 @@
 #include "blockfiles/pieceset.h"
 #include "blockfiles/split.h"
 #include "browser/filelistwidgets.h"
+#include "browser/statuslabel.h"
 #include "gui/cursorguards.h"
 #include "gui/dialogs.h"
 #include "gui/directorytree.h"
@@ -105,7 +106,7 @@ void Thauptf::splitSelection(QStringList& notices)
 {
     HourglassCursor hourglass;
     for (const QString& name : filelb->selectedNames()) {
-        const SplitOutcome outcome = SplitFile(name, *this, *this, *services_.dialogs, durability());
+        const SplitOutcome outcome = SplitFile(name, *this, *Statusl, *services_.dialogs, durability());
         // The plain checks explain themselves on the status line until the
         // refresh; why a split was aborted must outlast it.
         if (outcome.result == SplitResult::Aborted)
@@ -132,7 +133,7 @@ void Thauptf::mergeSelection(QStringList& notices)
     // try again.
     if (!mayJoin(names, *services_.dialogs))
         return;
-    const MergeOutcome outcome = MergeFiles(names, *this, *services_.dialogs, durability());
+    const MergeOutcome outcome = MergeFiles(names, *Statusl, *services_.dialogs, durability());
     if (outcome.result != MergeResult::Completed)
         return;
     if (!killquellchb->isChecked()) {
@@ -198,10 +199,10 @@ void Thauptf::Button1Click()
         const QString path = pathInDirectory(name);
         const int result = services_.shell->open(path, directoryPart(path), Shell::ShowState::Normal);
         if (result <= 32)
-            setText(QStringLiteral("ShellAPI-Fehler (#") + QString::number(result) + QStringLiteral(") bei Aufruf von ")
-                    + quoted(path));
+            Statusl->setText(QStringLiteral("ShellAPI-Fehler (#") + QString::number(result)
+                             + QStringLiteral(") bei Aufruf von ") + quoted(path));
         else
-            setText(quoted(path) + QStringLiteral(" aufgerufen"));
+            Statusl->setText(quoted(path) + QStringLiteral(" aufgerufen"));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "blockfiles/blocksize.h"
 #include "browser/filelistwidgets.h"
+#include "browser/statuslabel.h"
 #include "filelist/filelist.h"
 #include "gui/classicstyle.h"
 #include "gui/dialogs.h"
@@ -212,13 +213,8 @@ void Thauptf::createUpperPanel()
     GroupBox1->setTitle(QStringLiteral("Optionen"));
     createOptionsGroup();
 
-    Statusl = placeLabel(Panel2, "Statusl", QStringLiteral("Statusl"), 4, 280, 429, 21);
-    Statusl->setFont(fontWithPixelHeight(QLatin1String(SansSerif), 13));
-    QPalette whiteOnGrey = Statusl->palette();
-    whiteOnGrey.setColor(QPalette::Window, QColor(0x80, 0x80, 0x80));
-    whiteOnGrey.setColor(QPalette::WindowText, Qt::white);
-    Statusl->setPalette(whiteOnGrey);
-    Statusl->setAutoFillBackground(true);
+    // Its looks are the status line's own; FormCreate clears the caption.
+    Statusl = placeCaptioned<StatusLabel>(Panel2, "Statusl", QStringLiteral("Statusl"), 4, 280, 429, 21);
 }
 
 void Thauptf::createOptionsGroup()
@@ -419,7 +415,7 @@ void Thauptf::filelbClick()
 void Thauptf::filelbMouseUp()
 {
     const std::int32_t size = blockSize();
-    setText(selectionSummary(filelb->selectedNames(), flb->directory(), size));
+    Statusl->setText(selectionSummary(filelb->selectedNames(), flb->directory(), size));
 }
 
 void Thauptf::dallerbClick()
@@ -515,23 +511,16 @@ QRadioButton* Thauptf::filterButton(FilterMode mode) const
     return dallerb; // not reached: each mode has its button
 }
 
-// ---- Split controls and status line ---------------------------------------
+// ---- Split controls ---------------------------------------------------------
 
 std::int32_t Thauptf::blockSize()
 {
-    return GetBlockSize(fbrb->isChecked(), blocksizee->text(), *this);
+    return GetBlockSize(fbrb->isChecked(), blocksizee->text(), *Statusl);
 }
+
 bool Thauptf::safetyChecksOn()
 {
     return securchb->isChecked();
-}
-void Thauptf::setText(const QString& text)
-{
-    Statusl->setText(text);
-}
-void Thauptf::repaintNow()
-{
-    Statusl->repaint();
 }
 
 } // namespace teilomat

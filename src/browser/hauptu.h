@@ -25,6 +25,7 @@ class DirectoryTree;
 class DriveBox;
 class FileListing;
 class SelectionList;
+class StatusLabel;
 
 // What the main window needs from outside: where the executable lives (its
 // directory holds the settings file), the modal boxes, the desktop shell
@@ -40,7 +41,7 @@ struct ThauptfServices {
 // The main window: the small file browser, the options, and the buttons of
 // the file actions. The controls hold the program's state; the settings
 // are copied between them and the settings file at start and at closing.
-class Thauptf : public QWidget, public SplitControls, public StatusLine {
+class Thauptf : public QWidget, public SplitControls {
     Q_OBJECT
 public:
     static constexpr int ClientWidth = 438;
@@ -59,10 +60,6 @@ public:
     // candidates and the selection summary.
     std::int32_t blockSize() override;
     bool safetyChecksOn() override;
-
-    // StatusLine
-    void setText(const QString& text) override;
-    void repaintNow() override;
 
     // Event handlers of the window, its file browser and its options
     // (hauptu.cpp).
@@ -171,7 +168,7 @@ private:
     QPushButton* rnb = nullptr;
     QLineEdit* rne = nullptr;
     QGroupBox* GroupBox1 = nullptr;
-    QLabel* Statusl = nullptr;
+    StatusLabel* Statusl = nullptr;
     QCheckBox* securchb = nullptr;
     QCheckBox* killquellchb = nullptr;
     QRadioButton* diskrb = nullptr;

@@ -103,7 +103,7 @@ TEST_F(BrowsingTest, MouseReleaseWritesTheSelectionSummary)
     EXPECT_EQ(status(), QStringLiteral(" Dateigrössen gesamt 1457650 Bytes"));
     // Any button released over the list writes it, also the right one,
     // which selects nothing: the selection of both entries stays.
-    window_->setText(QStringLiteral("other"));
+    setStatus(QStringLiteral("other"));
     control<QLineEdit>("rne")->setText(QStringLiteral("typed"));
     for (const Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
         clickRow(big, Qt::NoModifier, button);
@@ -321,7 +321,7 @@ TEST_F(BrowsingTest, ClickingTheRadioButtonThatIsOnKeepsItOnAndRunsNothing)
         start();
         ASSERT_EQ(radioButtonsOn(*window_), c.on);
         const bool fieldEnabled = control<QLineEdit>("blocksizee")->isEnabled();
-        window_->setText(QStringLiteral("Marke"));
+        setStatus(QStringLiteral("Marke"));
         for (const QString& name : c.on)
             QTest::mouseClick(control<QRadioButton>(name.toLatin1().constData()), Qt::LeftButton);
         EXPECT_EQ(radioButtonsOn(*window_), c.on);
@@ -442,7 +442,7 @@ TEST_F(BrowsingTest, ReportOnLeavingTheBlockSizeFieldByAClickLeavesNoButtonDown)
         auto* field = control<QLineEdit>("blocksizee");
         field->setFocus(Qt::TabFocusReason);
         field->setText(QLatin1String(c.typed));
-        window_->setText(QStringLiteral("Marke"));
+        setStatus(QStringLiteral("Marke"));
 
         auto* button = control<QAbstractButton>(c.pressed);
         QTest::mousePress(button, Qt::LeftButton);

@@ -88,6 +88,11 @@ QString WindowTest::status() const
     return control<QLabel>("Statusl")->text();
 }
 
+void WindowTest::setStatus(const QString& text)
+{
+    control<QLabel>("Statusl")->setText(text);
+}
+
 QString WindowTest::treeDirectory() const
 {
     return control<DirectoryTree>("dirlb")->directory();

@@ -50,6 +50,8 @@ protected:
     QListWidget* fileList() const;
     QStringList visibleNames() const;
     QString status() const;
+    // Writes the status line, as an action does.
+    void setStatus(const QString& text);
     // The directory that the tree shows.
     QString treeDirectory() const;
     QString renameText() const;
