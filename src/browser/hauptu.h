@@ -41,6 +41,8 @@ struct ThauptfServices {
 // The main window: the small file browser, the options, and the buttons of
 // the file actions. The controls hold the program's state; the settings
 // are copied between them and the settings file at start and at closing.
+// Its handlers stand in hauptu.cpp and fileactions.cpp, its layout in
+// hauptlayout.cpp.
 class Thauptf : public QWidget, public SplitControls {
     Q_OBJECT
 public:
@@ -87,15 +89,18 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Moves and stretches the two panels (hauptlayout.cpp).
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The layout (hauptlayout.cpp).
     void createLayout();
     void createBottomPanel();
     void createUpperPanel();
     void createOptionsGroup();
     void setTabOrder();
+
     void connectHandlers();
 
     // Runs a handler body; every error that leaves it goes to the error
