@@ -6,6 +6,7 @@
 #include "blockfiles/split.h"
 #include "browser/filelistwidgets.h"
 #include "browser/outcometexts.h"
+#include "browser/statuslabel.h"
 #include "gui/cursorguards.h"
 #include "gui/dialogs.h"
 #include "gui/directorytree.h"
@@ -140,7 +141,7 @@ void Thauptf::SplittbClick()
 void Thauptf::splitSelection(QStringList& notices)
 {
     HourglassCursor hourglass;
-    WindowSplitFeedback feedback(*this, *services_.dialogs);
+    WindowSplitFeedback feedback(*Statusl, *services_.dialogs);
     // The last check that stopped a split, shown again after the refresh,
     // so that the user learns why nothing happened.
     QString checkText;
@@ -150,7 +151,7 @@ void Thauptf::splitSelection(QStringList& notices)
         if (outcome.stop) {
             const QString text = StopText(*outcome.stop);
             if (!text.isEmpty())
-                setText(text);
+                Statusl->setText(text);
             // Why a split was aborted to keep data must reach the user
             // beyond the status line.
             if (guardsData(outcome.stop->reason))
@@ -165,7 +166,7 @@ void Thauptf::splitSelection(QStringList& notices)
     }
     udbClick();
     if (!checkText.isEmpty())
-        setText(checkText);
+        Statusl->setText(checkText);
 }
 
 void Thauptf::mergebClick()
@@ -187,7 +188,7 @@ void Thauptf::mergeSelection(QStringList& notices)
     const MergeOutcome outcome = MergeFiles(directory, names, consent, durability());
     if (outcome.stop) {
         if (const QString text = StopText(*outcome.stop); !text.isEmpty())
-            setText(text);
+            Statusl->setText(text);
         return;
     }
     if (!killquellchb->isChecked()) {
@@ -253,10 +254,10 @@ void Thauptf::Button1Click()
         const QString path = pathInDirectory(name);
         const int result = services_.shell->open(path, directoryPart(path), Shell::ShowState::Normal);
         if (result <= 32)
-            setText(QStringLiteral("ShellAPI-Fehler (#") + QString::number(result) + QStringLiteral(") bei Aufruf von ")
-                    + quoted(path));
+            Statusl->setText(QStringLiteral("ShellAPI-Fehler (#") + QString::number(result)
+                             + QStringLiteral(") bei Aufruf von ") + quoted(path));
         else
-            setText(quoted(path) + QStringLiteral(" aufgerufen"));
+            Statusl->setText(quoted(path) + QStringLiteral(" aufgerufen"));
     }
 }
 

@@ -1,10 +1,9 @@
 #pragma once
 
 #include "blockfiles/durability.h"
+#include "filelist/filtermode.h"
 #include "platform/fileidentity.h"
-#include "filelist/filelist.h"
 #include "platform/interaction.h"
-#include "settings/settings.h"
 
 #include <QString>
 #include <QStringList>
@@ -27,6 +26,7 @@ class DirectoryTree;
 class DriveBox;
 class FileListing;
 class SelectionList;
+class StatusLabel;
 
 // What the main window needs from outside: where the executable lives (its
 // directory holds the settings file), the modal boxes, the desktop shell
@@ -42,7 +42,9 @@ struct ThauptfServices {
 // The main window: the small file browser, the options, and the buttons of
 // the file actions. The controls hold the program's state; the settings
 // are copied between them and the settings file at start and at closing.
-class Thauptf : public QWidget, public SettingsControls, public StatusLine {
+// Its handlers stand in hauptu.cpp and fileactions.cpp, its layout in
+// hauptlayout.cpp.
+class Thauptf : public QWidget {
     Q_OBJECT
 public:
     static constexpr int ClientWidth = 438;
@@ -56,29 +58,9 @@ public:
     QString settingsFile() const;
     QString renameSource() const { return FRenameSource; }
 
-    // SettingsControls
-    QString directory() const override;
-    void setDirectory(const QString& directory) override;
-    bool safetyChecks() const override;
-    void setSafetyChecks(bool on) override;
-    bool deleteSources() const override;
-    void setDeleteSources(bool on) override;
-    bool floppyChosen() const override;
-    void setFloppyChosen(bool on) override;
-    bool customChosen() const override;
-    void setCustomChosen(bool on) override;
-    QString blockSizeText() const override;
-    void setBlockSizeText(const QString& text) override;
-    FilterMode filterMode() const override;
-    void setFilterMode(FilterMode mode) override;
-
     // The block size in effect (GetBlockSize): it cuts the splits, sizes the
     // list's candidates and the selection summary.
     std::int32_t blockSize();
-
-    // StatusLine
-    void setText(const QString& text) override;
-    void repaintNow() override;
 
     // Event handlers of the window, its file browser and its options
     // (hauptu.cpp).
@@ -106,15 +88,18 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Moves and stretches the two panels (hauptlayout.cpp).
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The layout (hauptlayout.cpp).
     void createLayout();
     void createBottomPanel();
     void createUpperPanel();
     void createOptionsGroup();
     void setTabOrder();
+
     void connectHandlers();
 
     // Runs a handler body; every error that leaves it goes to the error
@@ -124,12 +109,20 @@ private:
     bool guarded(Body&& body);
     void report(const QString& message);
 
-    // Changes to a directory chosen in the drive box or the tree; one that
-    // cannot be entered is reported and the previous one stays.
-    void enterDirectory(const QString& directory);
+    // The settings file: read once at the window's creation into the
+    // controls, written from them at each closing.
+    void LoadSettings();
+    void SaveSettings();
     // Turns a radio button on as a user's choice (its group's others turn
     // off and its reaction runs) or off without any reaction.
     static void setRadioButton(QRadioButton* button, bool on);
+    // The filter that the radio buttons choose, and the button of each.
+    FilterMode filterMode() const;
+    QRadioButton* filterButton(FilterMode mode) const;
+
+    // Changes to a directory chosen in the drive box or the tree; one that
+    // cannot be entered is reported and the previous one stays.
+    void enterDirectory(const QString& directory);
     void setSelectionButtonsEnabled(bool enabled);
     // The directory part of a path: everything up to and including its last "/".
     static QString directoryPart(const QString& path);
@@ -179,7 +172,7 @@ private:
     QPushButton* rnb = nullptr;
     QLineEdit* rne = nullptr;
     QGroupBox* GroupBox1 = nullptr;
-    QLabel* Statusl = nullptr;
+    StatusLabel* Statusl = nullptr;
     QCheckBox* securchb = nullptr;
     QCheckBox* killquellchb = nullptr;
     QRadioButton* diskrb = nullptr;

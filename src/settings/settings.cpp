@@ -6,8 +6,6 @@ namespace teilomat {
 namespace {
 
 const QString Section = QStringLiteral("param");
-// Shown when the settings name no directory: the file system's root.
-const QString DefaultDirectory = QStringLiteral("/");
 
 namespace key {
 const QString Directory = QStringLiteral("dir");
@@ -39,31 +37,32 @@ QString SettingsFilePath(const QString& executableDirectory)
     return directory + QStringLiteral("teilomat.ini");
 }
 
-void LoadSettings(const QString& settingsFile, SettingsControls& controls)
+Settings ReadSettings(const QString& settingsFile)
 {
     const IniFile ini(settingsFile);
-    const QString directory = ini.readString(Section, key::Directory, DefaultDirectory);
-    // File names compare exactly here, case included.
-    if (!directory.isEmpty() && directory != controls.directory())
-        controls.setDirectory(directory);
-    controls.setSafetyChecks(ini.readBool(Section, key::SafetyChecks, true));
-    controls.setDeleteSources(ini.readBool(Section, key::DeleteSources, true));
-    controls.setFloppyChosen(ini.readBool(Section, key::FloppyChosen, true));
-    controls.setCustomChosen(ini.readBool(Section, key::CustomChosen, false));
-    controls.setBlockSizeText(ini.readString(Section, key::BlockSizeText, QStringLiteral("1024")));
-    controls.setFilterMode(filterModeFromStored(ini.readInteger(Section, key::FilterMode, 0)));
+    const Settings defaults;
+    Settings stored;
+    stored.directory = ini.readString(Section, key::Directory, defaults.directory);
+    stored.safetyChecks = ini.readBool(Section, key::SafetyChecks, defaults.safetyChecks);
+    stored.deleteSources = ini.readBool(Section, key::DeleteSources, defaults.deleteSources);
+    stored.floppyChosen = ini.readBool(Section, key::FloppyChosen, defaults.floppyChosen);
+    stored.customChosen = ini.readBool(Section, key::CustomChosen, defaults.customChosen);
+    stored.blockSizeText = ini.readString(Section, key::BlockSizeText, defaults.blockSizeText);
+    stored.filterMode =
+        filterModeFromStored(ini.readInteger(Section, key::FilterMode, static_cast<std::int32_t>(defaults.filterMode)));
+    return stored;
 }
 
-void SaveSettings(const QString& settingsFile, const SettingsControls& controls)
+void WriteSettings(const QString& settingsFile, const Settings& settings)
 {
     IniFile ini(settingsFile);
-    ini.writeString(Section, key::Directory, controls.directory());
-    ini.writeBool(Section, key::SafetyChecks, controls.safetyChecks());
-    ini.writeBool(Section, key::DeleteSources, controls.deleteSources());
-    ini.writeBool(Section, key::FloppyChosen, controls.floppyChosen());
-    ini.writeBool(Section, key::CustomChosen, controls.customChosen());
-    ini.writeString(Section, key::BlockSizeText, controls.blockSizeText());
-    ini.writeInteger(Section, key::FilterMode, static_cast<std::int32_t>(controls.filterMode()));
+    ini.writeString(Section, key::Directory, settings.directory);
+    ini.writeBool(Section, key::SafetyChecks, settings.safetyChecks);
+    ini.writeBool(Section, key::DeleteSources, settings.deleteSources);
+    ini.writeBool(Section, key::FloppyChosen, settings.floppyChosen);
+    ini.writeBool(Section, key::CustomChosen, settings.customChosen);
+    ini.writeString(Section, key::BlockSizeText, settings.blockSizeText);
+    ini.writeInteger(Section, key::FilterMode, static_cast<std::int32_t>(settings.filterMode));
 }
 
 } // namespace teilomat

@@ -103,7 +103,7 @@ TEST_F(BrowsingTest, MouseReleaseWritesTheSelectionSummary)
     EXPECT_EQ(status(), QStringLiteral(" Dateigrössen gesamt 1457650 Bytes"));
     // Any button released over the list writes it, also the right one,
     // which selects nothing: the selection of both entries stays.
-    window_->setText(QStringLiteral("other"));
+    setStatus(QStringLiteral("other"));
     control<QLineEdit>("rne")->setText(QStringLiteral("typed"));
     for (const Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
         clickRow(big, Qt::NoModifier, button);
@@ -185,11 +185,11 @@ TEST_F(BrowsingTest, DoubleClickInTheTreeEntersAndRefreshes)
     const int row = int(tree()->lineDirectories().indexOf(path("sub")));
     QTest::mouseClick(tree()->viewport(), Qt::LeftButton, Qt::NoModifier,
                       tree()->visualItemRect(tree()->item(row)).center());
-    EXPECT_EQ(window_->directory(), dirPath());
+    EXPECT_EQ(treeDirectory(), dirPath());
     EXPECT_EQ(tree()->currentRow(), row);
 
     doubleClickTreeLine(path("sub"));
-    EXPECT_EQ(window_->directory(), path("sub"));
+    EXPECT_EQ(treeDirectory(), path("sub"));
     EXPECT_EQ(QDir::currentPath(), path("sub"));
     EXPECT_EQ(visibleNames(), QStringList({"inner.txt"}));
     EXPECT_EQ(renameText(), QString());
@@ -199,7 +199,7 @@ TEST_F(BrowsingTest, DoubleClickInTheTreeEntersAndRefreshes)
     tree()->setFocus();
     tree()->setCurrentRow(int(tree()->lineDirectories().indexOf(dirPath())));
     QTest::keyClick(tree(), Qt::Key_Return);
-    EXPECT_EQ(window_->directory(), dirPath());
+    EXPECT_EQ(treeDirectory(), dirPath());
     EXPECT_EQ(visibleNames().size(), 6);
 }
 
@@ -211,7 +211,7 @@ TEST_F(BrowsingTest, DirectoryNamedInLatin1IsEnteredFromTheTreeAndListed)
     writeSettingsHere();
     start();
     doubleClickTreeLine(decodeFileName(koeln));
-    EXPECT_EQ(encodeFileName(window_->directory()), koeln);
+    EXPECT_EQ(encodeFileName(treeDirectory()), koeln);
     EXPECT_EQ(encodeFileName(currentDirectory()), koeln);
     ASSERT_EQ(visibleNames().size(), 1);
     EXPECT_EQ(encodeFileName(visibleNames().front()), "M\xFCll.bin");
@@ -227,7 +227,7 @@ TEST_F(BrowsingTest, DirectoryThatCannotBeEnteredKeepsThePreviousOne)
     ASSERT_TRUE(QDir(dirPath()).rmdir("sub"));
     doubleClickTreeLine(path("sub"));
     EXPECT_EQ(dialogs_.texts("report"), QStringList({"Datei nicht gefunden"}));
-    EXPECT_EQ(window_->directory(), dirPath());
+    EXPECT_EQ(treeDirectory(), dirPath());
     EXPECT_EQ(QDir::currentPath(), dirPath());
     EXPECT_EQ(renameText(), QStringLiteral("a.txt"));
     EXPECT_EQ(visibleNames().size(), 6);
@@ -248,7 +248,7 @@ TEST_F(BrowsingTest, DirectoryThatCannotBeReadIsNotEntered)
         doubleClickTreeLine(path("sub"));
     }
     EXPECT_EQ(dialogs_.texts("report"), QStringList({"Zu viele geöffnete Dateien"}));
-    EXPECT_EQ(window_->directory(), dirPath());
+    EXPECT_EQ(treeDirectory(), dirPath());
     EXPECT_EQ(QDir::currentPath(), dirPath());
     EXPECT_EQ(visibleNames().size(), 6);
     EXPECT_TRUE(selectionButtonsEnabled());
@@ -267,7 +267,7 @@ TEST_F(BrowsingTest, ChoosingTheRootDriveEntersTheRoot)
     ASSERT_GT(drives->count(), 0);
     ASSERT_EQ(drives->mountPaths().front(), QStringLiteral("/"));
     emit drives->activated(0);
-    EXPECT_EQ(window_->directory(), QStringLiteral("/"));
+    EXPECT_EQ(treeDirectory(), QStringLiteral("/"));
     EXPECT_EQ(QDir::currentPath(), QStringLiteral("/"));
 }
 
@@ -321,7 +321,7 @@ TEST_F(BrowsingTest, ClickingTheRadioButtonThatIsOnKeepsItOnAndRunsNothing)
         start();
         ASSERT_EQ(radioButtonsOn(*window_), c.on);
         const bool fieldEnabled = control<QLineEdit>("blocksizee")->isEnabled();
-        window_->setText(QStringLiteral("Marke"));
+        setStatus(QStringLiteral("Marke"));
         for (const QString& name : c.on)
             QTest::mouseClick(control<QRadioButton>(name.toLatin1().constData()), Qt::LeftButton);
         EXPECT_EQ(radioButtonsOn(*window_), c.on);
@@ -442,7 +442,7 @@ TEST_F(BrowsingTest, ReportOnLeavingTheBlockSizeFieldByAClickLeavesNoButtonDown)
         auto* field = control<QLineEdit>("blocksizee");
         field->setFocus(Qt::TabFocusReason);
         field->setText(QLatin1String(c.typed));
-        window_->setText(QStringLiteral("Marke"));
+        setStatus(QStringLiteral("Marke"));
 
         auto* button = control<QAbstractButton>(c.pressed);
         QTest::mousePress(button, Qt::LeftButton);

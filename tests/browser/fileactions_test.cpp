@@ -407,7 +407,7 @@ TEST_F(FileActionsTest, NothingSelectedSplitDeleteAndMergeOnlyRefresh)
         SCOPED_TRACE(button);
         start();
         ASSERT_TRUE(selectionButtonsEnabled());
-        window_->setText(QStringLiteral("before"));
+        setStatus(QStringLiteral("before"));
         clickButton(button);
         EXPECT_EQ(status(), QString());
         EXPECT_FALSE(selectionButtonsEnabled());
@@ -421,7 +421,7 @@ TEST_F(FileActionsTest, OpenWithNothingSelectedDoesNothing)
 {
     writeSettingsHere();
     start();
-    window_->setText(QStringLiteral("before"));
+    setStatus(QStringLiteral("before"));
     clickButton("Button1");
     EXPECT_TRUE(shell_.calls.empty());
     EXPECT_EQ(status(), QStringLiteral("before"));

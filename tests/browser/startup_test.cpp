@@ -1,8 +1,10 @@
 // Start-up with and without a settings file, closing, and the Escape key.
 #include "windowfixture.h"
 
+#include "gui/directorytree.h"
 #include "info/infodialog.h"
 #include "platform/filename.h"
+#include "platform/filesystem.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -17,6 +19,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <string>
+
 namespace teilomat {
 namespace {
 
@@ -27,7 +31,7 @@ class StartupTest : public WindowTest {};
 TEST_F(StartupTest, WithoutSettingsFileOpensOnTheRootWithDefaults)
 {
     start();
-    EXPECT_EQ(window_->directory(), QStringLiteral("/"));
+    EXPECT_EQ(treeDirectory(), QStringLiteral("/"));
     EXPECT_EQ(QDir::currentPath(), QStringLiteral("/"));
     EXPECT_TRUE(control<QCheckBox>("securchb")->isChecked());
     EXPECT_TRUE(control<QCheckBox>("killquellchb")->isChecked());
@@ -74,7 +78,7 @@ TEST_F(StartupTest, StartedInADirectoryNamedInLatin1KeepsItsBytes)
     writeFile(settingsPath(), "[param]\r\ndir=" + koeln + "\r\nsecur=0\r\n");
     start();
     // The stored directory is the start directory: no change, no refresh.
-    EXPECT_EQ(encodeFileName(window_->directory()), koeln);
+    EXPECT_EQ(encodeFileName(treeDirectory()), koeln);
     EXPECT_TRUE(selectionButtonsEnabled());
     EXPECT_EQ(visibleNames(), QStringList({"a.txt"}));
     window_->close();
@@ -109,7 +113,7 @@ TEST_F(StartupTest, StoredDirectoryAndFilterAreAppliedBeforeTheFirstListing)
     writeFile(path("pieces/notes.txt"), "n");
     writeSettingsHere({{"dir", path("pieces")}, {"filemode", "2"}});
     start();
-    EXPECT_EQ(window_->directory(), path("pieces"));
+    EXPECT_EQ(treeDirectory(), path("pieces"));
     EXPECT_EQ(QDir::currentPath(), path("pieces"));
     EXPECT_TRUE(control<QRadioButton>("dmergerb")->isChecked());
     EXPECT_FALSE(control<QRadioButton>("dallerb")->isChecked());
@@ -134,22 +138,100 @@ TEST_F(StartupTest, SettingsApplyAtCreationAndTheListingIsReadWhenShown)
     EXPECT_TRUE(dialogs_.shown.empty());
 }
 
+// The tree enters a stored directory only when its text differs, exactly
+// and case included, from the start directory; the change runs the refresh.
+TEST_F(StartupTest, StoredDirectoryIsEnteredOnlyWhenItDiffers)
+{
+    ASSERT_TRUE(QDir(dirPath()).mkdir("sub"));
+    writeFile(path("sub/inner.txt"), "i");
+    const QByteArray koeln = encodeFileName(dirPath()) + "/K\xF6ln";
+    makeRawDirectory(koeln);
+    writeFile(path("here.txt"), "h");
+    const struct {
+        QByteArray stored;
+        QByteArray shown;
+        bool refreshed;
+    } cases[] = {
+        {encodeFileName(dirPath()), encodeFileName(dirPath()), false},
+        {"", encodeFileName(dirPath()), false},
+        {encodeFileName(path("sub")), encodeFileName(path("sub")), true},
+        {koeln, koeln, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored.toStdString());
+        window_.reset();
+        ASSERT_TRUE(enterRawDirectory(encodeFileName(dirPath())));
+        writeFile(settingsPath(), "[param]\r\ndir=" + c.stored + "\r\nsecur=0\r\nkillquell=0\r\n");
+        start();
+        EXPECT_EQ(encodeFileName(treeDirectory()), c.shown);
+        EXPECT_EQ(encodeFileName(currentDirectory()), c.shown);
+        EXPECT_EQ(selectionButtonsEnabled(), !c.refreshed) << "a refresh disables them";
+        EXPECT_TRUE(dialogs_.shown.empty());
+    }
+}
+
 TEST_F(StartupTest, UnreachableStoredDirectoryIsReportedAndLayoutStatesStay)
 {
-    writeSettingsHere({{"dir", path("gone")}, {"secur", "1"}, {"freierblock", "1"}});
     writeFile(path("here.txt"), "h");
-    start();
-    EXPECT_EQ(dialogs_.texts("report"), QStringList({"Datei nicht gefunden"}));
-    EXPECT_EQ(window_->directory(), dirPath());
-    EXPECT_EQ(visibleNames(), QStringList({"here.txt"}));
-    // The keys after "dir" were not read.
-    EXPECT_FALSE(control<QCheckBox>("securchb")->isChecked());
-    EXPECT_FALSE(control<QCheckBox>("killquellchb")->isChecked());
-    EXPECT_TRUE(control<QRadioButton>("diskrb")->isChecked());
-    EXPECT_FALSE(control<QRadioButton>("fbrb")->isChecked());
-    EXPECT_EQ(control<QLineEdit>("blocksizee")->text(), QStringLiteral("0"));
-    EXPECT_FALSE(control<QLineEdit>("blocksizee")->isEnabled());
-    EXPECT_EQ(status(), QString());
+    // File names compare exactly, so a different case names another directory.
+    const struct {
+        QString stored;
+        const char* report;
+    } cases[] = {
+        {path("gone"), "Datei nicht gefunden"},
+        {dirPath().toUpper() + "/SUB", "Datei nicht gefunden"},
+        {path("here.txt"), "Ungültiger Dateiname"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored.toStdString());
+        window_.reset();
+        dialogs_.shown.clear();
+        writeSettings({{"dir", c.stored},
+                       {"secur", "1"},
+                       {"killquell", "1"},
+                       {"freierblock", "1"},
+                       {"blocksize", "5000"},
+                       {"filemode", "1"}});
+        start();
+        EXPECT_EQ(dialogs_.texts("report"), QStringList({QString::fromUtf8(c.report)}));
+        EXPECT_EQ(treeDirectory(), dirPath());
+        EXPECT_EQ(QDir::currentPath(), dirPath());
+        EXPECT_EQ(visibleNames(), QStringList({"here.txt"}));
+        // The values after "dir" were not applied, and no refresh ran.
+        EXPECT_FALSE(control<QCheckBox>("securchb")->isChecked());
+        EXPECT_FALSE(control<QCheckBox>("killquellchb")->isChecked());
+        EXPECT_TRUE(control<QRadioButton>("diskrb")->isChecked());
+        EXPECT_FALSE(control<QRadioButton>("fbrb")->isChecked());
+        EXPECT_EQ(control<QLineEdit>("blocksizee")->text(), QStringLiteral("0"));
+        EXPECT_FALSE(control<QLineEdit>("blocksizee")->isEnabled());
+        EXPECT_TRUE(control<QRadioButton>("dallerb")->isChecked());
+        EXPECT_TRUE(selectionButtonsEnabled());
+        EXPECT_EQ(status(), QString());
+    }
+}
+
+// A filter other than "Alle" turns its button on as the user's choice would,
+// which runs the refresh; "Alle" is on already and runs nothing.
+TEST_F(StartupTest, StoredFilterTurnsItsButtonOnAndOnlyAnotherFilterRefreshes)
+{
+    const struct {
+        const char* filemode;
+        const char* on;
+        bool refreshed;
+    } cases[] = {
+        {"0", "dallerb", false},
+        {"1", "dsplittrb", true},
+        {"2", "dmergerb", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.filemode);
+        window_.reset();
+        writeSettingsHere({{"filemode", c.filemode}});
+        start();
+        for (const char* name : {"dallerb", "dsplittrb", "dmergerb"})
+            EXPECT_EQ(control<QRadioButton>(name)->isChecked(), std::string(name) == c.on) << name;
+        EXPECT_EQ(selectionButtonsEnabled(), !c.refreshed) << "a refresh disables them";
+    }
 }
 
 TEST_F(StartupTest, BlockSizeChoicesFromTheSettings)
@@ -192,7 +274,7 @@ TEST_F(StartupTest, ClosingSavesTheStateOfTheControls)
     control<QRadioButton>("fbrb")->click();
     control<QLineEdit>("blocksizee")->setText(QStringLiteral("4096"));
     control<QRadioButton>("dsplittrb")->click();
-    window_->setDirectory(path("sub"));
+    control<DirectoryTree>("dirlb")->setDirectory(path("sub"));
     clickButton("endeb");
     EXPECT_FALSE(window_->isVisible());
     EXPECT_EQ(settingsFileLines(),

@@ -1,5 +1,7 @@
 #include "windowfixture.h"
 
+#include "gui/directorytree.h"
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -84,6 +86,16 @@ QStringList WindowTest::visibleNames() const
 QString WindowTest::status() const
 {
     return control<QLabel>("Statusl")->text();
+}
+
+void WindowTest::setStatus(const QString& text)
+{
+    control<QLabel>("Statusl")->setText(text);
+}
+
+QString WindowTest::treeDirectory() const
+{
+    return control<DirectoryTree>("dirlb")->directory();
 }
 
 QString WindowTest::renameText() const

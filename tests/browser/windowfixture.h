@@ -50,6 +50,10 @@ protected:
     QListWidget* fileList() const;
     QStringList visibleNames() const;
     QString status() const;
+    // Writes the status line, as an action does.
+    void setStatus(const QString& text);
+    // The directory that the tree shows.
+    QString treeDirectory() const;
     QString renameText() const;
     // Clicks a row of the visible list as the user does.
     void clickRow(int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier, Qt::MouseButton button = Qt::LeftButton);
