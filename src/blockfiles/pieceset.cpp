@@ -34,14 +34,12 @@ bool allDigits(QStringView text)
 // or nothing.
 std::optional<SetProblem::Kind> sizeProblem(std::int64_t size, std::int64_t firstSize, bool isLast, SizeRule rule)
 {
-    if (rule == SizeRule::AsSplitWrites) {
-        // A split never writes an empty piece, and naming it tells more than
-        // calling it short.
-        if (size == 0)
-            return SetProblem::Kind::Empty;
-        if (size > firstSize)
-            return SetProblem::Kind::TooLong;
-    }
+    // A split never writes an empty piece, and naming it tells more than
+    // calling it short.
+    if (rule == SizeRule::AsSplitWrites && size == 0)
+        return SetProblem::Kind::Empty;
+    if (size > firstSize)
+        return SetProblem::Kind::TooLong;
     if (!isLast && size < firstSize)
         return SetProblem::Kind::TooShort;
     return std::nullopt;
@@ -270,6 +268,14 @@ std::optional<SetProblem> FirstListingProblem(const PieceSet& set, const ListedC
             return SetProblem{SetProblem::Kind::Unlisted, set.nameOf(counter).value_or(QString())};
     }
     return std::nullopt;
+}
+
+std::optional<SetProblem> EarlierProblem(const PieceSet& set, const std::optional<SetProblem>& first,
+                                         const std::optional<SetProblem>& second)
+{
+    if (!first || !second)
+        return first ? first : second;
+    return set.counterOf(second->name).value_or(0) < set.counterOf(first->name).value_or(0) ? second : first;
 }
 
 SelectionVerdict CheckSelectedPieces(const QStringList& names, const FileSizeLookup& sizeOf, SizeRule rule,

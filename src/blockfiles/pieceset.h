@@ -98,9 +98,10 @@ struct SetProblem {
 // every piece but the last as large as the first, the last 1 byte up to
 // that size.
 enum class SizeRule {
-    // Only a piece other than the last that is smaller than the first: the
-    // window asks about that and nothing more.
-    NoneShorterThanFirst,
+    // A piece other than the last that is smaller than the first, and a
+    // piece larger than the first: the window asks about these and nothing
+    // more.
+    AsLargeAsTheFirst,
     // Exactly what a split writes: an empty piece, a piece other than the
     // last of another size than the first, or a last piece larger than the
     // first does not fit. For our pieces also the count: a split writes at
@@ -124,6 +125,11 @@ using ListedCounters = QSet<std::int64_t>;
 // a listed piece that is not there, or a present one that is not listed.
 // Nothing when both agree.
 std::optional<SetProblem> FirstListingProblem(const PieceSet& set, const ListedCounters& listed);
+
+// Of two problems of the set, the one at the lower counter (the first on a
+// tie); either may be nothing.
+std::optional<SetProblem> EarlierProblem(const PieceSet& set, const std::optional<SetProblem>& first,
+                                         const std::optional<SetProblem>& second);
 
 // The size of a file, or nothing when it is gone.
 using FileSizeLookup = std::function<std::optional<std::int64_t>(const QString& name)>;

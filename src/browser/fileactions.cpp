@@ -5,8 +5,10 @@
 #include "blockfiles/pieceset.h"
 #include "blockfiles/split.h"
 #include "browser/filelistwidgets.h"
+#include "browser/mergecheck.h"
 #include "browser/outcometexts.h"
 #include "browser/statuslabel.h"
+#include "checksums/piecedigests.h"
 #include "gui/cursorguards.h"
 #include "gui/dialogs.h"
 #include "gui/directorytree.h"
@@ -37,16 +39,33 @@ QString replacedNotice(const QString& name)
     return QStringLiteral("Datei ") + name + QStringLiteral(" wurde inzwischen ersetzt und nicht gelöscht");
 }
 
-// Whether the selection may be joined: a piece set with a missing or short
-// piece would not give the original back, so the user is asked, and Enter
-// keeps it unjoined. Any other selection is joined without a question.
-bool mayJoin(const DirectoryHandle& directory, const QStringList& names, QuestionBox& questions)
+// Whether the selection may be joined: pieces that would not give one
+// original back (several sets, other files among them, a gap, a piece of
+// the wrong size, a piece the checksum file lists that is not selected)
+// are asked about, and Enter keeps them unjoined. One clean set and files
+// that are no pieces are joined without a question.
+bool mayJoin(const MergeSelection& selection, QuestionBox& questions)
 {
-    const SelectionVerdict verdict = CheckSelectedPieces(
-        names, [&](const QString& name) { return fileSize(directory, name); }, SizeRule::NoneShorterThanFirst);
-    return !verdict.problem
-        || questions.askYesNo(SetProblemText(*verdict.problem) + QStringLiteral("\r\nTrotzdem zusammenfügen?"),
+    return !selection.concern
+        || questions.askYesNo(MergeConcernText(*selection.concern, selection.checksumFileName)
+                                  + QStringLiteral("\r\nTrotzdem zusammenfügen?"),
                               QuestionBox::Answer::No);
+}
+
+// The pieces whose bytes, as the merge read them, differ from what the
+// set's checksum file lists for them; a piece it does not list is not
+// checked.
+QStringList mismatchingPieces(const MergeSelection& selection, const PieceDigests& read)
+{
+    QStringList mismatching;
+    for (auto it = read.digests().constBegin(); it != read.digests().constEnd(); ++it) {
+        const std::optional<std::int64_t> counter = selection.set->counterOf(it.key());
+        if (counter && selection.checksums->digests.contains(*counter)
+            && selection.checksums->digests.value(*counter) != it.value())
+            mismatching.append(it.key());
+    }
+    mismatching.sort();
+    return mismatching;
 }
 
 // Replacing a file that is there takes the user's Yes; Enter keeps it.
@@ -182,15 +201,28 @@ void Thauptf::mergeSelection(QStringList& notices)
     // Declined, here or at the overwrite question, or refused: nothing was
     // written, and the list and its selection stay so that the user can
     // try again.
-    if (!mayJoin(directory, names, *services_.dialogs))
+    const MergeSelection selection = CheckMergeSelection(directory, names);
+    if (!mayJoin(selection, *services_.dialogs))
         return;
     WindowOverwriteConsent consent(*services_.dialogs);
-    const MergeOutcome outcome = MergeFiles(directory, names, consent, durability());
+    // With a checksum file beside the set, each piece is checked as it is
+    // joined, in the same pass.
+    PieceDigests read;
+    const MergeOutcome outcome =
+        MergeFiles(directory, names, consent, durability(), selection.checksums ? &read : nullptr);
     if (outcome.stop) {
         if (const QString text = StopText(*outcome.stop); !text.isEmpty())
             Statusl->setText(text);
         return;
     }
+    if (selection.checksums)
+        if (const QStringList mismatching = mismatchingPieces(selection, read); !mismatching.isEmpty()) {
+            // A wrong file goes again, and nothing of the sources.
+            deleteFileIfStill(directory, outcome.targetName, *outcome.target);
+            udbClick();
+            notices.append(ChecksumMismatchText(mismatching, selection.checksumFileName, outcome.targetName));
+            return;
+        }
     if (!killquellchb->isChecked()) {
         udbClick();
         return;

@@ -44,6 +44,33 @@ QString SetProblemText(const SetProblem& problem, const QString& checksumFileNam
     return {};
 }
 
+QString MergeConcernText(const MergeConcern& concern, const QString& checksumFileName)
+{
+    switch (concern.kind) {
+    case MergeConcern::Kind::SeveralSets:
+        return QStringLiteral("Die Auswahl enthält Teile von %1 Sätzen (%2)")
+            .arg(concern.sets.size())
+            .arg(concern.sets.join(QStringLiteral(", ")));
+    case MergeConcern::Kind::NotAPiece:
+        return concern.file + QStringLiteral(" ist kein Teil von ") + concern.stem;
+    case MergeConcern::Kind::SetNotWhole:
+        return SetProblemText(*concern.problem, checksumFileName);
+    case MergeConcern::Kind::ChecksumFileUnreadable:
+        return concern.file + QStringLiteral(" ist nicht lesbar (") + concern.reason + u')';
+    }
+    return {};
+}
+
+QString ChecksumMismatchText(const QStringList& pieces, const QString& checksumFileName, const QString& target)
+{
+    QStringList lines;
+    for (const QString& piece : pieces)
+        lines.append(QStringLiteral("Prüfsumme von Teil ") + piece + QStringLiteral(" stimmt nicht (laut ")
+                     + checksumFileName + u')');
+    lines.append(target + QStringLiteral(" wurde wieder gelöscht"));
+    return lines.join(QStringLiteral("\r\n"));
+}
+
 QString OverwriteQuestion(const QString& name)
 {
     return QStringLiteral("Datei ") + name + QStringLiteral(" existiert. Überschreiben?");

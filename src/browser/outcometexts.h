@@ -2,6 +2,7 @@
 
 #include "blockfiles/pieceset.h"
 #include "blockfiles/stop.h"
+#include "browser/mergecheck.h"
 
 #include <QString>
 
@@ -23,6 +24,17 @@ QString StopText(const Stop& stop);
 // "Teil <name> ist leer"; by the set's checksum file: "Teil <name> fehlt
 // (laut <checksum file>)", "Teil <name> steht nicht in <checksum file>".
 QString SetProblemText(const SetProblem& problem, const QString& checksumFileName = {});
+
+// The first line of the Merge button's question: "Die Auswahl enthält Teile
+// von 2 Sätzen (Video-mpg, Film-avi)", "Video-mpg.sha256 ist kein Teil von
+// Video-mpg", a SetProblemText, "<checksum file> ist nicht lesbar
+// (<reason>)".
+QString MergeConcernText(const MergeConcern& concern, const QString& checksumFileName);
+
+// What the error report says of a joined file whose pieces do not match
+// their checksum file: "Prüfsumme von Teil <piece> stimmt nicht (laut
+// <checksum file>)", one line each, and "<target> wurde wieder gelöscht".
+QString ChecksumMismatchText(const QStringList& pieces, const QString& checksumFileName, const QString& target);
 
 // "Datei <name> existiert. Überschreiben?"
 QString OverwriteQuestion(const QString& name);

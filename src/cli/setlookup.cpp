@@ -9,12 +9,6 @@
 namespace teilomat {
 namespace {
 
-// The counter a problem concerns, for comparing two of them.
-std::int64_t counterOfProblem(const PieceSet& set, const SetProblem& problem)
-{
-    return set.counterOf(problem.name).value_or(0);
-}
-
 // Reads the checksum file beside our set, if there is one, and takes its
 // word on the set's members; the first problem of names, sizes and listing
 // in counter order.
@@ -32,9 +26,7 @@ void readChecksumFile(const DirectoryHandle& directory, Joining& joining)
     joining.checksums = ChecksumsOfSet(set, ReadChecksumFile(directory, name, LargestChecksumFileSize(listedAtMost)));
     if (!joining.checksums->ofThisSet())
         return;
-    const std::optional<SetProblem> listing = FirstListingProblem(set, joining.checksums->listed);
-    if (listing && (!joining.problem || counterOfProblem(set, *listing) <= counterOfProblem(set, *joining.problem)))
-        joining.problem = listing;
+    joining.problem = EarlierProblem(set, FirstListingProblem(set, joining.checksums->listed), joining.problem);
 }
 
 // Measures every piece present, each once; a piece gone meanwhile is
