@@ -12,11 +12,13 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QIcon>
 #include <QImage>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -63,6 +65,25 @@ TEST(ErrorReportText, AddsADotAfterCharactersThatSortAfterIt)
     for (const auto& c : cases)
         EXPECT_EQ(errorReportText(QString::fromUtf8(c.message)), QString::fromUtf8(c.shown)) << c.message;
     EXPECT_EQ(errorReportText(QStringLiteral("Größe ü")), QStringLiteral("Größe ü."));
+}
+
+// The window tests start like the program, with Qt's German texts loaded,
+// and run with LANG=C: the German comes from the translations, not from
+// the locale.
+TEST(QtTexts, StandardButtonsSpeakGermanWhateverTheLocale)
+{
+    EXPECT_EQ(QLocale::system().name(), QStringLiteral("C"));
+    const struct {
+        QDialogButtonBox::StandardButton button;
+        const char* caption;
+    } cases[] = {{QDialogButtonBox::Cancel, "Abbrechen"},
+                 {QDialogButtonBox::Close, "Schließen"},
+                 {QDialogButtonBox::Yes, "&Ja"},
+                 {QDialogButtonBox::No, "&Nein"}};
+    for (const auto& c : cases) {
+        QDialogButtonBox box(c.button);
+        EXPECT_EQ(box.button(c.button)->text(), QString::fromUtf8(c.caption)) << c.caption;
+    }
 }
 
 class MessageBoxTest : public ::testing::Test {
