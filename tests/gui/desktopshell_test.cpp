@@ -55,9 +55,9 @@ public:
         writeFile(data + "/mime/globs2",
                   "50:application/x-teilomat-probe:*.probe\n"
                   "50:application/x-teilomat-held:*.held\n");
-        entry("teilomat-probe", "record\" %F", "application/x-teilomat-probe;");
-        entry("teilomat-held", "hold\" %f", "application/x-teilomat-held;");
-        entry("teilomat-links", "record\" %u", "x-scheme-handler/http;x-scheme-handler/https;x-scheme-handler/mailto;");
+        entry("teilomat-probe", "record %F", "application/x-teilomat-probe;");
+        entry("teilomat-held", "hold %f", "application/x-teilomat-held;");
+        entry("teilomat-links", "record %u", "x-scheme-handler/http;x-scheme-handler/https;x-scheme-handler/mailto;");
         writeFile(config + "/mimeapps.list",
                   "[Default Applications]\n"
                   "application/x-teilomat-probe=teilomat-probe.desktop\n"
@@ -81,12 +81,12 @@ private:
         ASSERT_TRUE(QFile::setPermissions(file(QLatin1String(name)), QFile::ReadOwner | QFile::ExeOwner));
     }
 
-    // A desktop entry whose program is one of the scripts above; `command`
-    // ends the quoted program path and adds the field code.
+    // A desktop entry whose command is one of the scripts above, named
+    // from this folder, and its field code.
     static void entry(const char* name, const char* command, const char* types)
     {
         writeFile(file("data/applications/") + name + ".desktop",
-                  "[Desktop Entry]\nType=Application\nName=" + QByteArray(name) + "\nExec=\"" + root().toUtf8() + "/"
+                  "[Desktop Entry]\nType=Application\nName=" + QByteArray(name) + "\nExec=" + root().toUtf8() + "/"
                       + command + "\nMimeType=" + types + "\n");
     }
 
