@@ -179,9 +179,11 @@ bool Thauptf::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress) {
         // A key goes first to the focused control and then, while nobody
         // takes it, up to its parents; react at the first delivery only.
-        QWidget* focus = QApplication::focusWidget();
-        const bool focusHere = focus && focus->window() == this;
-        if (watched == (focusHere ? static_cast<QObject*>(focus) : static_cast<QObject*>(this)))
+        // The window's own focus control is asked, not the application's:
+        // a report opened by the reaction takes the application's focus,
+        // and the key still climbs this window's controls afterwards.
+        QWidget* focus = focusWidget();
+        if (watched == (focus ? static_cast<QObject*>(focus) : static_cast<QObject*>(this)))
             guarded([&] { FormKeyDown(static_cast<QKeyEvent*>(event)->key()); });
     } else if (event->type() == QEvent::FocusOut && watched == blocksizee) {
         // Only a move to another control of the window counts as leaving

@@ -2,6 +2,7 @@
 #include "gui/desktopshell.h"
 #include "gui/dialogs.h"
 #include "gui/fonts.h"
+#include "gui/qttranslations.h"
 #include "info/infodialog.h"
 #include "platform/filesystem.h"
 
@@ -14,6 +15,7 @@ int main(int argc, char* argv[])
     teilomat::ignoreFileSizeLimitSignal();
     QApplication application(argc, argv);
     teilomat::installFontSubstitutes();
+    teilomat::installGermanQtTexts();
 
     // Read from the system without loss: the settings file lies beside the
     // executable in a directory of any name.

@@ -1,14 +1,30 @@
 #include "desktopshell.h"
 
+#include "platform/error.h"
 #include "platform/filesystem.h"
 
-#include <QDesktopServices>
+#include <QByteArray>
 #include <QRegularExpression>
 #include <QUrl>
+
+#include <gio/gio.h>
+
+#include <memory>
 
 namespace teilomat {
 
 namespace {
+
+struct ObjectUnref {
+    void operator()(gpointer object) const { g_object_unref(object); }
+};
+template <typename T>
+using ObjectPtr = std::unique_ptr<T, ObjectUnref>;
+
+struct ErrorFree {
+    void operator()(GError* error) const { g_error_free(error); }
+};
+using ErrorPtr = std::unique_ptr<GError, ErrorFree>;
 
 // "http://...", "MAILTO:..." and the like; a local path has no scheme.
 bool hasUrlScheme(const QString& target)
@@ -17,39 +33,87 @@ bool hasUrlScheme(const QString& target)
     return scheme.match(target).hasMatch();
 }
 
-// The file's URL with the bytes of its path percent-encoded, so that a name
-// that is not valid UTF-8 reaches the desktop as it is on the disk. A
-// relative path counts from the current directory.
-QUrl localFileUrl(const QString& path)
+// The shell's number for a file that cannot be looked at: the error table's
+// codes up to 32 (2 not found, 3 invalid name, 5 access denied) are the
+// shell's as well; for the rest it has none but "access denied".
+int lookFailure(int ioCode)
 {
-    // Cleaned, since a file in the root comes as "//name", which a URL
-    // would read as the host "name".
-    const QByteArray bytes = nativePath(absolutePath(path));
-    return QUrl::fromEncoded("file://" + bytes.toPercentEncoding("/"), QUrl::StrictMode);
+    return ioCode > 0 && ioCode <= 32 ? ioCode : DesktopShell::AccessDenied;
+}
+
+// The shell's number for a program of the database that did not start.
+int launchFailure(const GError& error)
+{
+    if (error.domain == G_SPAWN_ERROR && (error.code == G_SPAWN_ERROR_ACCES || error.code == G_SPAWN_ERROR_PERM))
+        return DesktopShell::AccessDenied;
+    return DesktopShell::AssociationIncomplete;
+}
+
+// Starts the program and returns at once, without waiting for it; it gets
+// the file or the address as one argument (a path or a URI, as its desktop
+// entry asks). GIO starts it through a helper of its own, so a program that
+// fails only once it runs is not seen here.
+int launch(GAppInfo* program, GList* targets, gboolean (*start)(GAppInfo*, GList*, GAppLaunchContext*, GError**))
+{
+    GError* error = nullptr;
+    if (start(program, targets, nullptr, &error))
+        return DesktopShell::Opened;
+    return launchFailure(*ErrorPtr(error));
+}
+
+// The file's type decides its program, as in the file managers: the name
+// and, where that leaves doubt, the first bytes.
+int openFile(const QByteArray& path)
+{
+    ObjectPtr<GFile> file(g_file_new_for_path(path.constData()));
+    GError* error = nullptr;
+    ObjectPtr<GFileInfo> info(
+        g_file_query_info(file.get(), G_FILE_ATTRIBUTE_STANDARD_CONTENT_TYPE, G_FILE_QUERY_INFO_NONE, nullptr, &error));
+    if (!info) {
+        const ErrorPtr failure(error);
+        return g_error_matches(failure.get(), G_IO_ERROR, G_IO_ERROR_NOT_FOUND) ? DesktopShell::FileNotFound
+                                                                                : DesktopShell::AccessDenied;
+    }
+    const char* type = g_file_info_get_content_type(info.get());
+    const ObjectPtr<GAppInfo> program(type ? g_app_info_get_default_for_type(type, FALSE) : nullptr);
+    if (!program)
+        return DesktopShell::NoAssociation;
+    GList files{file.get(), nullptr, nullptr};
+    return launch(program.get(), &files, g_app_info_launch);
+}
+
+int openAddress(const QUrl& address)
+{
+    // As the shell takes what it cannot read as an address for a file name.
+    if (!address.isValid())
+        return DesktopShell::FileNotFound;
+    const ObjectPtr<GAppInfo> program(g_app_info_get_default_for_uri_scheme(address.scheme().toUtf8().constData()));
+    if (!program)
+        return DesktopShell::NoAssociation;
+    QByteArray uri = address.toEncoded();
+    GList uris{uri.data(), nullptr, nullptr};
+    return launch(program.get(), &uris, g_app_info_launch_uris);
 }
 
 } // namespace
 
-QUrl DesktopShell::urlFor(const QString& target)
-{
-    if (hasUrlScheme(target))
-        return QUrl(target, QUrl::TolerantMode);
-    if (pathExists(target))
-        return localFileUrl(target);
-    // Like the classic shell, a bare "www." address opens in the browser.
-    if (target.startsWith(QStringLiteral("www."), Qt::CaseInsensitive))
-        return QUrl(QStringLiteral("http://") + target, QUrl::TolerantMode);
-    return {};
-}
-
 int DesktopShell::open(const QString& target, const QString& /*workingDirectory*/, ShowState /*show*/)
 {
-    // The desktop starts the application in its own working directory and
-    // decides the window state itself; neither can be passed on.
-    const QUrl url = urlFor(target);
-    if (url.isEmpty())
-        return FileNotFound;
-    return QDesktopServices::openUrl(url) ? Opened : NoAssociation;
+    if (hasUrlScheme(target))
+        return openAddress(QUrl(target, QUrl::TolerantMode));
+    QByteArray path;
+    try {
+        if (!fileIdentity(target)) {
+            // Like the classic shell, a bare "www." address opens in the browser.
+            if (target.startsWith(QStringLiteral("www."), Qt::CaseInsensitive))
+                return openAddress(QUrl(QStringLiteral("http://") + target, QUrl::TolerantMode));
+            return FileNotFound;
+        }
+        path = nativePath(absolutePath(target));
+    } catch (const IoError& error) {
+        return lookFailure(error.code());
+    }
+    return openFile(path);
 }
 
 } // namespace teilomat

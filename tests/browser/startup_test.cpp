@@ -1,6 +1,7 @@
 // Start-up with and without a settings file, closing, and the Escape key.
 #include "windowfixture.h"
 
+#include "gui/dialogs.h"
 #include "gui/directorytree.h"
 #include "info/infodialog.h"
 #include "platform/filename.h"
@@ -18,6 +19,9 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
+
+#include <functional>
 
 #include <string>
 
@@ -350,6 +354,44 @@ TEST_F(StartupTest, FailedSaveKeepsTheWindowOpenAndIsTriedAgain)
     QTest::keyClick(focus ? focus : window_.get(), Qt::Key_Escape);
     EXPECT_FALSE(window_->isVisible());
     EXPECT_TRUE(QFile::exists(settingsPath()));
+}
+
+// The report is a real box here: it takes the application's focus while it
+// is open, as on the desktop, which a key still on its way through the
+// window's controls must not take for a second close attempt.
+TEST_F(StartupTest, EveryWayOfClosingGivesOneReportWhenTheSaveFails)
+{
+    const std::pair<const char*, std::function<void(Thauptf&)>> ways[] = {
+        {"Escape",
+         [](Thauptf& window) {
+             QWidget* focus = QApplication::focusWidget();
+             QTest::keyClick(focus ? focus : &window, Qt::Key_Escape);
+         }},
+        {"Ende", [](Thauptf& window) { QTest::mouseClick(window.findChild<QPushButton*>("endeb"), Qt::LeftButton); }},
+        // The window system's close request, as from the close box.
+        {"close box", [](Thauptf& window) { window.windowHandle()->close(); }},
+    };
+    MessageBoxDialogs realReport(QStringLiteral("Teilomat"));
+    dialogs_.whileReporting = [&](const QString& message) {
+        QTimer::singleShot(0, [] {
+            if (QWidget* box = QApplication::activeModalWidget())
+                box->close();
+        });
+        realReport.show(message);
+    };
+    start();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+    // A directory in the place of the settings file cannot be written.
+    ASSERT_TRUE(QDir().mkpath(settingsPath()));
+    for (const auto& [way, closeWindow] : ways) {
+        SCOPED_TRACE(way);
+        dialogs_.shown.clear();
+        closeWindow(*window_);
+        EXPECT_EQ(dialogs_.kinds(), QStringList({"report"}));
+        EXPECT_TRUE(window_->isVisible());
+        window_->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+    }
 }
 
 TEST_F(StartupTest, InfoButtonShowsTheDialogOnEveryClick)

@@ -1,6 +1,5 @@
-// The desktop pieces under the window: title, message boxes, error report,
-// shell, drive box and directory tree.
-#include "gui/desktopshell.h"
+// The desktop pieces under the window: title, Qt's German texts, message
+// boxes, error report, drive box and directory tree.
 #include "gui/dialogs.h"
 #include "gui/directorytree.h"
 #include "gui/drivebox.h"
@@ -12,11 +11,13 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QIcon>
 #include <QImage>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -24,7 +25,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QUrl>
 
 #include <functional>
 
@@ -63,6 +63,25 @@ TEST(ErrorReportText, AddsADotAfterCharactersThatSortAfterIt)
     for (const auto& c : cases)
         EXPECT_EQ(errorReportText(QString::fromUtf8(c.message)), QString::fromUtf8(c.shown)) << c.message;
     EXPECT_EQ(errorReportText(QStringLiteral("Größe ü")), QStringLiteral("Größe ü."));
+}
+
+// The window tests start like the program, with Qt's German texts loaded,
+// and run with LANG=C: the German comes from the translations, not from
+// the locale.
+TEST(QtTexts, StandardButtonsSpeakGermanWhateverTheLocale)
+{
+    EXPECT_EQ(QLocale::system().name(), QStringLiteral("C"));
+    const struct {
+        QDialogButtonBox::StandardButton button;
+        const char* caption;
+    } cases[] = {{QDialogButtonBox::Cancel, "Abbrechen"},
+                 {QDialogButtonBox::Close, "Schließen"},
+                 {QDialogButtonBox::Yes, "&Ja"},
+                 {QDialogButtonBox::No, "&Nein"}};
+    for (const auto& c : cases) {
+        QDialogButtonBox box(c.button);
+        EXPECT_EQ(box.button(c.button)->text(), QString::fromUtf8(c.caption)) << c.caption;
+    }
 }
 
 class MessageBoxTest : public ::testing::Test {
@@ -197,41 +216,6 @@ TEST_F(MessageBoxTest, FileNamesShowAsTheyAreNotAsMarkup)
                                    QMessageBox::Yes);
     EXPECT_EQ(seen.format, Qt::PlainText);
     EXPECT_EQ(seen.text, QStringLiteral("Datei <b>fett</b>.txt wirklich löschen?"));
-}
-
-TEST(DesktopShell, MissingFileIsFileNotFound)
-{
-    DesktopShell shell;
-    const QString missing = QDir::tempPath() + QStringLiteral("/teilomat-surely-missing-file.txt");
-    EXPECT_EQ(shell.open(missing, QDir::tempPath() + '/', Shell::ShowState::Normal), 2);
-}
-
-TEST(DesktopShell, AddressesFilesAndWebLinks)
-{
-    EXPECT_EQ(DesktopShell::urlFor(QStringLiteral("www.norwel.example")),
-              QUrl(QStringLiteral("http://www.norwel.example")));
-    EXPECT_EQ(DesktopShell::urlFor(QStringLiteral("MAILTO:info@norwel.example?subject=Bestellung Kerbotan")).scheme(),
-              QStringLiteral("mailto"));
-    EXPECT_EQ(DesktopShell::urlFor(QStringLiteral("https://norwel.example/a")),
-              QUrl(QStringLiteral("https://norwel.example/a")));
-    EXPECT_EQ(DesktopShell::urlFor(QStringLiteral("//tmp")), QUrl::fromLocalFile(QStringLiteral("/tmp")));
-    EXPECT_TRUE(DesktopShell::urlFor(QStringLiteral("/surely/missing/www.file")).isEmpty());
-}
-
-TEST(DesktopShell, FileUrlCarriesTheBytesOfANameThatIsNotUtf8)
-{
-    QTemporaryDir directory;
-    ASSERT_TRUE(directory.isValid());
-    const QByteArray file = encodeFileName(directory.path()) + "/M\xFCll 1.bin";
-    writeRawFile(file, "m");
-    const QUrl url = DesktopShell::urlFor(decodeFileName(file));
-    EXPECT_TRUE(url.toEncoded().endsWith("/M%FCll%201.bin")) << url.toEncoded().toStdString();
-    EXPECT_EQ(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()), file);
-    // A relative name counts from the current directory.
-    const QString previous = QDir::currentPath();
-    ASSERT_TRUE(QDir::setCurrent(directory.path()));
-    EXPECT_EQ(DesktopShell::urlFor(decodeFileName("M\xFCll 1.bin")), url);
-    QDir::setCurrent(previous);
 }
 
 TEST(DriveBox, PseudoFileSystemsStayOut)

@@ -4,9 +4,12 @@
 
 #include "support/testkit.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCursor>
+#include <QDialogButtonBox>
 #include <QFrame>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
@@ -19,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
 namespace teilomat {
@@ -404,7 +408,9 @@ TEST(InfoDialogLifetimeTest, ASecondDialogStartsAfresh)
     EXPECT_EQ(memo->cursorForPosition(QPoint(2, 2)).blockNumber(), 0);
 }
 
-TEST(PrintDialogTest, OffersAllPagesOnlyAndNoFile)
+// Clicks "Drucken", hands the print dialog that opens to `inspect` and
+// cancels it; false when none opened.
+bool inspectPrintDialog(const std::function<void(QPrintDialog&)>& inspect)
 {
     FakeShell shell;
     RecordingErrorReport errors;
@@ -412,21 +418,49 @@ TEST(PrintDialogTest, OffersAllPagesOnlyAndNoFile)
     dialog.show();
     bool seen = false;
     QTimer::singleShot(0, &dialog, [&] {
-        auto* printdlg = dialog.findChild<QPrintDialog*>(QStringLiteral("printdlg"));
-        if (printdlg) {
+        if (auto* printdlg = dialog.findChild<QPrintDialog*>(QStringLiteral("printdlg"))) {
             seen = true;
-            EXPECT_FALSE(printdlg->testOption(QAbstractPrintDialog::PrintToFile));
-            EXPECT_FALSE(printdlg->testOption(QAbstractPrintDialog::PrintPageRange));
-            EXPECT_FALSE(printdlg->testOption(QAbstractPrintDialog::PrintSelection));
-            EXPECT_FALSE(printdlg->testOption(QAbstractPrintDialog::PrintCurrentPage));
-            EXPECT_EQ(printdlg->printRange(), QAbstractPrintDialog::AllPages);
+            inspect(*printdlg);
             printdlg->reject();
         }
     });
     dialog.findChild<QPushButton*>(QStringLiteral("druckb"))->click();
-    EXPECT_TRUE(seen);
     EXPECT_TRUE(errors.messages.isEmpty());
     EXPECT_TRUE(dialog.isVisible());
+    return seen;
+}
+
+TEST(PrintDialogTest, OffersAllPagesOnlyAndNoFile)
+{
+    EXPECT_TRUE(inspectPrintDialog([](QPrintDialog& printdlg) {
+        EXPECT_FALSE(printdlg.testOption(QAbstractPrintDialog::PrintToFile));
+        EXPECT_FALSE(printdlg.testOption(QAbstractPrintDialog::PrintPageRange));
+        EXPECT_FALSE(printdlg.testOption(QAbstractPrintDialog::PrintSelection));
+        EXPECT_FALSE(printdlg.testOption(QAbstractPrintDialog::PrintCurrentPage));
+        EXPECT_EQ(printdlg.printRange(), QAbstractPrintDialog::AllPages);
+    }));
+}
+
+// Qt's own dialog speaks German, from Qt's translations: the window tests
+// run with LANG=C, as the program may.
+TEST(PrintDialogTest, SpeaksGerman)
+{
+    EXPECT_TRUE(inspectPrintDialog([](QPrintDialog& printdlg) {
+        EXPECT_EQ(printdlg.windowTitle(), QStringLiteral("Drucken"));
+        auto* printer = printdlg.findChild<QGroupBox*>(QStringLiteral("printerGroup"));
+        ASSERT_NE(printer, nullptr);
+        EXPECT_EQ(printer->title(), QStringLiteral("Drucker"));
+        auto* properties = printdlg.findChild<QAbstractButton*>(QStringLiteral("properties"));
+        ASSERT_NE(properties, nullptr);
+        EXPECT_EQ(properties->text(), QStringLiteral("&Eigenschaften"));
+        auto* buttons = printdlg.findChild<QDialogButtonBox*>();
+        ASSERT_NE(buttons, nullptr);
+        QStringList captions;
+        for (QAbstractButton* button : buttons->buttons())
+            captions.append(button->text());
+        EXPECT_TRUE(captions.contains(QStringLiteral("&Drucken"))) << captions.join('|').toStdString();
+        EXPECT_TRUE(captions.contains(QStringLiteral("Abbrechen"))) << captions.join('|').toStdString();
+    }));
 }
 
 } // namespace

@@ -27,6 +27,8 @@ public:
     std::vector<Shown> shown;
     // Runs while a question is open, before its answer is given.
     std::function<void(const QString& question)> whileAsking;
+    // Runs while the error report is open.
+    std::function<void(const QString& message)> whileReporting;
 
     bool doAskYesNo(const QString& question, Answer defaultAnswer) override
     {
@@ -34,7 +36,12 @@ public:
     }
     bool askOkCancel(const QString& question) override { return answer("okcancel", question, std::nullopt); }
     void showErrorBox(const QString& message) override { record("error box", message); }
-    void show(const QString& message) override { record("report", message); }
+    void show(const QString& message) override
+    {
+        record("report", message);
+        if (whileReporting)
+            whileReporting(message);
+    }
     void beep() override { record("beep", QString()); }
 
     QStringList kinds() const;
