@@ -90,6 +90,8 @@ void Thauptf::createLayout()
 {
     setObjectName(QStringLiteral("hauptf"));
     setWindowTitle(QStringLiteral("Norwel Teilomat (Version 1.2)"));
+    // Files and folders may be dropped anywhere on it (openPaths).
+    setAcceptDrops(true);
     setFont(fontWithPixelHeight(QLatin1String(SansSerif), 11));
     QPalette face = palette();
     face.setColor(QPalette::Window, face.color(QPalette::Button));

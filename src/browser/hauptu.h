@@ -78,6 +78,14 @@ public:
     void endebClick();
     void FormKeyDown(int key);
 
+    // What the desktop hands over, as the program's arguments or by a drop
+    // (openpaths.cpp): a folder is entered; files enter the folder of the
+    // first, and those of them that the list shows are selected as if the
+    // user had clicked them, once the listing has read them. A folder that
+    // cannot be entered is reported by its name, and the window stays where
+    // it is. Paths are decoded as every file name is.
+    void openPaths(const QStringList& paths);
+
     // The file actions, the handlers of the buttons "Splitte", "Merge",
     // "Lösche", "Umbennen in" and "Ausführen" (fileactions.cpp).
     void SplittbClick();
@@ -88,11 +96,20 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Files and folders dropped onto the window go to openPaths; other
+    // drops are not taken (openpaths.cpp).
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     // Moves and stretches the two panels (hauptlayout.cpp).
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Selects the pending files that the list shows, as a click would, with
+    // the selection summary (openpaths.cpp).
+    void selectPendingFiles();
+
     // The layout (hauptlayout.cpp).
     void createLayout();
     void createBottomPanel();
@@ -151,6 +168,9 @@ private:
     QString FExeDir;
     // The mouse press being handled has been taken by an error report.
     bool FPressTakenByReport = false;
+    // Files handed over before the listing could show them, to be selected
+    // once it does (openpaths.cpp).
+    QStringList FPendingSelection;
 
     QFrame* Panel1 = nullptr;
     QFrame* Panel2 = nullptr;

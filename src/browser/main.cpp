@@ -4,11 +4,26 @@
 #include "gui/fonts.h"
 #include "gui/qttranslations.h"
 #include "info/infodialog.h"
+#include "platform/filename.h"
 #include "platform/filesystem.h"
 
 #include <QApplication>
 #include <QRect>
 #include <QScreen>
+
+namespace {
+
+// The arguments after the program's name that Qt has not taken for itself,
+// decoded as file names are, so a name that is not UTF-8 keeps its bytes.
+QStringList argumentsOf(int argc, char* argv[])
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(teilomat::decodeFileName(argv[i]));
+    return arguments;
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -30,6 +45,9 @@ int main(int argc, char* argv[])
 
     teilomat::Thauptf window(services);
     dialogs.setOwner(&window);
+    // A folder or files handed over by the desktop win over the settings'
+    // directory.
+    window.openPaths(argumentsOf(argc, argv));
 
     // Centred on the desktop, frame included (446 x 375 outside).
     QRect frame(0, 0, 446, 375);

@@ -1,0 +1,121 @@
+// What the main window does with files and folders the desktop hands over:
+// the program's arguments and drops.
+#include "hauptu.h"
+
+#include "browser/filelistwidgets.h"
+#include "gui/directorytree.h"
+#include "platform/error.h"
+#include "platform/filename.h"
+#include "platform/filesystem.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMimeData>
+#include <QTimer>
+#include <QUrl>
+
+namespace teilomat {
+namespace {
+
+// The local paths of a drop, their bytes as the URLs carry them; nothing
+// when anything else is dropped.
+QStringList localPathsOf(const QMimeData* data)
+{
+    if (!data || !data->hasUrls())
+        return {};
+    QStringList paths;
+    for (const QUrl& url : data->urls()) {
+        if (!url.isLocalFile())
+            return {};
+        paths.append(decodeFileName(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1())));
+    }
+    return paths;
+}
+
+QString folderOf(const QString& path)
+{
+    const qsizetype slash = path.lastIndexOf(u'/');
+    return slash <= 0 ? QStringLiteral("/") : path.left(slash);
+}
+
+} // namespace
+
+void Thauptf::openPaths(const QStringList& paths)
+{
+    if (paths.isEmpty())
+        return;
+    QStringList absolute;
+    reportErrorsOf(
+        [&] {
+            for (const QString& path : paths)
+                absolute.append(absolutePath(path));
+        },
+        [this](const QString& message) { report(message); });
+    if (absolute.isEmpty())
+        return;
+    const bool isFolder = pathExists(absolute.first()) && !fileExists(absolute.first());
+    const QString folder = isFolder ? absolute.first() : folderOf(absolute.first());
+    try {
+        dirlb->setDirectory(folder);
+    } catch (const IoError& error) {
+        report(QStringLiteral("Verzeichnis ") + folder + QStringLiteral(": ") + error.message());
+        return;
+    }
+    FPendingSelection.clear();
+    if (!isFolder)
+        for (const QString& path : absolute)
+            if (folderOf(path) == dirlb->directory())
+                FPendingSelection.append(path.mid(path.lastIndexOf(u'/') + 1));
+    if (flb->isCreated())
+        selectPendingFiles();
+}
+
+void Thauptf::selectPendingFiles()
+{
+    if (FPendingSelection.isEmpty())
+        return;
+    const QStringList wanted = std::exchange(FPendingSelection, {});
+    QString firstShown;
+    for (const QString& name : wanted)
+        for (QListWidgetItem* item : filelb->findItems(name, Qt::MatchExactly | Qt::MatchCaseSensitive)) {
+            item->setSelected(true);
+            if (firstShown.isEmpty())
+                firstShown = name;
+        }
+    if (firstShown.isEmpty())
+        return;
+    const auto toReport = [this](const QString& message) { report(message); };
+    reportErrorsOf([this] { filelbClick(); }, toReport);
+    // The rename field holds the first of the files handed over.
+    rne->setText(firstShown);
+    FRenameSource = firstShown;
+    reportErrorsOf([this] { filelbMouseUp(); }, toReport);
+}
+
+void Thauptf::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The listing reads its directory when it is first shown; the files
+    // handed over before are selected once that is done.
+    if (!FPendingSelection.isEmpty())
+        QTimer::singleShot(0, this, [this] { selectPendingFiles(); });
+}
+
+void Thauptf::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!localPathsOf(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void Thauptf::dropEvent(QDropEvent* event)
+{
+    const QStringList paths = localPathsOf(event->mimeData());
+    if (paths.isEmpty())
+        return;
+    event->acceptProposedAction();
+    openPaths(paths);
+}
+
+} // namespace teilomat
