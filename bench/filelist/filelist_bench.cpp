@@ -6,6 +6,8 @@
 
 #include "blockfiles/blocksize.h"
 #include "filelist/filelist.h"
+#include "platform/directoryhandle.h"
+#include "platform/directorylisting.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -120,7 +122,7 @@ int main(int argc, char** argv)
     };
     const Mode modes[] = {
         {"Alle", teilomat::FilterMode::All, 1.0},
-        {"nur Splitt", teilomat::FilterMode::SplitCandidates, 2.0},
+        {"nur Splitt", teilomat::FilterMode::SplitCandidates, 1.0},
         {"nur Merge", teilomat::FilterMode::Pieces, 1.0},
     };
 
@@ -136,9 +138,11 @@ int main(int argc, char** argv)
             findTimes.push_back(findTime);
         for (std::size_t m = 0; m < std::size(modes); ++m) {
             const double time = millisecondsOf([&] {
-                const QStringList listing = teilomat::listPlainFiles(directory);
-                shown[m] =
-                    teilomat::filterFileNames(listing, directory, modes[m].mode, teilomat::FloppyBlockSize).size();
+                // As the window's refresh does: open the directory, list it,
+                // and filter through the same handle.
+                const teilomat::DirectoryHandle handle(directory);
+                const QStringList listing = teilomat::listPlainFiles(handle);
+                shown[m] = teilomat::filterFileNames(listing, handle, modes[m].mode, teilomat::FloppyBlockSize).size();
             });
             if (round > 0)
                 modeTimes[m].push_back(time);

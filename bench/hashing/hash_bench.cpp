@@ -11,10 +11,10 @@
 
 #include "blockfiles/blocksize.h"
 #include "blockfiles/piecenames.h"
-#include "blockfiles/split.h"
+#include "blockfiles/cutting.h"
 #include "checksums/sha256.h"
 #include "cli/checksummer.h"
-#include "cli/engineadapter.h"
+#include "platform/directoryhandle.h"
 #include "platform/error.h"
 #include "platform/file.h"
 #include "platform/filename.h"
@@ -66,11 +66,25 @@ void report(const char* what, double seconds, std::int64_t bytes, double referen
 
 void removePieces(const QString& sourceName, std::int64_t size)
 {
+    const DirectoryHandle here(QStringLiteral("."));
     const SplitPieceNames pieces = PieceNamesOfSplit(sourceName, size, FloppyBlockSize);
     for (std::int64_t counter = 0; counter < pieces.count; ++counter)
-        deleteFile(pieces.name(counter));
+        deleteFile(here, pieces.name(counter));
     flushAllFileSystems();
 }
+
+// Creates each piece under its name, as the window does.
+class NamedPieces : public PieceSink {
+public:
+    explicit NamedPieces(const DirectoryHandle& directory) : directory_(directory) {}
+    std::optional<File> createPiece(std::int64_t, const QString& name) override
+    {
+        return File::create(directory_, name);
+    }
+
+private:
+    const DirectoryHandle& directory_;
+};
 
 // Feeds the copied bytes to the checksummer, as teilomat-cli does.
 class Hashing : public CopyObserver {
@@ -100,7 +114,11 @@ void splitIntoPieces(const QString& sourceName, Checksummer* checksummer)
     if (checksummer)
         hashing.emplace(*checksummer);
     CopyObserver& observer = hashing ? static_cast<CopyObserver&>(*hashing) : nothing;
-    if (!RunSplit(sourceName, FloppyBlockSize, true, observer).complete)
+    const DirectoryHandle here(QStringLiteral("."));
+    File source = File::openReadOnly(here, sourceName);
+    const SplitPlan plan = PlanSplit(sourceName, source.size(), FloppyBlockSize);
+    NamedPieces pieces(here);
+    if (CutIntoPieces(source, plan, pieces, Durability::Normal, &observer) != CutResult::Complete)
         throw Error(QStringLiteral("the split stopped"));
     if (checksummer)
         checksummer->finish();
