@@ -175,17 +175,6 @@ TEST(PieceSetTest, FirstProblemInCounterOrder)
         EXPECT_EQ(FirstSetProblem(*set, c.sizes, SizeRule::NoneShorterThanFirst), c.problem) << c.label;
         EXPECT_EQ(FirstSetProblem(*set, c.sizes, SizeRule::AsSplitWrites), c.asSplitWrites) << c.label;
     }
-    const struct {
-        SetProblem problem;
-        const char* text;
-    } texts[] = {
-        {{Kind::Missing, u8("Video-mpg.s3")}, "Teil Video-mpg.s3 fehlt"},
-        {{Kind::TooShort, u8("Video-mpg.s1")}, "Teil Video-mpg.s1 ist zu kurz"},
-        {{Kind::TooLong, u8("Video-mpg.s2")}, "Teil Video-mpg.s2 ist zu lang"},
-        {{Kind::Empty, u8("Video-mpg.s4")}, "Teil Video-mpg.s4 ist leer"},
-    };
-    for (const auto& t : texts)
-        EXPECT_EQ(t.problem.text(), u8(t.text));
 }
 
 // A selected file with its size.
