@@ -6,6 +6,8 @@
 
 #include "blockfiles/blocksize.h"
 #include "filelist/filelist.h"
+#include "platform/directoryhandle.h"
+#include "platform/directorylisting.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -136,9 +138,10 @@ int main(int argc, char** argv)
             findTimes.push_back(findTime);
         for (std::size_t m = 0; m < std::size(modes); ++m) {
             const double time = millisecondsOf([&] {
-                const QStringList listing = teilomat::listPlainFiles(directory);
-                shown[m] =
-                    teilomat::filterFileNames(listing, directory, modes[m].mode, teilomat::FloppyBlockSize).size();
+                // As the window reads its directory: opened, listed and filtered.
+                const teilomat::DirectoryHandle opened(directory);
+                const QStringList listing = teilomat::listPlainFiles(opened);
+                shown[m] = teilomat::filterFileNames(listing, opened, modes[m].mode, teilomat::FloppyBlockSize).size();
             });
             if (round > 0)
                 modeTimes[m].push_back(time);
