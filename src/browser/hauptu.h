@@ -1,8 +1,8 @@
 #pragma once
 
 #include "blockfiles/durability.h"
-#include "platform/fileidentity.h"
 #include "filelist/filelist.h"
+#include "platform/fileidentity.h"
 #include "platform/interaction.h"
 #include "settings/settings.h"
 
