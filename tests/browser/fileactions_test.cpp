@@ -34,6 +34,14 @@ SettingsLines withOptions(bool secur, bool killquell)
 class FileActionsTest : public WindowTest {
 protected:
     bool exists(const QString& name) const { return QFile::exists(path(name)); }
+    // Empties the directory for the next case, read-only files included.
+    void removeAllFiles() const
+    {
+        for (const QString& name : QDir(dirPath()).entryList(QDir::Files)) {
+            setReadOnly(path(name), false);
+            QFile::remove(path(name));
+        }
+    }
 };
 
 TEST_F(FileActionsTest, SplitDeletesTheSourceAfterItsCompleteSplit)
@@ -107,8 +115,7 @@ TEST_F(FileActionsTest, SplitKeepsTheSourceUnlessTheSplitIsCompleteAndConfirmed)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const QString& name : QDir(dirPath()).entryList(QDir::Files))
-            QFile::remove(path(name));
+        removeAllFiles();
         writeFile(path("film.bin"), randomBytes(c.size));
         if (c.pieceExists)
             writeFile(path("film-bin.s0"), "old");
@@ -171,10 +178,7 @@ TEST_F(FileActionsTest, SplitsAbortedToProtectDataAreReportedAfterTheRefresh)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const QString& name : QDir(dirPath()).entryList(QDir::Files)) {
-            setReadOnly(path(name), false);
-            QFile::remove(path(name));
-        }
+        removeAllFiles();
         writeFile(path("a.bin"), randomBytes(3000, 1));
         writeFile(path("b.bin"), randomBytes(3000, 2));
         c.prepare();
@@ -291,8 +295,7 @@ TEST_F(FileActionsTest, EveryDeleteAndOverwriteQuestionDefaultsToNo)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
-        for (const QString& name : QDir(dirPath()).entryList(QDir::Files))
-            QFile::remove(path(name));
+        removeAllFiles();
         for (const auto& [name, content] : c.files)
             writeFile(path(name), content);
         dialogs_ = ScriptedDialogs();
@@ -330,8 +333,7 @@ TEST_F(FileActionsTest, EnterOnTheRealOverwriteQuestionKeepsTheFile)
     useRealMessageBoxes();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
-        for (const QString& name : QDir(dirPath()).entryList(QDir::Files))
-            QFile::remove(path(name));
+        removeAllFiles();
         QStringList selected;
         for (const auto& [name, content] : c.sources) {
             writeFile(path(name), content);
@@ -393,8 +395,7 @@ TEST_F(FileActionsTest, CheckThatStoppedASplitStaysOnTheStatusLineAfterTheRefres
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const QString& name : QDir(dirPath()).entryList(QDir::Files))
-            QFile::remove(path(name));
+        removeAllFiles();
         QStringList selected;
         for (const auto& [name, size] : c.sources) {
             writeFile(path(name), randomBytes(size));
@@ -585,8 +586,7 @@ TEST_F(FileActionsTest, MergeOfASetWithAGapOrAShortPieceAsksAndNoKeepsEverything
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const QString& name : QDir(dirPath()).entryList(QDir::Files))
-            QFile::remove(path(name));
+        removeAllFiles();
         QStringList names;
         for (const auto& [name, size] : c.pieces) {
             writeFile(path(name), randomBytes(size));
@@ -673,8 +673,7 @@ TEST_F(FileActionsTest, MergeOfAnyOtherSelectionAsksNothing)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const QString& name : QDir(dirPath()).entryList(QDir::Files))
-            QFile::remove(path(name));
+        removeAllFiles();
         QByteArray joined;
         for (int i = 0; i < c.names.size(); ++i) {
             // The first file is the larger, so that no later one is short.
@@ -767,10 +766,7 @@ TEST_F(FileActionsTest, MergeDeletesOnlyTheSourcesItReadAsTheyWere)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const QString& name : QDir(dirPath()).entryList(QDir::Files)) {
-            setReadOnly(path(name), false);
-            QFile::remove(path(name));
-        }
+        removeAllFiles();
         writeFile(path("x-bin.s0"), "first");
         writeFile(path("x-bin.s1"), "second");
         dialogs_ = ScriptedDialogs();
