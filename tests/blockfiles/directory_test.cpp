@@ -29,11 +29,17 @@ protected:
 
     // Files under the names the split and the merge look at, in another
     // directory: they must stay as they are, and no question about them.
+    // Two piece names there share a file, and a third is the merge's
+    // target: a look there would stop the split or the merge.
     void putDecoysIn(const QString& directory)
     {
         ASSERT_TRUE(QDir().mkpath(path(directory)));
         writeFile(path(directory + "/Video.mpg"), "fremde Quelle");
         writeFile(path(directory + "/Video-mpg.s0"), "fremdes Teil");
+        ASSERT_TRUE(makeHardLink(encodeFileName(path(directory + "/Video-mpg.s0")),
+                                 encodeFileName(path(directory + "/Video-mpg.s3"))));
+        ASSERT_TRUE(makeHardLink(encodeFileName(path(directory + "/Video.mpg")),
+                                 encodeFileName(path(directory + "/Video-mpg.s4"))));
     }
 
     // Splits Video.mpg of the directory, where one piece is there already,
@@ -59,7 +65,8 @@ protected:
         EXPECT_EQ(feedback.asked.size(), 1);
         EXPECT_EQ(readFile(path(workedIn + "/Video.mpg")), source);
 
-        EXPECT_EQ(rawEntries(encodeFileName(path(decoys))), (QList<QByteArray>{"Video-mpg.s0", "Video.mpg"}));
+        EXPECT_EQ(rawEntries(encodeFileName(path(decoys))),
+                  (QList<QByteArray>{"Video-mpg.s0", "Video-mpg.s3", "Video-mpg.s4", "Video.mpg"}));
         EXPECT_EQ(readFile(path(decoys + "/Video.mpg")), QByteArray("fremde Quelle"));
         EXPECT_EQ(readFile(path(decoys + "/Video-mpg.s0")), QByteArray("fremdes Teil"));
     }
