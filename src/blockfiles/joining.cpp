@@ -25,9 +25,8 @@ QHash<QString, FileIdentity> AppendFiles(File& target, const DirectoryHandle& di
             observer->pieceStarted(name);
         target.reserve(source.size());
         if (observer)
-            source.copyRestTo(target, [observer](const char* data, std::int64_t bytes) {
-                observer->bytesCopied(data, bytes);
-            });
+            source.copyRestTo(target,
+                              [observer](const char* data, std::int64_t bytes) { observer->bytesCopied(data, bytes); });
         else
             source.copyRestTo(target);
         source.close();

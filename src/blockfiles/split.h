@@ -17,8 +17,8 @@ class DirectoryHandle;
 
 // One split as the window asks for it.
 struct SplitRequest {
-    QString name;             // the source, a name in the directory
-    std::int32_t blockSize;   // the block size in effect
+    QString name;              // the source, a name in the directory
+    std::int32_t blockSize;    // the block size in effect
     bool askBeforeOverwriting; // an existing piece is replaced only when the feedback agrees
     Durability durability = Durability::Normal;
 };

@@ -21,12 +21,14 @@ std::int64_t measure(const DirectoryHandle& directory, const QString& name)
 }
 
 // A file the user may split: larger than the block size and open for
-// writing. The look at its name gives the size and the read-only mark at
-// once; only a file that passes them is opened, and the open alone decides.
+// writing. The look at its name gives the size, the read-only mark and the
+// kind at once; only a regular file that passes them is opened (a named
+// pipe or a device never is), and the open alone decides.
 bool isSplitCandidate(const DirectoryHandle& directory, const QString& name, std::int32_t blockSize)
 {
     const std::optional<FileFacts> facts = directory.lookAt(name);
-    return facts && !facts->readOnly && facts->size > blockSize && opensForReadingAndWriting(directory, name);
+    return facts && facts->regular && !facts->readOnly && facts->size > blockSize
+        && opensForReadingAndWriting(directory, name);
 }
 
 QStringList splitCandidates(const QStringList& listing, const DirectoryHandle& directory, std::int32_t blockSize)

@@ -21,6 +21,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <functional>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -331,8 +332,12 @@ bool opensForReadingAndWriting(const DirectoryHandle& directory, const QString& 
         ::openat(directory.descriptor(), nativePath(name).constData(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (descriptor < 0)
         return false;
+    // The read-only rule holds here as for every open for writing, also for
+    // root; a named pipe or a device is no file to split.
+    struct stat info {};
+    const bool writableFile = ::fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode) && ownerMayWrite(info);
     ::close(descriptor);
-    return true;
+    return writableFile;
 }
 
 bool deleteFile(const QString& path) noexcept

@@ -37,10 +37,13 @@ std::optional<FileIdentity> fileIdentity(const DirectoryHandle& directory, const
 std::int64_t fileSize(const QString& path);
 std::int64_t fileSize(const DirectoryHandle& directory, const QString& name);
 
-// True when the file of the name opens for reading and writing: the open is
-// made and closed at once, nothing else. The file list's test of a file the
-// user may split; cheap, since the name is looked up in the directory held
-// open. Never raises and never waits (a named pipe is not waited for).
+// True when the file of the name opens for reading and writing and is a
+// regular file that is not read-only (also for root): the open is made and
+// closed at once, nothing else. The file list's test of a file the user may
+// split; cheap, since the name is looked up in the directory held open.
+// Never raises and never waits (a named pipe is opened without waiting and
+// reads false); a caller that must open nothing but a regular file looks
+// at the name first (DirectoryHandle::lookAt).
 bool opensForReadingAndWriting(const DirectoryHandle& directory, const QString& name) noexcept;
 
 // Deletes a file. A read-only file stays (owner write bit clear, also for

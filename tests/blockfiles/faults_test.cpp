@@ -4,7 +4,6 @@
 #include "platform/filesystem.h"
 #include "platform/testing/faultinjection.h"
 
-#include "fakes.h"
 #include "support/testkit.h"
 
 #include <QDir>
@@ -87,11 +86,9 @@ TEST_P(FaultTest, SplitNeverLooksCompleteAfterAFailure)
     const long failures = failEveryStep(
         {"quelle.bin"},
         [&] {
-            FakeStatusLine status;
-            ScriptedQuestions questions;
-            FixedControls controls(2048, false);
+            ScriptedFeedback feedback;
             // Reached only when no step failed.
-            EXPECT_EQ(SplitFile("quelle.bin", controls, status, questions, durability()).result, SplitResult::Complete);
+            EXPECT_TRUE(SplitFile(dirHandle(), {"quelle.bin", 2048, false, durability()}, feedback).complete());
         },
         [&] {
             QByteArray joined;
@@ -114,9 +111,8 @@ TEST_P(FaultTest, MergeStopsAtEveryFailure)
     const long failures = failEveryStep(
         sources,
         [&] {
-            FakeStatusLine status;
-            ScriptedQuestions questions;
-            EXPECT_EQ(MergeFiles(sources, status, questions, durability()).result, MergeResult::Completed);
+            ScriptedFeedback consent;
+            EXPECT_TRUE(MergeFiles(dirHandle(), sources, consent, durability()).completed());
         },
         [&] { EXPECT_EQ(readFile("teil.bin"), first + last); });
     // Create; per source open, copy to the end, close; close.

@@ -1,8 +1,8 @@
+#include "blockfiles/blocksize.h"
 #include "blockfiles/piecenames.h"
 #include "blockfiles/split.h"
 #include "platform/filesystem.h"
 
-#include "fakes.h"
 #include "support/testkit.h"
 
 #include <QDir>
@@ -86,18 +86,15 @@ TEST_F(LargeFileTest, SourceBeyond4GiBIsSplitCompletely)
         ++checked;
     };
 
-    FakeStatusLine status;
-    std::int64_t announced = 0;
-    status.onRepaint = [&](const QString&) {
-        if (announced > 0)
-            checkAndDelete(announced - 1);
-        ++announced;
+    ScriptedFeedback feedback;
+    feedback.onAnnounce = [&](const QString&) {
+        const std::int64_t announced = feedback.announced.size();
+        if (announced > 1)
+            checkAndDelete(announced - 2);
     };
-    ScriptedQuestions questions;
-    FixedControls controls(blockSize, false);
-    EXPECT_EQ(SplitFile("gross.iso", controls, status, questions).result, SplitResult::Complete);
-    EXPECT_EQ(announced, pieceCount);
-    EXPECT_EQ(status.text, QStringLiteral("Splitte gross.iso -> gross-iso.s16"));
+    EXPECT_TRUE(SplitFile(dirHandle(), {"gross.iso", blockSize, false}, feedback).complete());
+    EXPECT_EQ(feedback.announced.size(), pieceCount);
+    EXPECT_EQ(feedback.announced.last(), QStringLiteral("gross-iso.s16"));
     checkAndDelete(pieceCount - 1);
     EXPECT_EQ(checked, pieceCount);
     EXPECT_FALSE(fileExists(PieceName("gross.iso", pieceCount, width)));

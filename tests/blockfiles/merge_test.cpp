@@ -1,10 +1,10 @@
 #include "blockfiles/merge.h"
+#include "platform/directoryhandle.h"
 #include "platform/error.h"
 #include "platform/filename.h"
 #include "platform/filesystem.h"
 #include "platform/testing/systemaids.h"
 
-#include "fakes.h"
 #include "support/testkit.h"
 
 #include <QDir>
@@ -24,17 +24,19 @@ using namespace testkit;
 
 class MergeTest : public TempDirTest {
 protected:
-    MergeOutcome merge(const QStringList& names) { return MergeFiles(names, status, questions); }
+    // Merges the files of the test's directory.
+    MergeOutcome merge(const QStringList& names) { return MergeFiles(dirHandle(), names, consent); }
 
-    FakeStatusLine status;
-    ScriptedQuestions questions;
+    ScriptedFeedback consent;
 };
 
 TEST_F(MergeTest, EmptyListCreatesNothing)
 {
-    EXPECT_EQ(merge({}).result, MergeResult::Completed);
+    const MergeOutcome outcome = merge({});
+    EXPECT_TRUE(outcome.completed());
+    EXPECT_EQ(outcome.target, std::nullopt);
     EXPECT_TRUE(filesInCurrentDirectory().isEmpty());
-    EXPECT_TRUE(questions.asked.isEmpty());
+    EXPECT_TRUE(consent.asked.isEmpty());
 }
 
 TEST_F(MergeTest, JoinsTheSourcesInListOrderIntoTheTargetName)
@@ -60,25 +62,28 @@ TEST_F(MergeTest, JoinsTheSourcesInListOrderIntoTheTargetName)
             joined += content;
         }
         const MergeOutcome outcome = merge(names);
-        EXPECT_EQ(outcome.result, MergeResult::Completed) << c.target.toStdString();
+        EXPECT_TRUE(outcome.completed()) << c.target.toStdString();
+        EXPECT_EQ(outcome.targetName, c.target);
+        EXPECT_EQ(outcome.target, fileIdentity(c.target));
         for (const QString& name : names)
             EXPECT_EQ(outcome.sourcesRead.value(name), fileIdentity(name)) << name.toStdString();
         EXPECT_EQ(readFile(c.target), joined) << c.target.toStdString();
         for (const auto& [name, content] : c.sources)
             EXPECT_EQ(readFile(name), content);
     }
-    EXPECT_TRUE(questions.asked.isEmpty());
-    EXPECT_TRUE(status.texts.isEmpty());
+    EXPECT_TRUE(consent.asked.isEmpty());
 }
 
 TEST_F(MergeTest, ExistingTargetIsAskedForAndNoKeepsIt)
 {
     writeFile("bild-jpg.s0", "neu");
     writeFile("bild.jpg", "alter Inhalt");
-    questions = ScriptedQuestions({false});
-    EXPECT_EQ(merge({"bild-jpg.s0"}).result, MergeResult::Declined);
-    EXPECT_EQ(questions.asked, QStringList{QStringLiteral("Datei bild.jpg existiert. Überschreiben?")});
-    EXPECT_EQ(questions.defaults, std::vector{QuestionBox::Answer::Yes}); // Enter overwrites, as it always did
+    consent = ScriptedFeedback({false});
+    const MergeOutcome outcome = merge({"bild-jpg.s0"});
+    EXPECT_EQ(outcome.stop, (Stop{StopReason::OverwriteDeclined, "bild.jpg", {}}));
+    EXPECT_EQ(outcome.target, std::nullopt);
+    EXPECT_TRUE(outcome.sourcesRead.isEmpty());
+    EXPECT_EQ(consent.asked, QStringList{"bild.jpg"});
     EXPECT_EQ(readFile("bild.jpg"), QByteArray("alter Inhalt"));
 }
 
@@ -87,8 +92,8 @@ TEST_F(MergeTest, YesReplacesALongerOldTargetExactly)
     writeFile("bild-jpg.s0", "kurz");
     writeFile("bild-jpg.s1", "!");
     writeFile("bild.jpg", randomBytes(100'000));
-    questions = ScriptedQuestions({true});
-    EXPECT_EQ(merge({"bild-jpg.s0", "bild-jpg.s1"}).result, MergeResult::Completed);
+    consent = ScriptedFeedback({true});
+    EXPECT_TRUE(merge({"bild-jpg.s0", "bild-jpg.s1"}).completed());
     EXPECT_EQ(readFile("bild.jpg"), QByteArray("kurz!"));
 }
 
@@ -100,11 +105,11 @@ TEST_F(MergeTest, TargetThatIsADanglingLinkIsAskedForAndReplaced)
     ASSERT_TRUE(outside.isValid());
     writeFile("bild-jpg.s0", "neu");
     ASSERT_TRUE(makeSymlink(encodeFileName(outside.filePath("weg.jpg")), "bild.jpg"));
-    questions = ScriptedQuestions({false, true});
-    EXPECT_EQ(merge({"bild-jpg.s0"}).result, MergeResult::Declined);
+    consent = ScriptedFeedback({false, true});
+    EXPECT_EQ(merge({"bild-jpg.s0"}).stop, (Stop{StopReason::OverwriteDeclined, "bild.jpg", {}}));
     EXPECT_TRUE(QFileInfo("bild.jpg").isSymLink());
-    EXPECT_EQ(merge({"bild-jpg.s0"}).result, MergeResult::Completed);
-    EXPECT_EQ(questions.asked, QStringList(2, QStringLiteral("Datei bild.jpg existiert. Überschreiben?")));
+    EXPECT_TRUE(merge({"bild-jpg.s0"}).completed());
+    EXPECT_EQ(consent.asked, QStringList(2, "bild.jpg"));
     EXPECT_FALSE(QFileInfo("bild.jpg").isSymLink());
     EXPECT_EQ(readFile("bild.jpg"), QByteArray("neu"));
     EXPECT_TRUE(QDir(outside.path()).isEmpty());
@@ -115,7 +120,7 @@ TEST_F(MergeTest, DirectoryOfTheTargetNameIsNoExistingFileButCannotBeWritten)
     writeFile("teil.mpg", "x");
     ASSERT_TRUE(QDir().mkdir("teil_M.mpg"));
     EXPECT_EQ(ioErrorCodeOf([&] { merge({"teil.mpg"}); }), ioerror::AccessDenied);
-    EXPECT_TRUE(questions.asked.isEmpty());
+    EXPECT_TRUE(consent.asked.isEmpty());
 }
 
 TEST_F(MergeTest, ReadOnlySourceInTheMiddleStopsWithTheEarlierSourcesInTheTarget)
@@ -139,18 +144,17 @@ TEST_F(MergeTest, TargetAmongTheSourcesIsRefusedBeforeAnythingHappens)
     ASSERT_TRUE(makeHardLink("a.b", "harter-link"));
     ASSERT_TRUE(makeSymlink("a.b", "weicher-link"));
     const QStringList lists[] = {{"a-b.s0", "a.b"}, {"a-b.s0", "harter-link"}, {"a-b.s0", "weicher-link"}};
-    for (const QStringList& names : lists) {
-        EXPECT_EQ(merge(names).result, MergeResult::Refused) << names.join(',').toStdString();
-        EXPECT_EQ(status.text, QStringLiteral("Zieldatei a.b ist unter den Quelldateien - Ende"));
-    }
+    for (const QStringList& names : lists)
+        EXPECT_EQ(merge(names).stop, (Stop{StopReason::TargetAmongSources, "a.b", {}}))
+            << names.join(',').toStdString();
     EXPECT_EQ(readFile("a.b"), QByteArray("Ziel"));
     // Also when the target does not exist yet.
     ASSERT_TRUE(deleteFile("a.b"));
     ASSERT_TRUE(deleteFile("harter-link"));
     ASSERT_TRUE(deleteFile("weicher-link"));
-    EXPECT_EQ(merge({"a-b.s0", "a.b"}).result, MergeResult::Refused);
+    EXPECT_EQ(merge({"a-b.s0", "a.b"}).stop, (Stop{StopReason::TargetAmongSources, "a.b", {}}));
     EXPECT_FALSE(fileExists("a.b"));
-    EXPECT_TRUE(questions.asked.isEmpty());
+    EXPECT_TRUE(consent.asked.isEmpty());
     EXPECT_EQ(readFile("a-b.s0"), QByteArray("Teil"));
 }
 
@@ -179,10 +183,11 @@ TEST_F(MergeTest, ObserverSeesEachSourceAsAPieceWithItsBytes)
     writeFile("leer.bin", "");
     writeFile("gross.bin", large);
     writeFile("klein.bin", "klein");
-    RecordingObserver observer;
+    RecordingObserver observer(dirHandle());
     const QStringList sources{"leer.bin", "gross.bin", "klein.bin"};
-    EXPECT_EQ(MergeFiles(sources, status, questions, Durability::Normal, &observer).result, MergeResult::Completed);
+    EXPECT_TRUE(MergeFiles(dirHandle(), sources, consent, Durability::Normal, &observer).completed());
     EXPECT_EQ(observer.names, sources);
+    EXPECT_EQ(observer.existedAtStart, (QList<bool>{true, true, true}));
     EXPECT_EQ(observer.bytes, (QList<QByteArray>{"", large, "klein"}));
     EXPECT_EQ(observer.finished, 3);
     EXPECT_EQ(readFile("leer_M.bin"), large + "klein");
@@ -190,17 +195,17 @@ TEST_F(MergeTest, ObserverSeesEachSourceAsAPieceWithItsBytes)
 
 TEST_F(MergeTest, AnExceptionFromTheObserverStopsTheMergeAtOnce)
 {
-    struct Stop {};
+    struct Halt {};
     const QByteArray large = randomBytes(3'000'000, 2);
     writeFile("a.bin", large);
     writeFile("b.bin", "b");
-    RecordingObserver observer;
+    RecordingObserver observer(dirHandle());
     observer.afterBlock = [](int block) {
         if (block == 1)
-            throw Stop();
+            throw Halt();
     };
     const int descriptors = openDescriptorCount();
-    EXPECT_THROW(MergeFiles({"a.bin", "b.bin"}, status, questions, Durability::Normal, &observer), Stop);
+    EXPECT_THROW(MergeFiles(dirHandle(), {"a.bin", "b.bin"}, consent, Durability::Normal, &observer), Halt);
     EXPECT_EQ(openDescriptorCount(), descriptors);
     EXPECT_EQ(observer.names, QStringList{"a.bin"});
     EXPECT_EQ(readFile("a_M.bin"), observer.bytes[0]) << "the target keeps what was copied";

@@ -1,5 +1,6 @@
 #include "blockfiles/pieceset.h"
 
+#include "blockfiles/blocksize.h"
 #include "blockfiles/piecenames.h"
 #include "support/printers.h"
 #include "support/texts.h"
@@ -88,8 +89,9 @@ TEST(PieceSetTest, FindsTheSetOfOneStemAndWidthInCounterOrder)
     EXPECT_FALSE(FindPieceSet(u8("x-bin.sha256"), directory));
 }
 
-// Each case under both rules: the window's, which asks only about a gap or
-// a short piece, and the one that holds the sizes to those a split writes.
+// Each case under both rules: the window's, which asks only about a gap, a
+// short piece or a long one, and the one that holds the sizes to those a
+// split writes.
 TEST(PieceSetTest, FirstProblemInCounterOrder)
 {
     using Sizes = QList<std::optional<std::int64_t>>;
@@ -99,11 +101,12 @@ TEST(PieceSetTest, FirstProblemInCounterOrder)
         const char* label;
         QStringList names;
         Sizes sizes;
-        std::optional<SetProblem> problem;       // SizeRule::NoneShorterThanFirst
+        std::optional<SetProblem> problem;       // SizeRule::AsLargeAsTheFirst
         std::optional<SetProblem> asSplitWrites; // SizeRule::AsSplitWrites
     } cases[] = {
         {"whole", u8List({"v.s0", "v.s1", "v.s2"}), {100, 100, 7}, std::nullopt, std::nullopt},
-        {"one piece", u8List({"v.s0"}), {5}, std::nullopt, std::nullopt},
+        // A split writes at least two pieces.
+        {"one piece", u8List({"v.s0"}), {5}, std::nullopt, SetProblem{Kind::Missing, u8("v.s1")}},
         {"last as long as the others", u8List({"v.s0", "v.s1"}), {100, 100}, std::nullopt, std::nullopt},
         {"last of one byte", u8List({"v.s0", "v.s1"}), {100, 1}, std::nullopt, std::nullopt},
         {"gap in the middle",
@@ -139,12 +142,12 @@ TEST(PieceSetTest, FirstProblemInCounterOrder)
         {"long middle piece",
          u8List({"v.s0", "v.s1", "v.s2"}),
          {100, 101, 7},
-         std::nullopt,
+         SetProblem{Kind::TooLong, u8("v.s1")},
          SetProblem{Kind::TooLong, u8("v.s1")}},
         {"long last piece",
          u8List({"v.s0", "v.s1", "v.s2"}),
          {100, 100, 101},
-         std::nullopt,
+         SetProblem{Kind::TooLong, u8("v.s2")},
          SetProblem{Kind::TooLong, u8("v.s2")}},
         {"long first piece",
          u8List({"v.s0", "v.s1", "v.s2"}),
@@ -154,7 +157,7 @@ TEST(PieceSetTest, FirstProblemInCounterOrder)
         {"long piece before a short one",
          u8List({"v.s0", "v.s1", "v.s2", "v.s3"}),
          {100, 101, 99, 7},
-         SetProblem{Kind::TooShort, u8("v.s2")},
+         SetProblem{Kind::TooLong, u8("v.s1")},
          SetProblem{Kind::TooLong, u8("v.s1")}},
         {"empty last piece",
          u8List({"v.s0", "v.s1", "v.s2"}),
@@ -166,26 +169,19 @@ TEST(PieceSetTest, FirstProblemInCounterOrder)
          {100, 0, 7},
          SetProblem{Kind::TooShort, u8("v.s1")},
          SetProblem{Kind::Empty, u8("v.s1")}},
-        {"empty first piece", u8List({"v.s0", "v.s1"}), {0, 5}, std::nullopt, SetProblem{Kind::Empty, u8("v.s0")}},
+        {"empty first piece",
+         u8List({"v.s0", "v.s1"}),
+         {0, 5},
+         SetProblem{Kind::TooLong, u8("v.s1")},
+         SetProblem{Kind::Empty, u8("v.s0")}},
         {"one empty piece", u8List({"v.s0"}), {0}, std::nullopt, SetProblem{Kind::Empty, u8("v.s0")}},
     };
     for (const auto& c : cases) {
         const std::optional<PieceSet> set = FindPieceSet(c.names.first(), c.names);
         ASSERT_TRUE(set) << c.label;
-        EXPECT_EQ(FirstSetProblem(*set, c.sizes, SizeRule::NoneShorterThanFirst), c.problem) << c.label;
+        EXPECT_EQ(FirstSetProblem(*set, c.sizes, SizeRule::AsLargeAsTheFirst), c.problem) << c.label;
         EXPECT_EQ(FirstSetProblem(*set, c.sizes, SizeRule::AsSplitWrites), c.asSplitWrites) << c.label;
     }
-    const struct {
-        SetProblem problem;
-        const char* text;
-    } texts[] = {
-        {{Kind::Missing, u8("Video-mpg.s3")}, "Teil Video-mpg.s3 fehlt"},
-        {{Kind::TooShort, u8("Video-mpg.s1")}, "Teil Video-mpg.s1 ist zu kurz"},
-        {{Kind::TooLong, u8("Video-mpg.s2")}, "Teil Video-mpg.s2 ist zu lang"},
-        {{Kind::Empty, u8("Video-mpg.s4")}, "Teil Video-mpg.s4 ist leer"},
-    };
-    for (const auto& t : texts)
-        EXPECT_EQ(t.problem.text(), u8(t.text));
 }
 
 // A selected file with its size.
@@ -241,7 +237,7 @@ TEST(PieceSetTest, ASelectionIsCheckedOnlyWhenItIsOnePieceSet)
     };
     for (const auto& c : cases) {
         QStringList asked;
-        const SelectionVerdict verdict = verdictOn(c.selection, SizeRule::NoneShorterThanFirst, &asked);
+        const SelectionVerdict verdict = verdictOn(c.selection, SizeRule::AsLargeAsTheFirst, &asked);
         EXPECT_EQ(verdict.isOnePieceSet(), c.isOnePieceSet) << c.label;
         EXPECT_EQ(verdict.problem, c.problem) << c.label;
         if (verdict.isOnePieceSet())
@@ -249,15 +245,113 @@ TEST(PieceSetTest, ASelectionIsCheckedOnlyWhenItIsOnePieceSet)
         else
             EXPECT_EQ(asked, QStringList()) << c.label << ": other files are not measured";
     }
-    // The rule is the caller's: a long middle piece counts only as a split writes them.
-    const QList<SizedName> longMiddle{{u8("v.s0"), 10}, {u8("v.s1"), 11}, {u8("v.s2"), 3}};
-    EXPECT_EQ(verdictOn(longMiddle, SizeRule::NoneShorterThanFirst).problem, std::nullopt);
-    EXPECT_EQ(verdictOn(longMiddle, SizeRule::AsSplitWrites).problem,
-              (SetProblem{SetProblem::Kind::TooLong, u8("v.s1")}));
+    // The rule is the caller's: an empty last piece counts only as a split writes them.
+    const QList<SizedName> emptyLast{{u8("v.s0"), 10}, {u8("v.s1"), 10}, {u8("v.s2"), 0}};
+    EXPECT_EQ(verdictOn(emptyLast, SizeRule::AsLargeAsTheFirst).problem, std::nullopt);
+    EXPECT_EQ(verdictOn(emptyLast, SizeRule::AsSplitWrites).problem, (SetProblem{SetProblem::Kind::Empty, u8("v.s2")}));
     // A piece that is gone by the time it is measured is missing.
     const SelectionVerdict gone = CheckSelectedPieces(
         u8List({"v.s0", "v.s1"}), [](const QString&) { return std::nullopt; }, SizeRule::AsSplitWrites);
     EXPECT_EQ(gone.problem, (SetProblem{SetProblem::Kind::Missing, u8("v.s0")}));
+}
+
+// Where the names and sizes show that more of our pieces must follow: a
+// split writes at least two, and its counter width is that of the count the
+// size needs, so a width the pieces present cannot have needed names the
+// first missing one. Width is not count: nine pieces at width 2 are whole.
+TEST(PieceSetTest, CountOfASplitAsSplitWritesIt)
+{
+    const std::int64_t piece = PieceSize(FloppyBlockSize);
+    // count pieces of the floppy size, the last one `last` bytes.
+    const auto pieces = [&](int width, int count, std::int64_t last) {
+        QStringList names;
+        QList<std::optional<std::int64_t>> sizes;
+        for (int counter = 0; counter < count; ++counter) {
+            names.append(PieceNameOfStem(u8("Film-avi"), counter, width));
+            sizes.append(counter == count - 1 ? last : piece);
+        }
+        return std::pair{names, sizes};
+    };
+    const struct {
+        const char* label;
+        int width;
+        int count;
+        std::int64_t last;
+        const char* missing; // the first piece that must follow, or nothing
+    } cases[] = {
+        {"nine at width 2", 2, 9, 1457100, nullptr},    {"eight full at width 2", 2, 8, piece, "Film-avi.s08"},
+        {"ten at width 2", 2, 10, 5, nullptr},          {"two at width 1", 1, 2, 5, nullptr},
+        {"one at width 1", 1, 1, piece, "Film-avi.s1"}, {"ninety at width 3", 3, 90, piece, "Film-avi.s090"},
+    };
+    for (const auto& c : cases) {
+        const auto [names, sizes] = pieces(c.width, c.count, c.last);
+        const std::optional<PieceSet> set = FindPieceSet(names.first(), names);
+        ASSERT_TRUE(set) << c.label;
+        const std::optional<SetProblem> expected =
+            c.missing ? std::optional(SetProblem{SetProblem::Kind::Missing, u8(c.missing)}) : std::nullopt;
+        EXPECT_EQ(FirstSetProblem(*set, sizes, SizeRule::AsSplitWrites), expected) << c.label;
+        // The window asks about the pieces it sees, not about the count.
+        EXPECT_EQ(FirstSetProblem(*set, sizes, SizeRule::AsLargeAsTheFirst), std::nullopt) << c.label;
+    }
+}
+
+// The checksum file defines the members: a listed piece that is not there
+// and a piece there that it does not list are named, in counter order.
+TEST(PieceSetTest, ListingProblemsInCounterOrder)
+{
+    const QStringList present = u8List({"v.s0", "v.s1", "v.s3"});
+    const PieceSet set = *FindPieceSet(present.first(), present);
+    using Kind = SetProblem::Kind;
+    EXPECT_EQ(FirstListingProblem(set, {0, 1, 3}), std::nullopt);
+    EXPECT_EQ(FirstListingProblem(set, {0, 1, 2, 3}), (SetProblem{Kind::ListedMissing, u8("v.s2")}));
+    EXPECT_EQ(FirstListingProblem(set, {0, 1, 3, 4}), (SetProblem{Kind::ListedMissing, u8("v.s4")}));
+    EXPECT_EQ(FirstListingProblem(set, {0, 1}), (SetProblem{Kind::Unlisted, u8("v.s3")}));
+    EXPECT_EQ(FirstListingProblem(set, {1, 3}), (SetProblem{Kind::Unlisted, u8("v.s0")}));
+    EXPECT_EQ(EarlierProblem(set, SetProblem{Kind::Missing, u8("v.s2")}, SetProblem{Kind::Unlisted, u8("v.s0")}),
+              (SetProblem{Kind::Unlisted, u8("v.s0")}));
+}
+
+// The schemes of other tools: a numbered set from any of its pieces, a
+// lettered one from its first; a name alone is no set.
+TEST(PieceSetTest, SetsOfOtherToolsAreFoundByTheirNames)
+{
+    const QStringList directory = u8List({"urlaub.mkv.001", "urlaub.mkv.002", "urlaub.mkv.004", "urlaub.mkv.0001",
+                                          "xaa", "xab", "xac", "yaa", "daten.123", "banana", "v.s0", "v.s1"});
+    const struct {
+        const char* piece;
+        std::optional<PieceScheme> scheme;
+        QStringList names;
+        std::optional<QString> target;
+    } cases[] = {
+        {"urlaub.mkv.001", PieceScheme::Numbered, u8List({"urlaub.mkv.001", "urlaub.mkv.002", "urlaub.mkv.004"}),
+         u8("urlaub.mkv")},
+        {"urlaub.mkv.002", PieceScheme::Numbered, u8List({"urlaub.mkv.001", "urlaub.mkv.002", "urlaub.mkv.004"}),
+         u8("urlaub.mkv")},
+        {"xaa", PieceScheme::Lettered, u8List({"xaa", "xab", "xac"}), std::nullopt},
+        {"v.s0", PieceScheme::Teilomat, u8List({"v.s0", "v.s1"}), u8("v")},
+        {"yaa", std::nullopt, {}, std::nullopt},             // alone
+        {"daten.123", std::nullopt, {}, std::nullopt},       // alone
+        {"urlaub.mkv.0001", std::nullopt, {}, std::nullopt}, // another width, alone
+        {"xab", std::nullopt, {}, std::nullopt},             // not the first of a lettered set
+        {"banana", std::nullopt, {}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const std::optional<PieceSet> set = FindAnySet(u8(c.piece), directory);
+        ASSERT_EQ(set.has_value(), c.scheme.has_value()) << c.piece;
+        if (!set)
+            continue;
+        EXPECT_EQ(set->scheme, *c.scheme) << c.piece;
+        EXPECT_EQ(set->names(), c.names) << c.piece;
+        EXPECT_EQ(set->targetName(), c.target) << c.piece;
+    }
+    // A gap is named in the set's own scheme; lettered names run out.
+    const PieceSet numbered = *FindAnySet(u8("urlaub.mkv.001"), directory);
+    EXPECT_EQ(FirstSetProblem(numbered, {100, 100, 7}, SizeRule::AsSplitWrites),
+              (SetProblem{SetProblem::Kind::Missing, u8("urlaub.mkv.003")}));
+    const PieceSet lettered = *FindAnySet(u8("xaa"), directory);
+    EXPECT_EQ(lettered.nameOf(26), u8("xba"));
+    EXPECT_EQ(lettered.nameOf(26 * 26), std::nullopt);
+    EXPECT_EQ(lettered.counterOf(u8("xzz")), 26 * 26 - 1);
 }
 
 } // namespace

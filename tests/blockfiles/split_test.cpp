@@ -2,11 +2,11 @@
 #include "blockfiles/merge.h"
 #include "blockfiles/piecenames.h"
 #include "blockfiles/split.h"
+#include "platform/directoryhandle.h"
 #include "platform/error.h"
 #include "platform/filename.h"
 #include "platform/filesystem.h"
 
-#include "fakes.h"
 #include "support/testkit.h"
 
 #include <QDir>
@@ -25,15 +25,14 @@ using namespace testkit;
 
 class SplitTest : public TempDirTest {
 protected:
-    SplitResult split(const QString& name, std::int32_t blockSize, bool safetyChecks = true)
+    // Splits the file of the test's directory; nothing when it is complete.
+    std::optional<Stop> split(const QString& name, std::int32_t blockSize, bool askBeforeOverwriting = true)
     {
-        FixedControls controls(blockSize, safetyChecks);
-        outcome = SplitFile(name, controls, status, questions);
-        return outcome.result;
+        outcome = SplitFile(dirHandle(), {name, blockSize, askBeforeOverwriting}, feedback);
+        return outcome.stop;
     }
 
-    FakeStatusLine status;
-    ScriptedQuestions questions;
+    ScriptedFeedback feedback;
     SplitOutcome outcome; // of the last split()
 };
 
@@ -49,7 +48,7 @@ TEST_F(SplitTest, PiecesAreConsecutiveRangesAndJoinBackExactly)
             const QByteArray source = randomBytes(size, static_cast<unsigned>(size));
             writeFile("Quelle.dat", source);
 
-            ASSERT_EQ(split("Quelle.dat", blockSize), SplitResult::Complete);
+            ASSERT_EQ(split("Quelle.dat", blockSize), std::nullopt);
             EXPECT_EQ(readFile("Quelle.dat"), source);
 
             const std::int64_t pieceCount = (size + pieceSize - 1) / pieceSize;
@@ -62,10 +61,10 @@ TEST_F(SplitTest, PiecesAreConsecutiveRangesAndJoinBackExactly)
             QStringList expectedFiles = pieces;
             expectedFiles.append("Quelle.dat");
             EXPECT_EQ(filesInCurrentDirectory(), expectedFiles);
-            EXPECT_TRUE(questions.asked.isEmpty());
+            EXPECT_TRUE(feedback.asked.isEmpty());
 
             ASSERT_TRUE(deleteFile("Quelle.dat"));
-            EXPECT_EQ(MergeFiles(pieces, status, questions).result, MergeResult::Completed);
+            EXPECT_TRUE(MergeFiles(dirHandle(), pieces, feedback).completed());
             EXPECT_EQ(readFile("Quelle.dat"), source);
             for (const QString& piece : pieces)
                 ASSERT_TRUE(deleteFile(piece));
@@ -81,13 +80,13 @@ TEST_F(SplitTest, NamesWithoutADotGetPiecesOfTheirOwnThatJoinBack)
     const char* const sources[] = {"X", "X.", "my-notes"};
     for (unsigned i = 0; i < std::size(sources); ++i) {
         writeFile(sources[i], randomBytes(3000, i));
-        ASSERT_EQ(split(sources[i], 2048, false), SplitResult::Complete) << sources[i];
+        ASSERT_EQ(split(sources[i], 2048, false), std::nullopt) << sources[i];
     }
     EXPECT_EQ(filesInCurrentDirectory().size(), 3 + 3 * 3);
     for (unsigned i = 0; i < std::size(sources); ++i) {
         const QStringList pieces{PieceName(sources[i], 0, 1), PieceName(sources[i], 1, 1), PieceName(sources[i], 2, 1)};
         ASSERT_TRUE(deleteFile(sources[i]));
-        EXPECT_EQ(MergeFiles(pieces, status, questions).result, MergeResult::Completed) << sources[i];
+        EXPECT_TRUE(MergeFiles(dirHandle(), pieces, feedback).completed()) << sources[i];
         EXPECT_EQ(readFile(sources[i]), randomBytes(3000, i)) << sources[i];
     }
 }
@@ -98,43 +97,21 @@ TEST_F(SplitTest, SourceBelowTheBlockSizeIsLeftAloneAndClosed)
         const QByteArray source = randomBytes(size);
         writeFile("klein.bin", source);
         const int descriptors = openDescriptorCount();
-        EXPECT_EQ(split("klein.bin", 100000), SplitResult::StoppedEarly) << size;
-        EXPECT_EQ(status.text, QStringLiteral("Datei kleiner als Blockgröße - Ende"));
-        EXPECT_EQ(outcome.problem, QString());
+        EXPECT_EQ(split("klein.bin", 100000), (Stop{StopReason::SourceSmallerThanBlock, {}, {}})) << size;
         EXPECT_EQ(openDescriptorCount(), descriptors);
         EXPECT_EQ(filesInCurrentDirectory(), QStringList{"klein.bin"});
         EXPECT_EQ(readFile("klein.bin"), source);
-        EXPECT_TRUE(status.repainted.isEmpty());
+        EXPECT_TRUE(feedback.announced.isEmpty());
     }
 }
 
 TEST_F(SplitTest, BlockSizeOf1024OrLessIsRefusedBeforeTheSourceIsOpened)
 {
     for (const std::int32_t blockSize : {1024, 1000, 0, -1, INT32_MIN}) {
-        EXPECT_EQ(split("gibt-es-nicht.bin", blockSize), SplitResult::StoppedEarly) << blockSize;
-        EXPECT_EQ(status.text, QStringLiteral("Blockgröße zu klein (<1024 Bytes) - Ende"));
+        EXPECT_EQ(split("gibt-es-nicht.bin", blockSize), (Stop{StopReason::BlockSizeTooSmall, {}, {}})) << blockSize;
     }
+    EXPECT_TRUE(feedback.announced.isEmpty());
     EXPECT_TRUE(filesInCurrentDirectory().isEmpty());
-}
-
-TEST_F(SplitTest, TextThatIsNoNumberEndsWithTheBlockSizeMessage)
-{
-    // The window's block size: custom text "abc" gives 0 and its own message.
-    class TextControls : public SplitControls {
-    public:
-        explicit TextControls(StatusLine& status) : status_(status) {}
-        std::int32_t blockSize() override { return GetBlockSize(true, QStringLiteral("abc"), status_); }
-        bool safetyChecksOn() override { return true; }
-
-    private:
-        StatusLine& status_;
-    } controls(status);
-    writeFile("a.bin", randomBytes(5000));
-    EXPECT_EQ(SplitFile("a.bin", controls, status, questions).result, SplitResult::StoppedEarly);
-    EXPECT_EQ(status.texts,
-              (QStringList{QStringLiteral("Falsche Blockgröße"),
-                           QStringLiteral("Blockgröße zu klein (<1024 Bytes) - Ende")}));
-    EXPECT_EQ(filesInCurrentDirectory(), QStringList{"a.bin"});
 }
 
 TEST_F(SplitTest, AnnouncesEachPieceBeforeWritingIt)
@@ -142,18 +119,14 @@ TEST_F(SplitTest, AnnouncesEachPieceBeforeWritingIt)
     const QByteArray source = randomBytes(5'000'000);
     writeFile("Video.mpg", source);
     QStringList existingWhenShown;
-    status.onRepaint = [&](const QString&) { existingWhenShown.append(filesInCurrentDirectory().join(',')); };
-    FixedControls controls(FloppyBlockSize);
+    feedback.onAnnounce = [&](const QString&) { existingWhenShown.append(filesInCurrentDirectory().join(',')); };
 
-    EXPECT_EQ(SplitFile("Video.mpg", controls, status, questions).result, SplitResult::Complete);
-    EXPECT_EQ(status.repainted,
-              (QStringList{"Splitte Video.mpg -> Video-mpg.s0", "Splitte Video.mpg -> Video-mpg.s1",
-                           "Splitte Video.mpg -> Video-mpg.s2", "Splitte Video.mpg -> Video-mpg.s3"}));
-    EXPECT_EQ(status.texts, status.repainted); // no closing message
+    EXPECT_EQ(split("Video.mpg", FloppyBlockSize), std::nullopt);
+    EXPECT_EQ(feedback.announced, (QStringList{"Video-mpg.s0", "Video-mpg.s1", "Video-mpg.s2", "Video-mpg.s3"}));
+    EXPECT_EQ(feedback.sources, QStringList(4, "Video.mpg"));
     EXPECT_EQ(existingWhenShown,
               (QStringList{"Video.mpg", "Video-mpg.s0,Video.mpg", "Video-mpg.s0,Video-mpg.s1,Video.mpg",
                            "Video-mpg.s0,Video-mpg.s1,Video-mpg.s2,Video.mpg"}));
-    EXPECT_EQ(controls.safetyReads, 4);
     for (const auto& [piece, size] : {std::pair{"Video-mpg.s0", 1'457'152},
                                       {"Video-mpg.s1", 1'457'152},
                                       {"Video-mpg.s2", 1'457'152},
@@ -166,12 +139,12 @@ TEST_F(SplitTest, FloppyEdgeSizes)
     // Exactly the block size: two pieces, 492 bytes in the second. An exact
     // multiple of the piece size: no empty third piece.
     writeFile("genau.bin", randomBytes(FloppyBlockSize));
-    EXPECT_EQ(split("genau.bin", FloppyBlockSize), SplitResult::Complete);
+    EXPECT_EQ(split("genau.bin", FloppyBlockSize), std::nullopt);
     EXPECT_EQ(QFile("genau-bin.s0").size(), 1'457'152);
     EXPECT_EQ(QFile("genau-bin.s1").size(), 492);
 
     writeFile("doppelt.bin", randomBytes(2'914'304));
-    EXPECT_EQ(split("doppelt.bin", FloppyBlockSize), SplitResult::Complete);
+    EXPECT_EQ(split("doppelt.bin", FloppyBlockSize), std::nullopt);
     EXPECT_EQ(QFile("doppelt-bin.s0").size(), 1'457'152);
     EXPECT_EQ(QFile("doppelt-bin.s1").size(), 1'457'152);
     EXPECT_FALSE(fileExists("doppelt-bin.s2"));
@@ -193,31 +166,29 @@ protected:
 
 TEST_F(ExistingPiecesTest, YesYesNoKeepsTheRefusedPieceAndLaterOnesAsTheyWere)
 {
-    questions = ScriptedQuestions({true, true, false});
+    feedback = ScriptedFeedback({true, true, false});
     QStringList contentWhenAsked;
-    questions.onAsk = [&](const QString&) {
+    feedback.onAsk = [&](const QString& name) {
+        EXPECT_EQ(feedback.announced.last(), name) << "announced before it is asked about";
         contentWhenAsked.append(QString::fromLatin1(readFile("Video-mpg.s0").left(16)));
     };
 
-    EXPECT_EQ(split("Video.mpg", FloppyBlockSize), SplitResult::StoppedEarly);
-    EXPECT_EQ(questions.asked,
-              (QStringList{QStringLiteral("Datei Video-mpg.s0 existiert. Überschreiben?"),
-                           QStringLiteral("Datei Video-mpg.s1 existiert. Überschreiben?"),
-                           QStringLiteral("Datei Video-mpg.s2 existiert. Überschreiben?")}));
-    EXPECT_EQ(questions.defaults, std::vector(3, QuestionBox::Answer::Yes)); // Enter overwrites, as it always did
+    EXPECT_EQ(split("Video.mpg", FloppyBlockSize), (Stop{StopReason::OverwriteDeclined, "Video-mpg.s2", {}}));
+    EXPECT_EQ(feedback.asked, (QStringList{"Video-mpg.s0", "Video-mpg.s1", "Video-mpg.s2"}));
     EXPECT_EQ(contentWhenAsked.first(), QStringLiteral("alt Video-mpg.s0")); // asked before anything was written
     EXPECT_EQ(readFile("Video-mpg.s0"), source.mid(0, 1'457'152));
     EXPECT_EQ(readFile("Video-mpg.s1"), source.mid(1'457'152, 1'457'152));
     EXPECT_EQ(readFile("Video-mpg.s2"), QByteArray("alt Video-mpg.s2"));
     EXPECT_EQ(readFile("Video-mpg.s3"), QByteArray("alt Video-mpg.s3"));
-    EXPECT_EQ(status.text, QStringLiteral("Splitte Video.mpg -> Video-mpg.s2"));
+    // Nothing announced after the refused piece.
+    EXPECT_EQ(feedback.announced, (QStringList{"Video-mpg.s0", "Video-mpg.s1", "Video-mpg.s2"}));
     EXPECT_EQ(readFile("Video.mpg"), source);
 }
 
 TEST_F(ExistingPiecesTest, SafetyChecksOffOverwriteWithoutAQuestion)
 {
-    EXPECT_EQ(split("Video.mpg", FloppyBlockSize, false), SplitResult::Complete);
-    EXPECT_TRUE(questions.asked.isEmpty());
+    EXPECT_EQ(split("Video.mpg", FloppyBlockSize, false), std::nullopt);
+    EXPECT_TRUE(feedback.asked.isEmpty());
     for (int k = 0; k < 4; ++k)
         EXPECT_EQ(readFile(pieces[k]), source.mid(k * 1'457'152, 1'457'152)) << k;
 }
@@ -233,7 +204,7 @@ TEST_F(ExistingPiecesTest, ReadOnlyPieceStopsTheSplitWithAccessDenied)
 
 TEST_F(ExistingPiecesTest, OtherCounterWidthLeavesEarlierPiecesInPlace)
 {
-    EXPECT_EQ(split("Video.mpg", 100000, false), SplitResult::Complete);
+    EXPECT_EQ(split("Video.mpg", 100000, false), std::nullopt);
     EXPECT_EQ(QFile("Video-mpg.s00").size(), 99'328);
     EXPECT_EQ(readFile("Video-mpg.s50"), source.mid(50 * 99'328));
     for (const char* piece : pieces)
@@ -263,12 +234,11 @@ TEST_F(SplitTest, PieceNameThatIsTheSourceItselfStopsBeforeAnyPieceIsCreated)
         const bool linked = c.symbolic ? QFile::link("Quelle.dat", c.link) : makeHardLink("Quelle.dat", c.link);
         ASSERT_TRUE(linked);
         const int descriptors = openDescriptorCount();
-        status = FakeStatusLine();
+        feedback = ScriptedFeedback();
 
-        EXPECT_EQ(split("Quelle.dat", 2048, c.safetyChecks), SplitResult::Aborted);
-        EXPECT_EQ(status.text, QStringLiteral("Datei ") + c.link + QStringLiteral(" ist die Quelldatei selbst - Ende"));
-        EXPECT_EQ(outcome.problem, status.text);
-        EXPECT_TRUE(questions.asked.isEmpty());
+        EXPECT_EQ(split("Quelle.dat", 2048, c.safetyChecks), (Stop{StopReason::PieceIsSource, c.link, {}}));
+        EXPECT_TRUE(feedback.announced.isEmpty());
+        EXPECT_TRUE(feedback.asked.isEmpty());
         EXPECT_EQ(readFile("Quelle.dat"), source);
         EXPECT_EQ(filesInCurrentDirectory(), (QStringList{c.link, "Quelle.dat"}));
         EXPECT_EQ(openDescriptorCount(), descriptors);
@@ -287,9 +257,8 @@ TEST_F(SplitTest, PieceNamesOfOneFileStopBeforeAnyPieceIsCreated)
     writeFile("Quelle-dat.s1", "alt");
     ASSERT_TRUE(makeHardLink("Quelle-dat.s1", "Quelle-dat.s3"));
 
-    EXPECT_EQ(split("Quelle.dat", 2048, false), SplitResult::Aborted);
-    EXPECT_EQ(status.text, QStringLiteral("Datei Quelle-dat.s3 ist dieselbe Datei wie Quelle-dat.s1 - Ende"));
-    EXPECT_EQ(outcome.problem, status.text);
+    EXPECT_EQ(split("Quelle.dat", 2048, false), (Stop{StopReason::PiecesShareFile, "Quelle-dat.s3", "Quelle-dat.s1"}));
+    EXPECT_TRUE(feedback.announced.isEmpty());
     EXPECT_EQ(readFile("Quelle-dat.s1"), QByteArray("alt"));
     EXPECT_EQ(readFile("Quelle.dat"), source);
     EXPECT_EQ(filesInCurrentDirectory(), (QStringList{"Quelle-dat.s1", "Quelle-dat.s3", "Quelle.dat"}));
@@ -307,11 +276,10 @@ TEST_F(SplitTest, PieceNameThatIsADanglingLinkIsAskedForAndReplaced)
         const QByteArray source = randomBytes(3000);
         writeFile("film.bin", source);
         ASSERT_TRUE(makeSymlink(encodeFileName(outside.filePath("weg.bin")), "film-bin.s1"));
-        questions = ScriptedQuestions(safetyChecks ? std::vector<bool>{true} : std::vector<bool>{});
+        feedback = ScriptedFeedback(safetyChecks ? std::vector<bool>{true} : std::vector<bool>{});
 
-        EXPECT_EQ(split("film.bin", 2048, safetyChecks), SplitResult::Complete);
-        const QStringList expectedQuestions{QStringLiteral("Datei film-bin.s1 existiert. Überschreiben?")};
-        EXPECT_EQ(questions.asked, safetyChecks ? expectedQuestions : QStringList{});
+        EXPECT_EQ(split("film.bin", 2048, safetyChecks), std::nullopt);
+        EXPECT_EQ(feedback.asked, safetyChecks ? QStringList{"film-bin.s1"} : QStringList{});
         EXPECT_FALSE(QFileInfo("film-bin.s1").isSymLink());
         EXPECT_EQ(readFile("film-bin.s0") + readFile("film-bin.s1") + readFile("film-bin.s2"), source);
         EXPECT_TRUE(QDir(outside.path()).isEmpty());
@@ -335,8 +303,8 @@ TEST_F(SplitTest, SourceThatShrinksMeanwhileEndsWithReadBeyondEnd)
 {
     const QByteArray source = randomBytes(10'000);
     writeFile("schrumpft.bin", source);
-    status.onRepaint = [](const QString& text) {
-        if (text.endsWith(u"s02"))
+    feedback.onAnnounce = [](const QString& piece) {
+        if (piece.endsWith(u"s02"))
             QFile::resize("schrumpft.bin", 2500);
     };
     const int descriptors = openDescriptorCount();
@@ -351,16 +319,14 @@ TEST_F(SplitTest, SourceThatGrowsMeanwhileIsNotReportedComplete)
 {
     const QByteArray source = randomBytes(10'000);
     writeFile("waechst.bin", source);
-    status.onRepaint = [](const QString& text) {
-        if (text.endsWith(u"s05")) {
+    feedback.onAnnounce = [](const QString& piece) {
+        if (piece.endsWith(u"s05")) {
             QFile file("waechst.bin");
             ASSERT_TRUE(file.open(QIODevice::Append));
             file.write(QByteArray(3000, 'x'));
         }
     };
-    EXPECT_EQ(split("waechst.bin", 2048), SplitResult::Aborted);
-    EXPECT_EQ(status.text, QStringLiteral("Datei waechst.bin hat sich beim Splitten geändert - Ende"));
-    EXPECT_EQ(outcome.problem, status.text);
+    EXPECT_EQ(split("waechst.bin", 2048), (Stop{StopReason::SourceChanged, "waechst.bin", {}}));
     EXPECT_EQ(readFile("waechst-bin.s09"), source.mid(9 * 1024)); // the size taken at the start
     EXPECT_FALSE(fileExists("waechst-bin.s10"));
 }
@@ -372,12 +338,12 @@ TEST_F(SplitTest, ReportsTheIdentityOfTheFileItRead)
     writeFile("quelle.bin", randomBytes(5000));
     writeFile("neu.bin", "neu");
     const FileIdentity read = *fileIdentity("quelle.bin");
-    status.onRepaint = [](const QString& text) {
-        if (text.endsWith(u"s2")) {
+    feedback.onAnnounce = [](const QString& piece) {
+        if (piece.endsWith(u"s2")) {
             ASSERT_TRUE(renameReplacing("neu.bin", "quelle.bin"));
         }
     };
-    EXPECT_EQ(split("quelle.bin", 2048), SplitResult::Complete);
+    EXPECT_EQ(split("quelle.bin", 2048), std::nullopt);
     EXPECT_EQ(outcome.source, read);
     EXPECT_NE(fileIdentity("quelle.bin"), read);
 }
@@ -386,9 +352,7 @@ TEST_F(SplitTest, FlushToDiskGivesTheSamePieces)
 {
     const QByteArray source = randomBytes(5000);
     writeFile("sicher.bin", source);
-    FixedControls controls(2048);
-    EXPECT_EQ(SplitFile("sicher.bin", controls, status, questions, Durability::FlushToDisk).result,
-              SplitResult::Complete);
+    EXPECT_TRUE(SplitFile(dirHandle(), {"sicher.bin", 2048, true, Durability::FlushToDisk}, feedback).complete());
     QByteArray joined;
     for (int k = 0; k < 5; ++k)
         joined += readFile(PieceName("sicher.bin", k, 1));
@@ -400,10 +364,8 @@ TEST_F(SplitTest, ObserverSeesEachPieceItsBytesAndItsEnd)
     // Pieces of 1,999,872 bytes: more than one copy step each.
     const QByteArray source = randomBytes(3 * 1024 * 1024 + 17);
     writeFile("Quelle.dat", source);
-    FixedControls controls(2'000'000);
-    RecordingObserver observer;
-    EXPECT_EQ(SplitFile("Quelle.dat", controls, status, questions, Durability::Normal, &observer).result,
-              SplitResult::Complete);
+    RecordingObserver observer(dirHandle());
+    EXPECT_TRUE(SplitFile(dirHandle(), {"Quelle.dat", 2'000'000, true}, feedback, &observer).complete());
     EXPECT_EQ(observer.names, (QStringList{"Quelle-dat.s0", "Quelle-dat.s1"}));
     EXPECT_EQ(observer.existedAtStart, (QList<bool>{true, true})) << "a piece starts once its file is created";
     EXPECT_EQ(observer.finished, 2);
@@ -415,17 +377,16 @@ TEST_F(SplitTest, ObserverSeesEachPieceItsBytesAndItsEnd)
 
 TEST_F(SplitTest, AnExceptionFromTheObserverStopsTheSplitAtOnce)
 {
-    struct Stop {};
+    struct Halt {};
     const QByteArray source = randomBytes(5000);
     writeFile("quelle.bin", source);
-    FixedControls controls(2048);
-    RecordingObserver observer;
+    RecordingObserver observer(dirHandle());
     observer.afterBlock = [](int block) {
         if (block == 2)
-            throw Stop();
+            throw Halt();
     };
     const int descriptors = openDescriptorCount();
-    EXPECT_THROW(SplitFile("quelle.bin", controls, status, questions, Durability::Normal, &observer), Stop);
+    EXPECT_THROW(SplitFile(dirHandle(), {"quelle.bin", 2048, true}, feedback, &observer), Halt);
     EXPECT_EQ(openDescriptorCount(), descriptors);
     EXPECT_EQ(observer.names, (QStringList{"quelle-bin.s0", "quelle-bin.s1"}));
     EXPECT_EQ(observer.finished, 1);

@@ -2,6 +2,7 @@
 // selection summary, the filter and the block-size choice.
 #include "windowfixture.h"
 
+#include "blockfiles/blocksize.h"
 #include "gui/directorytree.h"
 #include "gui/drivebox.h"
 #include "platform/filename.h"
@@ -289,6 +290,39 @@ TEST_F(BrowsingTest, FilterButtonsRefreshOnlyWhenTurnedOn)
     control<QRadioButton>("dsplittrb")->click();
     EXPECT_EQ(visibleNames(), QStringList({"big.bin"}));
     EXPECT_FALSE(control<QRadioButton>("dmergerb")->isChecked());
+}
+
+// "nur Splitt" lists the files larger than the block size that open for
+// writing: a read-only one, one exactly as large as the block size, and one
+// that is gone by the time the list is built are left out.
+TEST_F(BrowsingTest, OnlySplitListsTheWritableFilesLargerThanTheBlockSize)
+{
+    const struct {
+        const char* name;
+        qint64 size;
+    } files[] = {{"big.bin", FloppyBlockSize + 1},
+                 {"exact.bin", FloppyBlockSize},
+                 {"gone.bin", 2 * FloppyBlockSize},
+                 {"locked.bin", 2 * FloppyBlockSize},
+                 {"zbig.bin", 3 * FloppyBlockSize}};
+    for (const auto& file : files) {
+        QFile sparse(path(file.name));
+        ASSERT_TRUE(sparse.open(QIODevice::WriteOnly) && sparse.resize(file.size));
+    }
+    setReadOnly(path("locked.bin"));
+    writeSettingsHere();
+    start();
+    ASSERT_TRUE(visibleNames().contains("gone.bin"));
+    // Another program deletes gone.bin once the directory has been read,
+    // before the list is built from what was read.
+    bool deleted = false;
+    QObject::connect(control<QListWidget>("flb")->model(), &QAbstractItemModel::rowsInserted, [&] {
+        if (!deleted)
+            deleted = QFile::remove(path("gone.bin"));
+    });
+    QTest::mouseClick(control<QRadioButton>("dsplittrb"), Qt::LeftButton);
+    ASSERT_TRUE(deleted);
+    EXPECT_EQ(visibleNames(), QStringList({"big.bin", "zbig.bin"}));
 }
 
 // The radio buttons that are on, among the five of both groups.

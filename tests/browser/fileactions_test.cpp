@@ -4,6 +4,7 @@
 
 #include "platform/filename.h"
 #include "platform/testing/systemaids.h"
+#include "support/widgets/enterinboxes.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -33,6 +34,14 @@ SettingsLines withOptions(bool secur, bool killquell)
 class FileActionsTest : public WindowTest {
 protected:
     bool exists(const QString& name) const { return QFile::exists(path(name)); }
+    // Empties the directory for the next case, read-only files included.
+    void removeAllFiles() const
+    {
+        for (const QString& name : QDir(dirPath()).entryList(QDir::Files)) {
+            setReadOnly(path(name), false);
+            QFile::remove(path(name));
+        }
+    }
 };
 
 TEST_F(FileActionsTest, SplitDeletesTheSourceAfterItsCompleteSplit)
@@ -96,17 +105,17 @@ TEST_F(FileActionsTest, SplitKeepsTheSourceUnlessTheSplitIsCompleteAndConfirmed)
         bool pieceExists;         // film-bin.s0 is there before
         std::deque<bool> answers; // overwrite question, then delete question
         bool sourceStays;
+        QString status; // after the refresh
     };
     const Case cases[] = {
-        {"smaller than the block size", 2047, false, {}, true},
-        {"declined overwrite", 3000, true, {false}, true},
-        {"delete confirmed", 3000, false, {true}, false},
-        {"delete refused", 3000, false, {false}, true},
+        {"smaller than the block size", 2047, false, {}, true, "Datei kleiner als Blockgröße - Ende"},
+        {"declined overwrite", 3000, true, {false}, true, ""},
+        {"delete confirmed", 3000, false, {true}, false, ""},
+        {"delete refused", 3000, false, {false}, true, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const QString& name : QDir(dirPath()).entryList(QDir::Files))
-            QFile::remove(path(name));
+        removeAllFiles();
         writeFile(path("film.bin"), randomBytes(c.size));
         if (c.pieceExists)
             writeFile(path("film-bin.s0"), "old");
@@ -127,7 +136,7 @@ TEST_F(FileActionsTest, SplitKeepsTheSourceUnlessTheSplitIsCompleteAndConfirmed)
         } else if (c.size < 2048) {
             EXPECT_FALSE(exists("film-bin.s0"));
         }
-        EXPECT_EQ(status(), QString());
+        EXPECT_EQ(status(), c.status);
         window_.reset();
     }
 }
@@ -169,10 +178,7 @@ TEST_F(FileActionsTest, SplitsAbortedToProtectDataAreReportedAfterTheRefresh)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const QString& name : QDir(dirPath()).entryList(QDir::Files)) {
-            setReadOnly(path(name), false);
-            QFile::remove(path(name));
-        }
+        removeAllFiles();
         writeFile(path("a.bin"), randomBytes(3000, 1));
         writeFile(path("b.bin"), randomBytes(3000, 2));
         c.prepare();
@@ -259,9 +265,9 @@ TEST_F(FileActionsTest, DeleteQuestionAfterSplitNamesTheFile)
     EXPECT_EQ(dialogs_.texts("question"), QStringList({"Datei film.bin wirklich löschen?"}));
 }
 
-// Enter presses a question's default button: it must never delete, while
-// the overwrite questions keep Yes as they always had.
-TEST_F(FileActionsTest, EveryDeleteQuestionDefaultsToNoAndOverwritingToYes)
+// Enter presses a question's default button: it must never delete and never
+// overwrite.
+TEST_F(FileActionsTest, EveryDeleteAndOverwriteQuestionDefaultsToNo)
 {
     using Answer = QuestionBox::Answer;
     struct Case {
@@ -278,19 +284,18 @@ TEST_F(FileActionsTest, EveryDeleteQuestionDefaultsToNoAndOverwritingToYes)
         {"Splittb",
          {{"film.bin", randomBytes(3000)}, {"film-bin.s0", "old"}},
          {"film.bin"},
-         {{"Datei film-bin.s0 existiert. Überschreiben?", Answer::Yes},
+         {{"Datei film-bin.s0 existiert. Überschreiben?", Answer::No},
           {"Datei film.bin wirklich löschen?", Answer::No}}},
         {"mergeb",
          {{"x-bin.s0", "first"}, {"x-bin.s1", "second"}, {"x.bin", "old"}},
          {"x-bin.s0", "x-bin.s1"},
-         {{"Datei x.bin existiert. Überschreiben?", Answer::Yes},
+         {{"Datei x.bin existiert. Überschreiben?", Answer::No},
           {"Datei x-bin.s0 wirklich löschen?", Answer::No},
           {"Datei x-bin.s1 wirklich löschen?", Answer::No}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
-        for (const QString& name : QDir(dirPath()).entryList(QDir::Files))
-            QFile::remove(path(name));
+        removeAllFiles();
         for (const auto& [name, content] : c.files)
             writeFile(path(name), content);
         dialogs_ = ScriptedDialogs();
@@ -307,6 +312,107 @@ TEST_F(FileActionsTest, EveryDeleteQuestionDefaultsToNoAndOverwritingToYes)
         EXPECT_EQ(asked, c.questions);
         for (const QString& name : c.selected)
             EXPECT_FALSE(exists(name)) << name.toStdString();
+        window_.reset();
+    }
+}
+
+// The same on the real box: Enter on the overwrite question of Split and of
+// Merge keeps the file that is there, and costs no source.
+TEST_F(FileActionsTest, EnterOnTheRealOverwriteQuestionKeepsTheFile)
+{
+    struct Case {
+        const char* button;
+        std::vector<std::pair<const char*, QByteArray>> sources; // selected
+        const char* existing;                                    // the file asked about
+        QString question;
+    };
+    const Case cases[] = {
+        {"Splittb", {{"film.bin", randomBytes(3000)}}, "film-bin.s0", "Datei film-bin.s0 existiert. Überschreiben?"},
+        {"mergeb", {{"x-bin.s0", "erste"}, {"x-bin.s1", "zweite"}}, "x.bin", "Datei x.bin existiert. Überschreiben?"},
+    };
+    useRealMessageBoxes();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        removeAllFiles();
+        QStringList selected;
+        for (const auto& [name, content] : c.sources) {
+            writeFile(path(name), content);
+            selected.append(name);
+        }
+        writeFile(path(c.existing), "alt");
+        writeSettingsHere(withOptions(true, true));
+        start();
+        selectNames(selected);
+        EnterInEachMessageBox enter;
+        clickButton(c.button);
+        ASSERT_EQ(enter.seen.size(), 1u);
+        EXPECT_EQ(enter.seen[0].text, c.question);
+        EXPECT_TRUE(enter.seen[0].focusInBox);
+        EXPECT_EQ(enter.seen[0].defaultButton, QStringLiteral("&Nein"));
+        EXPECT_EQ(readFile(path(c.existing)), QByteArray("alt"));
+        for (const auto& [name, content] : c.sources)
+            EXPECT_EQ(readFile(path(name)), content) << name;
+        window_.reset();
+    }
+}
+
+// After the refresh that ends Split the status line tells why a split of
+// the selection stopped at a check: the last such text stays. A selection
+// split in full, or stopped only by the user's "Nein", leaves it empty.
+TEST_F(FileActionsTest, CheckThatStoppedASplitStaysOnTheStatusLineAfterTheRefresh)
+{
+    struct Case {
+        const char* what;
+        SettingsLines settings;
+        std::vector<std::pair<const char*, qint64>> sources; // selected, in list order
+        std::deque<bool> answers;                            // to the overwrite questions
+        QString status;
+    };
+    const SettingsLines asking = withOptions(true, false);
+    const Case cases[] = {
+        {"block size 500",
+         {{"freierblock", "1"}, {"blocksize", "500"}},
+         {{"a.bin", 3000}},
+         {},
+         "Blockgröße zu klein (<1024 Bytes) - Ende"},
+        {"block size that is no number",
+         {{"freierblock", "1"}, {"blocksize", "abc"}},
+         {{"a.bin", 3000}},
+         {},
+         "Blockgröße zu klein (<1024 Bytes) - Ende"},
+        {"a file smaller than the block size, then one split in full",
+         SmallPieces,
+         {{"a.bin", 2047}, {"b.bin", 3000}},
+         {},
+         "Datei kleiner als Blockgröße - Ende"},
+        {"a file smaller than the block size, then a No",
+         asking,
+         {{"a.bin", 2047}, {"c.bin", 3000}},
+         {false},
+         "Datei kleiner als Blockgröße - Ende"},
+        {"every file split in full", SmallPieces, {{"a.bin", 2048}, {"b.bin", 3000}}, {}, ""},
+        {"only a No", asking, {{"c.bin", 3000}}, {false}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        removeAllFiles();
+        QStringList selected;
+        for (const auto& [name, size] : c.sources) {
+            writeFile(path(name), randomBytes(size));
+            selected.append(name);
+        }
+        writeFile(path("c-bin.s0"), "alt"); // asked about when c.bin is split
+        dialogs_ = ScriptedDialogs();
+        dialogs_.answers = c.answers;
+        writeSettingsHere(c.settings);
+        start();
+        selectNames(selected);
+        clickButton("Splittb");
+        EXPECT_TRUE(dialogs_.answers.empty());
+        EXPECT_EQ(status(), c.status);
+        // The refresh ran all the same.
+        EXPECT_FALSE(selectionButtonsEnabled());
+        EXPECT_EQ(renameText(), QString());
         window_.reset();
     }
 }
@@ -480,8 +586,7 @@ TEST_F(FileActionsTest, MergeOfASetWithAGapOrAShortPieceAsksAndNoKeepsEverything
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const QString& name : QDir(dirPath()).entryList(QDir::Files))
-            QFile::remove(path(name));
+        removeAllFiles();
         QStringList names;
         for (const auto& [name, size] : c.pieces) {
             writeFile(path(name), randomBytes(size));
@@ -568,8 +673,7 @@ TEST_F(FileActionsTest, MergeOfAnyOtherSelectionAsksNothing)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const QString& name : QDir(dirPath()).entryList(QDir::Files))
-            QFile::remove(path(name));
+        removeAllFiles();
         QByteArray joined;
         for (int i = 0; i < c.names.size(); ++i) {
             // The first file is the larger, so that no later one is short.
@@ -618,7 +722,7 @@ TEST_F(FileActionsTest, MergeRefusedForATargetAmongTheSourcesKeepsEverything)
     EXPECT_EQ(readFile(path("x-bin.s0")), QByteArray("first"));
     EXPECT_EQ(fileList()->selectedItems().size(), 2);
     EXPECT_TRUE(selectionButtonsEnabled());
-    EXPECT_FALSE(status().isEmpty());
+    EXPECT_EQ(status(), QStringLiteral("Zieldatei x.bin ist unter den Quelldateien - Ende"));
 }
 
 TEST_F(FileActionsTest, MergeThenDeleteAsksPerSourceUnderTheDefaultCursor)
@@ -662,10 +766,7 @@ TEST_F(FileActionsTest, MergeDeletesOnlyTheSourcesItReadAsTheyWere)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const QString& name : QDir(dirPath()).entryList(QDir::Files)) {
-            setReadOnly(path(name), false);
-            QFile::remove(path(name));
-        }
+        removeAllFiles();
         writeFile(path("x-bin.s0"), "first");
         writeFile(path("x-bin.s1"), "second");
         dialogs_ = ScriptedDialogs();

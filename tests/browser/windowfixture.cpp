@@ -50,11 +50,18 @@ Thauptf& WindowTest::create(const QString& executablePath)
 {
     ThauptfServices services;
     services.executablePath = executablePath.isEmpty() ? exePath() : executablePath;
-    services.dialogs = &dialogs_;
+    services.dialogs = realBoxes_ ? static_cast<Dialogs*>(realBoxes_.get()) : &dialogs_;
     services.shell = &shell_;
     services.showInfoDialog = [this](QWidget*) { ++infoDialogsShown_; };
     window_ = std::make_unique<Thauptf>(services);
+    if (realBoxes_)
+        realBoxes_->setOwner(window_.get());
     return *window_;
+}
+
+void WindowTest::useRealMessageBoxes()
+{
+    realBoxes_ = std::make_unique<MessageBoxDialogs>(QStringLiteral("Teilomat"));
 }
 
 Thauptf& WindowTest::start(const QString& executablePath)

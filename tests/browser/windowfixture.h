@@ -1,6 +1,7 @@
 #pragma once
 
 #include "browser/hauptu.h"
+#include "gui/dialogs.h"
 #include "support/testkit.h"
 #include "support/widgets/scripteddialogs.h"
 
@@ -33,6 +34,9 @@ protected:
     Thauptf& create(const QString& executablePath = QString());
     // Creates and shows the window.
     Thauptf& start(const QString& executablePath = QString());
+    // The windows created from now on show the real message boxes, owned by
+    // the window as in the program, instead of answering from the script.
+    void useRealMessageBoxes();
 
     QString exePath() const { return exeDir_.filePath(QStringLiteral("teilomat")); }
     QString settingsPath() const { return exeDir_.filePath(QStringLiteral("teilomat.ini")); }
@@ -65,6 +69,7 @@ protected:
     bool selectionButtonsEnabled() const;
 
     ScriptedDialogs dialogs_;
+    std::unique_ptr<MessageBoxDialogs> realBoxes_;
     FakeShell shell_;
     int infoDialogsShown_ = 0;
     std::unique_ptr<Thauptf> window_;

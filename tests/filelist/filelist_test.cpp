@@ -1,6 +1,8 @@
 #include "filelist/filelist.h"
 
 #include "blockfiles/blocksize.h"
+#include "platform/directoryhandle.h"
+#include "platform/directorylisting.h"
 #include "platform/error.h"
 #include "platform/filename.h"
 #include "platform/testing/faultinjection.h"
@@ -31,12 +33,12 @@ protected:
 
     QStringList filter(FilterMode mode, std::int32_t blockSize)
     {
-        return filterFileNames(listPlainFiles(dirPath()), dirPath(), mode, blockSize);
+        return filterFileNames(listPlainFiles(dirHandle()), dirHandle(), mode, blockSize);
     }
 
     QString summary(const QStringList& names, std::int32_t blockSize)
     {
-        return selectionSummary(names, dirPath(), blockSize);
+        return selectionSummary(names, dirHandle(), blockSize);
     }
 
     int summaryErrorCode(const QStringList& names)
@@ -53,7 +55,7 @@ TEST_F(FileListTest, AllKeepsTheListingAsItIs)
     setReadOnly(path("locked"));
     EXPECT_EQ(filter(FilterMode::All, FloppyBlockSize), (QStringList{"A.bin", "b.txt", "locked"}));
     // Names are not looked at on disk in this mode.
-    EXPECT_EQ(filterFileNames({"gone", "x"}, dirPath(), FilterMode::All, 0), (QStringList{"gone", "x"}));
+    EXPECT_EQ(filterFileNames({"gone", "x"}, dirHandle(), FilterMode::All, 0), (QStringList{"gone", "x"}));
 }
 
 TEST_F(FileListTest, SplitCandidatesAreTheWritableFilesLargerThanTheBlockSize)
@@ -85,14 +87,20 @@ TEST_F(FileListTest, SplitCandidatesSkipFilesThatCannotBeOpened)
 {
     makeFile("here", 5000);
     const int descriptorsBefore = openDescriptorCount();
-    EXPECT_EQ(filterFileNames({"deleted-since", "here"}, dirPath(), FilterMode::SplitCandidates, 1025),
+    EXPECT_EQ(filterFileNames({"deleted-since", "here"}, dirHandle(), FilterMode::SplitCandidates, 1025),
               QStringList{"here"});
     EXPECT_EQ(openDescriptorCount(), descriptorsBefore);
 
     // The open decides, also for a file that is large and writable on disk.
+    // Only the files that pass the look at their names are opened, so the
+    // first open is that of "refused", and it fails.
     makeFile("refused", 5000);
-    faultinjection::arm(1, EACCES); // the first open, that of "refused", fails
-    EXPECT_EQ(filterFileNames({"refused", "here"}, dirPath(), FilterMode::SplitCandidates, 1025), QStringList{"here"});
+    makeFile("small", 1000);
+    makeFile("locked", 5000);
+    setReadOnly(path("locked"));
+    faultinjection::arm(1, EACCES);
+    EXPECT_EQ(filterFileNames({"small", "locked", "refused", "here"}, dirHandle(), FilterMode::SplitCandidates, 1025),
+              QStringList{"here"});
     faultinjection::disarm();
 }
 
@@ -172,9 +180,8 @@ TEST_F(FileListTest, SummaryStopsAtAFileThatCannotBeOpenedAndClosesTheOthers)
     EXPECT_EQ(openDescriptorCount(), descriptorsBefore);
 }
 
-// The root's directory text is "/", so the path is "//name"; it must still
-// name the file in the root.
-TEST(FileListRootTest, RootPathsWithTwoSlashesNameTheFileInTheRoot)
+// The root is a directory like any other.
+TEST(FileListRootTest, FilesOfTheRootAreListedAndMeasured)
 {
     const QString name = QStringLiteral("teilomat-filelist-test-%1").arg(QCoreApplication::applicationPid());
     QFile file(QStringLiteral("/") + name);
@@ -182,9 +189,10 @@ TEST(FileListRootTest, RootPathsWithTwoSlashesNameTheFileInTheRoot)
         GTEST_SKIP() << "the root is not writable here";
     file.write(QByteArray(2000, 'x'));
     file.close();
-    const QStringList filtered = filterFileNames({name}, QStringLiteral("/"), FilterMode::SplitCandidates, 1999);
-    const QString text = selectionSummary({name}, QStringLiteral("/"), 1000);
-    const QStringList listing = listPlainFiles(QStringLiteral("/"));
+    const DirectoryHandle root(QStringLiteral("/"));
+    const QStringList filtered = filterFileNames({name}, root, FilterMode::SplitCandidates, 1999);
+    const QString text = selectionSummary({name}, root, 1000);
+    const QStringList listing = listPlainFiles(root);
     file.remove();
     EXPECT_TRUE(listing.contains(name));
     EXPECT_EQ(filtered, QStringList{name});

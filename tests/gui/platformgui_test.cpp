@@ -6,6 +6,7 @@
 #include "platform/error.h"
 #include "platform/filename.h"
 #include "support/testkit.h"
+#include "support/widgets/enterinboxes.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -155,33 +156,11 @@ TEST_F(MessageBoxTest, EnterGivesTheNamedDefaultAnswer)
     MessageBoxDialogs dialogs(QStringLiteral("Teilomat"), &owner);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.defaultCaption);
-        QString defaultCaption;
-        bool pressed = false;
-        bool focusInBox = false;
-        int waited = 0;
-        QTimer poll;
-        poll.setInterval(10);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box)
-                return;
-            // The key goes where the focus is once the box is active; a box
-            // that never takes the focus gets it itself, and fails below.
-            QWidget* focus = QApplication::focusWidget();
-            focusInBox = focus && box->isAncestorOf(focus);
-            if (!focusInBox && ++waited < 200)
-                return;
-            poll.stop();
-            if (box->defaultButton())
-                defaultCaption = box->defaultButton()->text();
-            QTest::keyClick(focusInBox ? focus : box, Qt::Key_Return);
-            pressed = true;
-        });
-        poll.start();
+        EnterInEachMessageBox enter;
         const bool answer = dialogs.askYesNo(QStringLiteral("Datei a wirklich löschen?"), c.defaultAnswer);
-        ASSERT_TRUE(pressed);
-        EXPECT_TRUE(focusInBox);
-        EXPECT_EQ(defaultCaption, QLatin1String(c.defaultCaption));
+        ASSERT_EQ(enter.seen.size(), 1u);
+        EXPECT_TRUE(enter.seen[0].focusInBox);
+        EXPECT_EQ(enter.seen[0].defaultButton, QLatin1String(c.defaultCaption));
         EXPECT_EQ(answer, c.enterAnswers);
     }
 }

@@ -82,6 +82,40 @@ TEST_F(CopyTest, EachCallIsOneFileOperation)
     EXPECT_EQ(faultinjection::stepsCounted(), 3);
 }
 
+// The one loop that copies to the end, from the position on; each block
+// is seen once, in order.
+TEST_F(CopyTest, CopyRestCopiesFromThePositionToTheEnd)
+{
+    const QByteArray data = randomBytes(3 * 1024 * 1024 + 7); // several blocks
+    writeFile("quelle", data);
+    File source = File::openExisting("quelle");
+    File target = File::create("ziel");
+    char skipped[100];
+    ASSERT_EQ(source.read(skipped, sizeof skipped), 100);
+    QByteArray seen;
+    const auto onBlock = [&](const char* bytes, std::int64_t count) { seen.append(bytes, count); };
+    EXPECT_EQ(source.copyRestTo(target, onBlock), data.size() - 100);
+    EXPECT_EQ(seen, data.mid(100));
+    EXPECT_EQ(source.copyRestTo(target), 0);
+    target.close();
+    EXPECT_EQ(readFile("ziel"), data.mid(100));
+}
+
+// A short write would leave the target without the rest: a full device.
+TEST_F(CopyTest, CopyRestIntoATargetThatTakesTooFewBytesIsADiskFullError)
+{
+    writeFile("quelle", randomBytes(5000));
+    File source = File::openExisting("quelle");
+    File target = File::create("ziel");
+    int code = 0;
+    {
+        FileSizeLimit limit(1000);
+        code = ioErrorCodeOf([&] { source.copyRestTo(target); });
+    }
+    EXPECT_EQ(code, ioerror::DiskFull);
+    EXPECT_EQ(target.size(), 1000);
+}
+
 // Memory and the temp directory are other file systems here.
 TEST_F(CopyTest, CopiesAcrossFileSystems)
 {

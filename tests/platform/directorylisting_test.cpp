@@ -1,4 +1,6 @@
 #include "platform/directorylisting.h"
+
+#include "platform/directoryhandle.h"
 #include "platform/error.h"
 #include "platform/filename.h"
 
@@ -15,7 +17,7 @@ class DirectoryListingTest : public TempDirTest {};
 
 int codeOfListing(const QString& directory)
 {
-    return ioErrorCodeOf([&] { listPlainFiles(directory); });
+    return ioErrorCodeOf([&] { listPlainFiles(DirectoryHandle(directory)); });
 }
 
 TEST_F(DirectoryListingTest, ListsVisibleRegularFilesSortedWithoutRegardToCase)
@@ -28,7 +30,7 @@ TEST_F(DirectoryListingTest, ListsVisibleRegularFilesSortedWithoutRegardToCase)
     ASSERT_TRUE(makeSymlink("Directory", encodeFileName(path("link-to-dir"))));
     ASSERT_TRUE(makeSymlink("missing", encodeFileName(path("broken-link"))));
 
-    EXPECT_EQ(listPlainFiles(dirPath()),
+    EXPECT_EQ(listPlainFiles(dirHandle()),
               (QStringList{"a", "Alpha", "alpha2", "B", "beta", "delta.S01", "Gamma", "link-to-file", "Ölkanne"}));
     // The fixture's clean-up follows links and cannot pass a broken one.
     removeName(encodeFileName(path("broken-link")));
@@ -40,15 +42,14 @@ TEST_F(DirectoryListingTest, AllFilesIncludeHiddenOnes)
         writeFile(path(name), "x");
     ASSERT_TRUE(QDir(dirPath()).mkdir(".hiddendir"));
     ASSERT_TRUE(makeSymlink(".hidden", encodeFileName(path("link-to-hidden"))));
-    EXPECT_EQ(listAllFiles(dirPath()), (QStringList{".hidden", ".s0", "Alpha", "beta", "link-to-hidden"}));
-    EXPECT_EQ(ioErrorCodeOf([&] { listAllFiles(path("missing")); }), 2);
+    EXPECT_EQ(listAllFiles(dirHandle()), (QStringList{".hidden", ".s0", "Alpha", "beta", "link-to-hidden"}));
 }
 
 TEST_F(DirectoryListingTest, NamesThatDifferOnlyInCaseKeepAFixedOrder)
 {
     for (const char* name : {"readme", "README", "ReadMe"})
         writeFile(path(name), "x");
-    EXPECT_EQ(listPlainFiles(dirPath()), (QStringList{"README", "ReadMe", "readme"}));
+    EXPECT_EQ(listPlainFiles(dirHandle()), (QStringList{"README", "ReadMe", "readme"}));
 }
 
 TEST_F(DirectoryListingTest, NamesThatAreNotUtf8KeepTheirBytesAndTheirOrder)
@@ -58,7 +59,7 @@ TEST_F(DirectoryListingTest, NamesThatAreNotUtf8KeepTheirBytesAndTheirOrder)
     for (const char* name : {"x\xFF.txt", "x\xEF\xBF\xBD.txt", "A\374b", "a\375a", "M\xFCll.bin"})
         writeRawFile(name, "x");
     makeRawDirectory("K\xF6ln");
-    EXPECT_EQ(encoded(listPlainFiles(dirPath())),
+    EXPECT_EQ(encoded(listPlainFiles(dirHandle())),
               (QList<QByteArray>{"A\374b", "a\375a", "M\xFCll.bin", "x\xFF.txt", "x\xEF\xBF\xBD.txt"}));
     EXPECT_EQ(encoded(listSubdirectories(dirPath())), QList<QByteArray>{"K\xF6ln"});
 }
@@ -76,7 +77,23 @@ TEST_F(DirectoryListingTest, SubdirectoriesAreTheVisibleDirectoriesAndLinksToThe
 
 TEST_F(DirectoryListingTest, EmptyDirectoryGivesAnEmptyListing)
 {
-    EXPECT_TRUE(listPlainFiles(dirPath()).isEmpty());
+    EXPECT_TRUE(listPlainFiles(dirHandle()).isEmpty());
+}
+
+// Each reading has a descriptor of its own: one handle lists as often as
+// asked, sees what came meanwhile, and stays open for the looks at names.
+TEST_F(DirectoryListingTest, OneHandleListsAgainAndStaysOpen)
+{
+    writeFile(path("a"), "x");
+    const DirectoryHandle directory(dirPath());
+    const int descriptors = openDescriptorCount();
+    EXPECT_EQ(listPlainFiles(directory), QStringList{"a"});
+    writeFile(path("b"), "xy");
+    EXPECT_EQ(listAllFiles(directory), (QStringList{"a", "b"}));
+    EXPECT_EQ(listPlainFiles(directory), (QStringList{"a", "b"}));
+    EXPECT_EQ(openDescriptorCount(), descriptors);
+    ASSERT_TRUE(directory.lookAt("b"));
+    EXPECT_EQ(directory.lookAt("b")->size, 2);
 }
 
 TEST_F(DirectoryListingTest, DirectoryThatCannotBeReadRaises)

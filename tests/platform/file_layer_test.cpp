@@ -1,3 +1,4 @@
+#include "platform/directoryhandle.h"
 #include "platform/directorylisting.h"
 #include "platform/error.h"
 #include "platform/file.h"
@@ -14,6 +15,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 
 namespace teilomat {
@@ -86,6 +88,47 @@ TEST_F(FileLayerTest, ReadOnlyOpeningReadsEvenReadOnlyFilesAndWritesNothing)
     file.close();
     EXPECT_EQ(readFile("locked.bin"), QByteArray("keep me"));
     EXPECT_EQ(ioErrorCodeOf([] { File::openReadOnly("missing.bin"); }), ioerror::FileNotFound);
+}
+
+// Reading only is for regular files: a named pipe would wait for a writer,
+// and a directory or a device holds no file's bytes. Each is refused at
+// once, by path and by a name in a directory.
+TEST_F(FileLayerTest, ReadOnlyOpeningRefusesAllButRegularFilesWithoutWaiting)
+{
+    makeFifo("pipe");
+    ASSERT_TRUE(makeSymlink("pipe", "link-to-pipe"));
+    ASSERT_TRUE(QDir().mkdir("folder"));
+    const AlarmGuard waitingTooLong(30);
+    const int descriptors = openDescriptorCount();
+    for (const QString name : {"pipe", "link-to-pipe", "folder", "/dev/null"}) {
+        EXPECT_EQ(ioErrorCodeOf([&] { File::openReadOnly(name); }), ioerror::AccessDenied) << name.toStdString();
+        EXPECT_EQ(ioErrorCodeOf([&] { File::openReadOnly(dirHandle(), name); }), ioerror::AccessDenied)
+            << name.toStdString();
+    }
+    EXPECT_EQ(openDescriptorCount(), descriptors);
+}
+
+// The file list's test of a file the user may split: only a regular file
+// that is not read-only (also for root) opens, and a named pipe or a
+// device is neither opened nor waited for.
+TEST_F(FileLayerTest, OpensForReadingAndWritingOnlyAWritableRegularFile)
+{
+    writeFile("frei", "x");
+    writeFile("gesperrt", "x");
+    setReadOnly("gesperrt");
+    ASSERT_TRUE(makeSymlink("frei", "link-to-frei"));
+    makeFifo("pipe");
+    ASSERT_TRUE(QDir().mkdir("folder"));
+    const struct {
+        const char* name;
+        bool opens;
+    } cases[] = {{"frei", true},  {"link-to-frei", true}, {"gesperrt", false}, {"fehlt", false},
+                 {"pipe", false}, {"folder", false},      {"/dev/null", false}};
+    const AlarmGuard waitingTooLong(30);
+    const int descriptors = openDescriptorCount();
+    for (const auto& c : cases)
+        EXPECT_EQ(opensForReadingAndWriting(dirHandle(), QString::fromUtf8(c.name)), c.opens) << c.name;
+    EXPECT_EQ(openDescriptorCount(), descriptors);
 }
 
 TEST_F(FileLayerTest, OpenErrorsCarryTheirCodes)
@@ -365,8 +408,9 @@ TEST_F(FileLayerTest, EveryOperationOnNamesIsAStepThatCanFail)
         [] { return ioErrorCodeOf([] { File::openReadOnly("f.bin").identity(); }) == 0; },
         [] { return ioErrorCodeOf([] { moveFileNoReplace("f.bin", "g.bin"); }) == 0; },
         [] { return ioErrorCodeOf([] { flushDirectoryOf("f.bin"); }) == 0; },
-        [] { return ioErrorCodeOf([] { listPlainFiles("."); }) == 0; },
-        [] { return ioErrorCodeOf([] { listAllFiles("."); }) == 0; },
+        [this] { return ioErrorCodeOf([&] { listPlainFiles(dirHandle()); }) == 0; },
+        [this] { return ioErrorCodeOf([&] { listAllFiles(dirHandle()); }) == 0; },
+        [this] { return opensForReadingAndWriting(dirHandle(), "f.bin"); },
         [] { return ioErrorCodeOf([] { setCurrentDirectory("sub"); }) == 0; },
         [] { return ioErrorCodeOf([] { replaceFileContent("f.bin", "new"); }) == 0; },
     };
@@ -453,20 +497,91 @@ TEST_F(FileLayerTest, CurrentDirectoryFollowsSetAndRejectsMissing)
     EXPECT_EQ(currentDirectory(), inner);
 }
 
-TEST_F(FileLayerTest, CurrentDirectoryScopeComesBackEvenToARenamedDirectory)
+QByteArray contentOf(File file)
 {
-    QDir().mkdir("outer");
-    QDir().mkdir("outer/inner");
-    setCurrentDirectory("outer");
-    const QString outer = currentDirectory();
-    {
-        const CurrentDirectoryScope scope("inner");
-        EXPECT_EQ(currentDirectory(), outer + "/inner");
-        moveFileNoReplace(outer, outer + "-renamed");
+    char buffer[64];
+    return QByteArray(buffer, file.read(buffer, sizeof buffer));
+}
+
+// The forms that take a directory name their files in it: not in the
+// current directory, and not under the path it was opened by. Here the
+// directory has been renamed since it was opened, and a new one under the
+// old path, the current directory, holds files of the same names.
+TEST_F(FileLayerTest, DirectoryFormsNameTheFilesOfTheDirectoryHeldOpen)
+{
+    using Directory = const DirectoryHandle&;
+    struct Case {
+        const char* what;
+        std::function<void(Directory held)> run;
+        QByteArray fileAfterwards; // "f" in the directory held; "-" when gone
+    };
+    const Case cases[] = {
+        {"exists",
+         [](Directory held) {
+             EXPECT_TRUE(fileExists(held, "nur-hier"));
+             EXPECT_FALSE(fileExists(held, "nur-dort"));
+         },
+         "hier"},
+        {"size", [](Directory held) { EXPECT_EQ(fileSize(held, "sub/g"), 3); }, "hier"},
+        {"identity", [](Directory held) { EXPECT_EQ(fileIdentity(held, "f"), fileIdentity("../held/f")); }, "hier"},
+        {"opened", [](Directory held) { EXPECT_EQ(contentOf(File::openExisting(held, "f")), "hier"); }, "hier"},
+        {"opened to read", [](Directory held) { EXPECT_EQ(contentOf(File::openReadOnly(held, "f")), "hier"); }, "hier"},
+        {"opens for reading and writing",
+         [](Directory held) {
+             EXPECT_TRUE(opensForReadingAndWriting(held, "nur-hier"));
+             EXPECT_FALSE(opensForReadingAndWriting(held, "nur-dort"));
+         },
+         "hier"},
+        {"created over", [](Directory held) { File::create(held, "f").close(); }, ""},
+        {"created new",
+         [](Directory held) {
+             EXPECT_EQ(ioErrorCodeOf([&] { File::createNew(held, "f"); }), EEXIST);
+             File::createNew(held, "nur-dort").close();
+             EXPECT_TRUE(fileExists("../held/nur-dort"));
+         },
+         "hier"},
+        {"deleted", [](Directory held) { EXPECT_TRUE(deleteFile(held, "f")); }, "-"},
+        {"deleted if still",
+         [](Directory held) {
+             EXPECT_EQ(deleteFileIfStill(held, "f", *fileIdentity(held, "f")), DeletionResult::Deleted);
+         },
+         "-"},
+        {"moved to another directory held open",
+         [](Directory held) {
+             const DirectoryHandle sub("../held/sub");
+             EXPECT_EQ(ioErrorCodeOf([&] { moveFileNoReplace(held, "f", sub, "g"); }), EEXIST);
+             moveFileNoReplace(held, "f", sub, "f");
+             EXPECT_EQ(readFile("../held/sub/f"), QByteArray("hier"));
+         },
+         "-"},
+        {"listed",
+         [](Directory held) {
+             EXPECT_EQ(listPlainFiles(held), (QStringList{"f", "nur-hier"}));
+         },
+         "hier"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(enterRawDirectory(encodeFileName(dirPath())));
+        for (const char* directory : {"held", "opened"})
+            std::filesystem::remove_all(encodeFileName(path(directory)).toStdString());
+        ASSERT_TRUE(QDir().mkpath("opened/sub"));
+        writeFile("opened/f", "hier");
+        writeFile("opened/nur-hier", "");
+        writeFile("opened/sub/g", "sub");
+        const DirectoryHandle held(path("opened"));
+        ASSERT_TRUE(renameReplacing("opened", "held"));
+        ASSERT_TRUE(QDir().mkdir("opened"));
+        writeFile("opened/f", "dort");
+        writeFile("opened/nur-dort", "dort");
+        ASSERT_TRUE(enterRawDirectory("opened"));
+
+        c.run(held);
+        EXPECT_EQ(fileExists("../held/f") ? readFile("../held/f") : QByteArray("-"), c.fileAfterwards);
+        EXPECT_EQ(rawEntries(), (QList<QByteArray>{"f", "nur-dort"}));
+        EXPECT_EQ(readFile("f"), QByteArray("dort"));
+        EXPECT_EQ(readFile("nur-dort"), QByteArray("dort"));
     }
-    EXPECT_EQ(currentDirectory(), outer + "-renamed");
-    EXPECT_EQ(ioErrorCodeOf([] { CurrentDirectoryScope scope("missing"); }), ioerror::FileNotFound);
-    EXPECT_EQ(currentDirectory(), outer + "-renamed");
 }
 
 TEST_F(FileLayerTest, NamesThatAreNotUtf8ReachTheSystemByteForByte)

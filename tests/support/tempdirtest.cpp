@@ -29,10 +29,12 @@ void TempDirTest::SetUp()
     ASSERT_FALSE(failure) << failure.message();
     std::filesystem::current_path(bytePath(dir_.path()), failure);
     ASSERT_FALSE(failure) << failure.message();
+    handle_.emplace(dir_.path());
 }
 
 void TempDirTest::TearDown()
 {
+    handle_.reset();
     std::error_code failure;
     std::filesystem::current_path(previous_, failure);
     EXPECT_FALSE(failure) << "cannot go back to " << previous_ << ": " << failure.message();

@@ -1,16 +1,20 @@
 #pragma once
 
+#include "platform/directoryhandle.h"
+
 #include <QString>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
 namespace teilomat::testkit {
 
 // A fresh temporary directory that is the current directory for the test's
-// lifetime; the previous current directory comes back afterwards.
+// lifetime, and held open for the operations that take a directory; the
+// previous current directory comes back afterwards.
 class TempDirTest : public ::testing::Test {
 protected:
     // The directory lies in the system's temporary directory.
@@ -24,9 +28,11 @@ protected:
 
     QString path(const QString& name) const;
     QString dirPath() const { return dir_.path(); }
+    const DirectoryHandle& dirHandle() const { return *handle_; }
 
 private:
     QTemporaryDir dir_;
+    std::optional<DirectoryHandle> handle_;
     std::filesystem::path previous_;
 };
 

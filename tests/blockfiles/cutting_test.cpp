@@ -1,0 +1,132 @@
+#include "blockfiles/cutting.h"
+
+#include "platform/directoryhandle.h"
+#include "platform/error.h"
+#include "platform/file.h"
+#include "platform/testing/systemaids.h"
+
+#include "support/testkit.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace teilomat {
+namespace {
+
+using namespace testkit;
+
+// Creates each piece in the directory, up to the counter at which it gives
+// no file; a hook runs before each piece is created.
+class PiecesUpTo : public PieceSink {
+public:
+    PiecesUpTo(const DirectoryHandle& directory, std::int64_t refusedCounter = -1)
+        : directory_(directory), refusedCounter_(refusedCounter)
+    {
+    }
+
+    std::optional<File> createPiece(std::int64_t counter, const QString& name) override
+    {
+        asked.append(name);
+        if (beforePiece)
+            beforePiece(counter);
+        if (counter == refusedCounter_)
+            return std::nullopt;
+        return File::create(directory_, name);
+    }
+
+    QStringList asked; // the pieces asked for, in order
+    std::function<void(std::int64_t counter)> beforePiece;
+
+private:
+    const DirectoryHandle& directory_;
+    std::int64_t refusedCounter_;
+};
+
+// With the block size 2048 every piece but the last holds 1024 bytes.
+class CuttingTest : public TempDirTest {
+protected:
+    // Cuts the file of the test's directory by its plan for the block size.
+    CutResult cut(const QString& name, PieceSink& sink, CopyObserver* observer = nullptr)
+    {
+        File source = File::openExisting(dirHandle(), name);
+        plan = PlanSplit(name, source.size(), 2048);
+        return CutIntoPieces(source, plan, sink, Durability::Normal, observer);
+    }
+
+    SplitPlan plan; // of the last cut()
+};
+
+TEST_F(CuttingTest, StopsWhereTheSinkGivesNoFileAndKeepsThePiecesBefore)
+{
+    const QByteArray source = randomBytes(4500);
+    writeFile("quelle.bin", source);
+    PiecesUpTo sink(dirHandle(), 2);
+    RecordingObserver observer(dirHandle());
+    EXPECT_EQ(cut("quelle.bin", sink, &observer), CutResult::Stopped);
+    EXPECT_EQ(plan.pieces.count, 5);
+    EXPECT_EQ(plan.bytesOf(3), 1024);
+    EXPECT_EQ(plan.bytesOf(4), 4500 - 4 * 1024);
+    EXPECT_EQ(sink.asked, (QStringList{"quelle-bin.s0", "quelle-bin.s1", "quelle-bin.s2"}));
+    EXPECT_EQ(observer.names, (QStringList{"quelle-bin.s0", "quelle-bin.s1"}));
+    EXPECT_EQ(observer.finished, 2);
+    EXPECT_EQ(readFile("quelle-bin.s0") + readFile("quelle-bin.s1"), source.left(2048));
+    EXPECT_EQ(filesInCurrentDirectory(), (QStringList{"quelle-bin.s0", "quelle-bin.s1", "quelle.bin"}));
+}
+
+// The pieces hold the size taken at the start; only a source that still
+// has that size when the last piece is written makes the cut complete.
+TEST_F(CuttingTest, SourceThatGrowsMeanwhileIsSourceChanged)
+{
+    const QByteArray source = randomBytes(4500);
+    const struct {
+        const char* what;
+        QByteArray appended; // to the source before its last piece is cut
+        CutResult result;
+    } cases[] = {
+        {"unchanged", {}, CutResult::Complete},
+        {"grown", "mehr", CutResult::SourceChanged},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile("quelle.bin", source);
+        PiecesUpTo sink(dirHandle());
+        sink.beforePiece = [&](std::int64_t counter) {
+            if (counter != 4)
+                return;
+            QFile file("quelle.bin");
+            ASSERT_TRUE(file.open(QIODevice::Append) && file.write(c.appended) == c.appended.size());
+        };
+        EXPECT_EQ(cut("quelle.bin", sink), c.result);
+        QByteArray joined;
+        for (std::int64_t counter = 0; counter < plan.pieces.count; ++counter)
+            joined += readFile(plan.pieces.name(counter));
+        EXPECT_EQ(joined, source);
+        EXPECT_EQ(readFile("quelle.bin"), source + c.appended);
+    }
+}
+
+// A piece that stores fewer bytes than it is given, as on a full device,
+// would be shorter than planned: the cut stops there with 101.
+TEST_F(CuttingTest, PieceThatTakesTooFewBytesIsADiskFullError)
+{
+    const QByteArray source = randomBytes(4500);
+    writeFile("quelle.bin", source);
+    PiecesUpTo sink(dirHandle());
+    const int descriptors = openDescriptorCount();
+    int code = 0;
+    {
+        FileSizeLimit limit(1000);
+        code = ioErrorCodeOf([&] { cut("quelle.bin", sink); });
+    }
+    EXPECT_EQ(code, ioerror::DiskFull);
+    EXPECT_EQ(openDescriptorCount(), descriptors);
+    EXPECT_EQ(sink.asked, QStringList{"quelle-bin.s0"});
+    EXPECT_EQ(readFile("quelle-bin.s0"), source.left(1000));
+    EXPECT_EQ(readFile("quelle.bin"), source);
+}
+
+} // namespace
+} // namespace teilomat
