@@ -17,6 +17,7 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include <memory>
 #include <string>
 
 namespace teilomat {
@@ -359,7 +360,8 @@ TEST_F(BrowsingTest, ArrowKeysMoveTheChoiceRoundItsOwnGroupOnly)
         {{}, "diskrb", Qt::Key_Right, {"fbrb", "dallerb"}, "fbrb", everything},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.focus) + " " + QTest::toString(c.key));
+        const std::unique_ptr<char[]> keyName(QTest::toString(c.key));
+        SCOPED_TRACE(std::string(c.focus) + " " + keyName.get());
         window_.reset();
         writeSettingsHere(c.settings);
         start();
