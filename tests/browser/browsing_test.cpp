@@ -238,6 +238,12 @@ TEST_F(BrowsingTest, DirectoryThatCannotBeEnteredKeepsThePreviousOne)
 // files open, a directory can still be entered, but no longer be read.
 TEST_F(BrowsingTest, DirectoryThatCannotBeReadIsNotEntered)
 {
+#ifdef TEILOMAT_SANITIZE
+    // The type check of UndefinedBehaviorSanitizer opens a pipe to test that
+    // an object's memory can be read; with no descriptor left it reports a
+    // sound object as broken.
+    GTEST_SKIP() << "the sanitizers need free file descriptors themselves";
+#endif
     ASSERT_TRUE(QDir(dirPath()).mkdir("sub"));
     writeFile(path("sub/a.txt"), "namesake");
     writeSettingsHere();
