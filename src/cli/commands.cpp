@@ -175,7 +175,7 @@ Refusal interruptedBeforeWriting()
 // The bare name of the path, which must name a file.
 PathParts fileOf(const QString& path)
 {
-    const PathParts parts = SplitPath(path);
+    PathParts parts = SplitPath(path);
     if (parts.name.isEmpty())
         throw UsageError(QStringLiteral("'%1' ist kein Dateiname").arg(path));
     return parts;
