@@ -3,9 +3,38 @@
 # of the target's own part must build, every other one must fail with the
 # text that says why, not with any other error. READER is who the fence
 # keeps out ("the engine").
+#
+# Each probe is compiled by its own command of the build's
+# compile_commands.json, so that tests of several targets run at once
+# without two builds in one tree.
+set(database_file ${BUILD_DIR}/compile_commands.json)
+if(NOT EXISTS ${database_file})
+  message(FATAL_ERROR "${database_file} is missing: the probes are compiled by its commands")
+endif()
+file(READ ${database_file} database)
+string(JSON count LENGTH "${database}")
+math(EXPR last "${count} - 1")
+foreach(index RANGE ${last})
+  string(JSON command GET "${database}" ${index} command)
+  if(command MATCHES "/${PREFIX}([a-z-]+)\\.dir/")
+    set(command_${CMAKE_MATCH_1} "${command}")
+    string(JSON directory_${CMAKE_MATCH_1} GET "${database}" ${index} directory)
+  endif()
+endforeach()
+
 function(build_probe probe result_var output_var)
+  if(NOT DEFINED command_${probe})
+    message(FATAL_ERROR "${PREFIX}${probe} has no command in ${database_file}")
+  endif()
+  separate_arguments(arguments UNIX_COMMAND "${command_${probe}}")
+  list(FIND arguments -o at)
+  math(EXPR at "${at} + 1")
+  list(GET arguments ${at} object)
+  get_filename_component(object_directory ${object} DIRECTORY)
+  file(MAKE_DIRECTORY ${directory_${probe}}/${object_directory})
   execute_process(
-    COMMAND ${CMAKE_COMMAND} --build ${BUILD_DIR} --target ${PREFIX}${probe}
+    COMMAND ${arguments}
+    WORKING_DIRECTORY ${directory_${probe}}
     RESULT_VARIABLE result
     OUTPUT_VARIABLE output
     ERROR_VARIABLE output)
