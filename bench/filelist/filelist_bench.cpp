@@ -63,7 +63,7 @@ void fillDirectory(const QString& directory, int count)
         else
             std::snprintf(name, sizeof name, i % 2 ? "Datei_%05d.DAT" : "datei_%05d.txt", i);
         const std::string path = (directory + u'/' + QString::fromLatin1(name)).toStdString();
-        std::ofstream{path, std::ios::binary}; // creates the empty file
+        std::ofstream(path, std::ios::binary).close(); // creates the empty file
         // Fails as well when the file could not be created.
         std::error_code failure;
         std::filesystem::resize_file(path, static_cast<std::uintmax_t>(size(generator)), failure);

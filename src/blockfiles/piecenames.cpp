@@ -105,7 +105,7 @@ bool IsPieceName(const QString& name)
 QString MergeTargetName(const QString& firstName)
 {
     if (IsPieceName(firstName)) {
-        const QString target = sourceNameFromStem(withoutExtension(firstName));
+        QString target = sourceNameFromStem(withoutExtension(firstName));
         if (isUsableName(target))
             return target;
     }

@@ -27,6 +27,9 @@ int ClassicControlStyle::pixelMetric(PixelMetric metric, const QStyleOption* opt
     }
 }
 
+// The group box's calls skip QProxyStyle on purpose: it would hand them to
+// the desktop style, whose group box is the one replaced here.
+// NOLINTBEGIN(bugprone-parent-virtual-call)
 QRect ClassicControlStyle::subControlRect(ComplexControl control, const QStyleOptionComplex* option,
                                           SubControl subControl, const QWidget* widget) const
 {
@@ -52,5 +55,6 @@ void ClassicControlStyle::drawPrimitive(PrimitiveElement element, const QStyleOp
     else
         QProxyStyle::drawPrimitive(element, option, painter, widget);
 }
+// NOLINTEND(bugprone-parent-virtual-call)
 
 } // namespace teilomat

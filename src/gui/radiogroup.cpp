@@ -49,9 +49,12 @@ void RadioGroup::turnOff(QRadioButton* button)
 
 bool RadioGroup::eventFilter(QObject* watched, QEvent* event)
 {
-    auto* button = static_cast<QRadioButton*>(watched);
+    // Events reach the filter while a button is being destroyed as well, when
+    // it is no longer a radio button: only a key press is taken as one.
     if (event->type() == QEvent::KeyPress) {
-        if (const int step = arrowStep(static_cast<QKeyEvent*>(event)->key())) {
+        auto* button = qobject_cast<QRadioButton*>(watched);
+        const int step = arrowStep(static_cast<QKeyEvent*>(event)->key());
+        if (button && step != 0) {
             moveFrom(button, step);
             return true;
         }

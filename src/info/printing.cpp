@@ -94,7 +94,7 @@ void PageTextWriter::writeLine(const QString& line)
     QString rest = line;
     do {
         startLine();
-        const int length = fittingLength(rest);
+        const qsizetype length = fittingLength(rest);
         const QString piece = rest.left(length);
         painter_.drawText(QPoint(0, lineTop_ + ascent_), piece);
         if (observer_)
@@ -127,17 +127,17 @@ void PageTextWriter::startLine()
 
 // The length of the longest start of the text that fits the page's width;
 // at least one character, so that every line makes progress.
-int PageTextWriter::fittingLength(const QString& text) const
+qsizetype PageTextWriter::fittingLength(const QString& text) const
 {
     const QFontMetrics metrics = painter_.fontMetrics();
     const int width = device_.width();
     if (metrics.horizontalAdvance(text) <= width)
         return text.size();
     // The advance grows with the length: search for the last length that fits.
-    int fits = 1;
-    int tooLong = text.size();
+    qsizetype fits = 1;
+    qsizetype tooLong = text.size();
     while (tooLong - fits > 1) {
-        const int middle = fits + (tooLong - fits) / 2;
+        const qsizetype middle = fits + (tooLong - fits) / 2;
         if (metrics.horizontalAdvance(text.left(middle)) <= width)
             fits = middle;
         else

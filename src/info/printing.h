@@ -65,7 +65,7 @@ public:
 
 private:
     void startLine();
-    int fittingLength(const QString& text) const;
+    qsizetype fittingLength(const QString& text) const;
 
     QPagedPaintDevice& device_;
     QFont font_;

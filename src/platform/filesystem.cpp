@@ -152,7 +152,7 @@ QByteArray fileBehindLinks(const QByteArray& native)
     char* resolved = ::realpath(native.constData(), nullptr);
     if (resolved == nullptr)
         return native;
-    const QByteArray target(resolved);
+    QByteArray target(resolved);
     std::free(resolved);
     return target;
 }

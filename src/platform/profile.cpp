@@ -168,7 +168,7 @@ QString valueOf(const QByteArray& rawValue)
 // such a value is put in double quotes, of which reading drops just one pair.
 QByteArray storedForm(const QString& value)
 {
-    const QByteArray bytes = encodeFileName(value);
+    QByteArray bytes = encodeFileName(value);
     const bool blankAround = !bytes.isEmpty() && (isBlank(bytes.front()) || isBlank(bytes.back()));
     const bool enclosedInQuotes = bytes.size() >= 2 && isQuote(bytes.front()) && bytes.back() == bytes.front();
     if (blankAround || enclosedInQuotes)

@@ -18,6 +18,7 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include <memory>
 #include <string>
 
 namespace teilomat {
@@ -238,6 +239,12 @@ TEST_F(BrowsingTest, DirectoryThatCannotBeEnteredKeepsThePreviousOne)
 // files open, a directory can still be entered, but no longer be read.
 TEST_F(BrowsingTest, DirectoryThatCannotBeReadIsNotEntered)
 {
+#ifdef TEILOMAT_SANITIZE
+    // The type check of UndefinedBehaviorSanitizer opens a pipe to test that
+    // an object's memory can be read; with no descriptor left it reports a
+    // sound object as broken.
+    GTEST_SKIP() << "the sanitizers need free file descriptors themselves";
+#endif
     ASSERT_TRUE(QDir(dirPath()).mkdir("sub"));
     writeFile(path("sub/a.txt"), "namesake");
     writeSettingsHere();
@@ -393,7 +400,8 @@ TEST_F(BrowsingTest, ArrowKeysMoveTheChoiceRoundItsOwnGroupOnly)
         {{}, "diskrb", Qt::Key_Right, {"fbrb", "dallerb"}, "fbrb", everything},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.focus) + " " + QTest::toString(c.key));
+        const std::unique_ptr<char[]> keyName(QTest::toString(c.key));
+        SCOPED_TRACE(std::string(c.focus) + " " + keyName.get());
         window_.reset();
         writeSettingsHere(c.settings);
         start();

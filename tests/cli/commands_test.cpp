@@ -49,7 +49,7 @@ protected:
     // v.bin, cut into Pieces with v-bin.sha256; v.bin itself moved away.
     QByteArray splitSource(bool checksum = true)
     {
-        const QByteArray source = randomBytes(SourceSize);
+        QByteArray source = randomBytes(SourceSize);
         writeFile(u8("v.bin"), source);
         QStringList arguments{"split", "v.bin", "2K"};
         if (checksum)

@@ -11,7 +11,7 @@ namespace {
 
 QString units(std::initializer_list<char16_t> list)
 {
-    return QString(reinterpret_cast<const QChar*>(list.begin()), list.size());
+    return QString(reinterpret_cast<const QChar*>(list.begin()), qsizetype(list.size()));
 }
 
 std::string hex(const QByteArray& bytes)

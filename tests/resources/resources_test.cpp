@@ -127,7 +127,7 @@ TEST(ReleaseNotesTest, Has48LinesWithTheFixedOnesVerbatim)
     EXPECT_EQ(lines[12].count(u'"'), 4);
     const char* contactLabels[] = {"- EMail:", "- Web:", "- Autor-EMail: ", "- Autor-Web:"};
     for (int i = 0; i < 4; ++i) {
-        const QString line = lines[40 + i];
+        const QString& line = lines[40 + i];
         EXPECT_TRUE(line.startsWith(QLatin1String(contactLabels[i]))) << line.toStdString();
         // The label takes 15 characters with its blanks; the value follows.
         EXPECT_EQ(line.at(14), u' ') << line.toStdString();
