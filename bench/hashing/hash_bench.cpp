@@ -10,8 +10,8 @@
 // bench/hashing/run.
 
 #include "blockfiles/blocksize.h"
-#include "blockfiles/piecenames.h"
 #include "blockfiles/cutting.h"
+#include "blockfiles/piecenames.h"
 #include "checksums/sha256.h"
 #include "cli/checksummer.h"
 #include "platform/directoryhandle.h"
