@@ -1,3 +1,4 @@
+// Files by name, in a directory or by path: existence, size, identity, deletion, moves, the all-or-nothing replace and the current directory.
 #include "platform/directoryhandle.h"
 #include "platform/directorylisting.h"
 #include "platform/error.h"
@@ -23,7 +24,7 @@ namespace {
 
 using namespace testkit;
 
-class FileLayerTest : public TempDirTest {
+class FileSystemTest : public TempDirTest {
 protected:
     void TearDown() override
     {
@@ -33,85 +34,10 @@ protected:
     }
 };
 
-TEST(IoErrorTest, MapsErrnoToTheTableAndItsMessages)
-{
-    struct Case {
-        int errnoValue;
-        int code;
-        const char* message;
-    };
-    const Case cases[] = {
-        {ENOENT, 2, "Datei nicht gefunden"},
-        {ENOTDIR, 3, "Ungültiger Dateiname"},
-        {ENAMETOOLONG, 3, "Ungültiger Dateiname"},
-        {EINVAL, 3, "Ungültiger Dateiname"},
-        {EMFILE, 4, "Zu viele geöffnete Dateien"},
-        {ENFILE, 4, "Zu viele geöffnete Dateien"},
-        {EACCES, 5, "Dateizugriff verweigert"},
-        {EPERM, 5, "Dateizugriff verweigert"},
-        {EROFS, 5, "Dateizugriff verweigert"},
-        {EISDIR, 5, "Dateizugriff verweigert"},
-        {ENOSPC, 101, "Zu wenig Speicherplatz"},
-        {EDQUOT, 101, "Zu wenig Speicherplatz"},
-        {EFBIG, 101, "Zu wenig Speicherplatz"},
-        // Unknown errno values keep their number, also where it equals a table code.
-        {EIO, EIO, "E/A-Fehler 5"},
-        {ENETDOWN, ENETDOWN, "E/A-Fehler 100"},
-    };
-    for (const Case& c : cases) {
-        const IoError error = IoError::fromErrno(c.errnoValue);
-        EXPECT_EQ(error.code(), c.code) << c.errnoValue;
-        EXPECT_EQ(error.message(), QString::fromUtf8(c.message)) << c.errnoValue;
-    }
-    EXPECT_EQ(IoError(100).message(), QStringLiteral("Versuch hinter dem Dateiende zu lesen"));
-    EXPECT_EQ(IoError(106).message(), QStringLiteral("Ungültige numerische Eingabe"));
-}
-
-TEST_F(FileLayerTest, ReadOnlyFileCannotBeOpenedOrCreatedOverEvenAsRoot)
-{
-    writeFile("locked.bin", "keep me");
-    setReadOnly("locked.bin");
-    EXPECT_EQ(ioErrorCodeOf([] { File::openExisting("locked.bin"); }), ioerror::AccessDenied);
-    EXPECT_EQ(ioErrorCodeOf([] { File::create("locked.bin"); }), ioerror::AccessDenied);
-    EXPECT_EQ(readFile("locked.bin"), QByteArray("keep me"));
-}
-
-TEST_F(FileLayerTest, ReadOnlyOpeningReadsEvenReadOnlyFilesAndWritesNothing)
-{
-    writeFile("locked.bin", "keep me");
-    setReadOnly("locked.bin");
-    File file = File::openReadOnly("locked.bin");
-    char buffer[16] = {};
-    EXPECT_EQ(file.read(buffer, sizeof buffer), 7);
-    EXPECT_EQ(QByteArray(buffer, 7), QByteArray("keep me"));
-    EXPECT_NE(ioErrorCodeOf([&] { file.write("x", 1); }), 0);
-    file.close();
-    EXPECT_EQ(readFile("locked.bin"), QByteArray("keep me"));
-    EXPECT_EQ(ioErrorCodeOf([] { File::openReadOnly("missing.bin"); }), ioerror::FileNotFound);
-}
-
-// Reading only is for regular files: a named pipe would wait for a writer,
-// and a directory or a device holds no file's bytes. Each is refused at
-// once, by path and by a name in a directory.
-TEST_F(FileLayerTest, ReadOnlyOpeningRefusesAllButRegularFilesWithoutWaiting)
-{
-    makeFifo("pipe");
-    ASSERT_TRUE(makeSymlink("pipe", "link-to-pipe"));
-    ASSERT_TRUE(QDir().mkdir("folder"));
-    const AlarmGuard waitingTooLong(30);
-    const int descriptors = openDescriptorCount();
-    for (const QString name : {"pipe", "link-to-pipe", "folder", "/dev/null"}) {
-        EXPECT_EQ(ioErrorCodeOf([&] { File::openReadOnly(name); }), ioerror::AccessDenied) << name.toStdString();
-        EXPECT_EQ(ioErrorCodeOf([&] { File::openReadOnly(dirHandle(), name); }), ioerror::AccessDenied)
-            << name.toStdString();
-    }
-    EXPECT_EQ(openDescriptorCount(), descriptors);
-}
-
 // The file list's test of a file the user may split: only a regular file
 // that is not read-only (also for root) opens, and a named pipe or a
 // device is neither opened nor waited for.
-TEST_F(FileLayerTest, OpensForReadingAndWritingOnlyAWritableRegularFile)
+TEST_F(FileSystemTest, OpensForReadingAndWritingOnlyAWritableRegularFile)
 {
     writeFile("frei", "x");
     writeFile("gesperrt", "x");
@@ -131,33 +57,7 @@ TEST_F(FileLayerTest, OpensForReadingAndWritingOnlyAWritableRegularFile)
     EXPECT_EQ(openDescriptorCount(), descriptors);
 }
 
-TEST_F(FileLayerTest, OpenErrorsCarryTheirCodes)
-{
-    QDir().mkdir("folder");
-    EXPECT_EQ(ioErrorCodeOf([] { File::openExisting("missing.bin"); }), ioerror::FileNotFound);
-    EXPECT_EQ(ioErrorCodeOf([] { File::openExisting("nodir/missing.bin"); }), ioerror::FileNotFound);
-    EXPECT_EQ(ioErrorCodeOf([] { File::create("folder"); }), ioerror::AccessDenied);
-    EXPECT_EQ(ioErrorCodeOf([] { File::openExisting(QString(300, 'n')); }), ioerror::InvalidFileName);
-}
-
-TEST_F(FileLayerTest, CreateEmptiesAndReadWriteSizePositionWork)
-{
-    writeFile("data.bin", "old content that is long");
-    File file = File::create("data.bin");
-    EXPECT_EQ(file.size(), 0);
-    EXPECT_EQ(file.write("abc", 3), 3);
-    EXPECT_EQ(file.position(), 3);
-    file.close();
-    File again = File::openExisting("data.bin");
-    char buffer[8] = {};
-    EXPECT_FALSE(again.atEnd());
-    EXPECT_EQ(again.read(buffer, 8), 3);
-    EXPECT_TRUE(again.atEnd());
-    EXPECT_EQ(again.read(buffer, 8), 0);
-    EXPECT_EQ(QByteArray(buffer, 3), QByteArray("abc"));
-}
-
-TEST_F(FileLayerTest, ExistsMeansAFileNotADirectory)
+TEST_F(FileSystemTest, ExistsMeansAFileNotADirectory)
 {
     writeFile("a.txt", "x");
     QDir().mkdir("sub");
@@ -180,7 +80,7 @@ TEST_F(FileLayerTest, ExistsMeansAFileNotADirectory)
 
 // Measuring needs no access to the file, so a read-only one has its size;
 // a name without a file is an error, a link leading nowhere included.
-TEST_F(FileLayerTest, SizeFollowsLinksAndMeasuresReadOnlyFiles)
+TEST_F(FileSystemTest, SizeFollowsLinksAndMeasuresReadOnlyFiles)
 {
     writeFile("a.bin", "12345");
     writeFile("leer.bin", "");
@@ -203,7 +103,7 @@ TEST_F(FileLayerTest, SizeFollowsLinksAndMeasuresReadOnlyFiles)
     setReadOnly("a.bin", false);
 }
 
-TEST_F(FileLayerTest, DeleteKeepsReadOnlyFilesButNotLinksToThem)
+TEST_F(FileSystemTest, DeleteKeepsReadOnlyFilesButNotLinksToThem)
 {
     writeFile("locked.txt", "keep me");
     setReadOnly("locked.txt");
@@ -216,7 +116,7 @@ TEST_F(FileLayerTest, DeleteKeepsReadOnlyFilesButNotLinksToThem)
 }
 
 // What a split or merge read may go afterwards, and nothing else.
-TEST_F(FileLayerTest, DeleteIfStillRemovesOnlyTheFileThatWasRead)
+TEST_F(FileSystemTest, DeleteIfStillRemovesOnlyTheFileThatWasRead)
 {
     struct Case {
         const char* what;
@@ -254,34 +154,7 @@ TEST_F(FileLayerTest, DeleteIfStillRemovesOnlyTheFileThatWasRead)
     }
 }
 
-// A link that leads nowhere could point anywhere, outside the directory
-// too: creating a file under its name replaces the link instead.
-TEST_F(FileLayerTest, CreateReplacesALinkThatLeadsNowhereAndWritesThroughALiveOne)
-{
-    QTemporaryDir outside;
-    ASSERT_TRUE(outside.isValid());
-    ASSERT_TRUE(makeSymlink(encodeFileName(outside.filePath("ziel")), "dangling"));
-    ASSERT_TRUE(makeSymlink("dangling-too", "dangling-too")); // a loop leads nowhere as well
-    for (const char* name : {"dangling", "dangling-too"}) {
-        File file = File::create(name);
-        EXPECT_EQ(file.write("neu", 3), 3);
-        file.close();
-        EXPECT_FALSE(QFileInfo(name).isSymLink()) << name;
-        EXPECT_EQ(readFile(name), QByteArray("neu")) << name;
-    }
-    EXPECT_TRUE(QDir(outside.path()).isEmpty());
-
-    // A link to an existing file: that file is emptied and written.
-    writeFile(outside.filePath("da"), "alt und lang");
-    ASSERT_TRUE(makeSymlink(encodeFileName(outside.filePath("da")), "live"));
-    File file = File::create("live");
-    EXPECT_EQ(file.write("neu", 3), 3);
-    file.close();
-    EXPECT_TRUE(QFileInfo("live").isSymLink());
-    EXPECT_EQ(readFile(outside.filePath("da")), QByteArray("neu"));
-}
-
-TEST_F(FileLayerTest, MoveNeverReplacesAnExistingFile)
+TEST_F(FileSystemTest, MoveNeverReplacesAnExistingFile)
 {
     writeFile("from.txt", "from");
     writeFile("to.txt", "to");
@@ -299,7 +172,7 @@ bool onAnotherFileSystem(const QTemporaryDir& other)
 }
 
 // A move to another file system copies, and still never replaces.
-TEST_F(FileLayerTest, MoveAcrossFileSystemsCopiesThenDeletes)
+TEST_F(FileSystemTest, MoveAcrossFileSystemsCopiesThenDeletes)
 {
     QTemporaryDir other(QStringLiteral("/dev/shm/teilomat-move-XXXXXX"));
     if (!onAnotherFileSystem(other))
@@ -332,7 +205,7 @@ TEST_F(FileLayerTest, MoveAcrossFileSystemsCopiesThenDeletes)
 
 // The old name that cannot be removed (an append-only directory, which
 // holds also for root) makes the whole move fail, with the new name gone.
-TEST_F(FileLayerTest, MoveAcrossFileSystemsThatCannotRemoveTheOldNameChangesNothing)
+TEST_F(FileSystemTest, MoveAcrossFileSystemsThatCannotRemoveTheOldNameChangesNothing)
 {
     QTemporaryDir other(QStringLiteral("/dev/shm/teilomat-move-XXXXXX"));
     if (!onAnotherFileSystem(other))
@@ -350,85 +223,10 @@ TEST_F(FileLayerTest, MoveAcrossFileSystemsThatCannotRemoveTheOldNameChangesNoth
     EXPECT_FALSE(fileExists(other.filePath("moved.bin")));
 }
 
-TEST_F(FileLayerTest, InjectedFaultFailsTheNthOperationOnly)
-{
-    writeFile("f.bin", "12345");
-    faultinjection::arm(2, ENOSPC);
-    File file = File::openExisting("f.bin");                           // step 1
-    EXPECT_EQ(ioErrorCodeOf([&] { file.size(); }), ioerror::DiskFull); // step 2
-    EXPECT_EQ(file.size(), 5);                                         // step 3 runs again
-    faultinjection::disarm();
-}
-
-TEST_F(FileLayerTest, InjectedFaultFromTheNthOperationOnFailsEveryLaterOne)
-{
-    writeFile("f.bin", "12345");
-    faultinjection::arm(2, EIO, faultinjection::Fault::FailFromThenOn);
-    File file = File::openExisting("f.bin");
-    EXPECT_EQ(ioErrorCodeOf([&] { file.size(); }), EIO);
-    EXPECT_EQ(ioErrorCodeOf([&] { file.position(); }), EIO);
-    EXPECT_EQ(ioErrorCodeOf([] { fileExists("f.bin"); }), EIO);
-    EXPECT_FALSE(deleteFile("f.bin"));
-    EXPECT_EQ(ioErrorCodeOf([&] { file.close(); }), EIO); // the descriptor is released all the same
-    faultinjection::disarm();
-    EXPECT_EQ(readFile("f.bin"), QByteArray("12345"));
-}
-
-// An armed short write stores part of the bytes and reports no error, as a
-// device does that fills up; only the armed step is cut.
-TEST_F(FileLayerTest, InjectedShortWriteStoresPartOfTheBytes)
-{
-    writeFile("quelle", QByteArray(1000, 'q'));
-    File source = File::openExisting("quelle"); // step 1
-    File target = File::create("ziel");         // step 2
-    faultinjection::arm(2, 0, faultinjection::Fault::ShortWrite);
-    EXPECT_EQ(target.write("abcd", 4), 4);                        // step 1
-    EXPECT_EQ(target.write("efgh", 4), 2);                        // step 2 falls short
-    EXPECT_EQ(target.write("ijkl", 4), 4);                        // step 3
-    faultinjection::arm(1, 0, faultinjection::Fault::ShortWrite); // a copy falls short as well
-    const CopyResult copied = source.copyTo(target, 1000);
-    faultinjection::disarm();
-    EXPECT_EQ(copied.copied, 500);
-    EXPECT_TRUE(copied.targetFellShort);
-    EXPECT_EQ(target.size(), 4 + 2 + 4 + 500);
-}
-
-// Deleting, testing a name, moving, flushing a directory, listing one and
-// changing into one are steps too; each fails when armed.
-TEST_F(FileLayerTest, EveryOperationOnNamesIsAStepThatCanFail)
-{
-    writeFile("f.bin", "12345");
-    QDir().mkdir("sub");
-    const std::function<bool()> operations[] = {
-        [] { return deleteFile("f.bin"); },
-        [] { return ioErrorCodeOf([] { fileExists("f.bin"); }) == 0; },
-        [] { return ioErrorCodeOf([] { fileIdentity("f.bin"); }) == 0; },
-        [] { return ioErrorCodeOf([] { fileSize("f.bin"); }) == 0; },
-        [] { return ioErrorCodeOf([] { File::openExisting("f.bin").identity(); }) == 0; },
-        [] { return ioErrorCodeOf([] { File::openReadOnly("f.bin").identity(); }) == 0; },
-        [] { return ioErrorCodeOf([] { moveFileNoReplace("f.bin", "g.bin"); }) == 0; },
-        [] { return ioErrorCodeOf([] { flushDirectoryOf("f.bin"); }) == 0; },
-        [this] { return ioErrorCodeOf([&] { listPlainFiles(dirHandle()); }) == 0; },
-        [this] { return ioErrorCodeOf([&] { listAllFiles(dirHandle()); }) == 0; },
-        [this] { return opensForReadingAndWriting(dirHandle(), "f.bin"); },
-        [] { return ioErrorCodeOf([] { setCurrentDirectory("sub"); }) == 0; },
-        [] { return ioErrorCodeOf([] { replaceFileContent("f.bin", "new"); }) == 0; },
-    };
-    const QString start = currentDirectory();
-    for (std::size_t i = 0; i < std::size(operations); ++i) {
-        faultinjection::arm(1, EIO);
-        EXPECT_FALSE(operations[i]()) << i;
-        faultinjection::disarm();
-        EXPECT_EQ(readFile("f.bin"), QByteArray("12345")) << i;
-        EXPECT_EQ(currentDirectory(), start) << i;
-        EXPECT_EQ(filesInCurrentDirectory(), QStringList{"f.bin"}) << i;
-    }
-}
-
 // The new content goes into a new file that is on the device before it
 // takes the name, and its directory is flushed after; nothing is written
 // into the old file, and a read-only one stays as it was.
-TEST_F(FileLayerTest, ReplacingTheContentPutsADurableNewFileInPlace)
+TEST_F(FileSystemTest, ReplacingTheContentPutsADurableNewFileInPlace)
 {
     using faultinjection::Event;
     writeFile("param.ini", "alt");
@@ -449,45 +247,7 @@ TEST_F(FileLayerTest, ReplacingTheContentPutsADurableNewFileInPlace)
     EXPECT_EQ(filesInCurrentDirectory(), QStringList{"param.ini"});
 }
 
-TEST_F(FileLayerTest, EventLogRecordsFlushesAndDeletionsInOrder)
-{
-    using faultinjection::Event;
-    writeFile("alt.bin", "alt");
-    const FileIdentity old = *fileIdentity("alt.bin");
-    faultinjection::startRecording();
-    File file = File::create("neu.bin");
-    file.flushToDisk();
-    file.close();
-    flushDirectoryOf("neu.bin");
-    ASSERT_TRUE(deleteFile("alt.bin"));
-    faultinjection::stopRecording();
-    const std::vector<Event> expected{{Event::Kind::FileFlushed, *fileIdentity("neu.bin")},
-                                      {Event::Kind::DirectoryFlushed, *fileIdentity(".")},
-                                      {Event::Kind::Deleted, old}};
-    ASSERT_TRUE(deleteFile("neu.bin")); // after the recording: not logged
-    EXPECT_EQ(faultinjection::recordedEvents(), expected);
-}
-
-// Past a file-size limit the system sends SIGXFSZ, which ends a process
-// that does not ignore it. With the signal ignored as the programs do at
-// their start, the write fails with EFBIG and reads as a full disk.
-TEST_F(FileLayerTest, WriteBeyondAFileSizeLimitIsADiskFullErrorNotTheEndOfTheProcess)
-{
-    EXPECT_EXIT(
-        {
-            restoreDefaultFileSizeLimitSignal(); // as a program starts
-            ignoreFileSizeLimitSignal();
-            limitFileSizes(1000);
-            File file = File::create("gross.bin");
-            const QByteArray bytes(2000, 'x');
-            const bool storedUpToTheLimit = file.write(bytes.constData(), bytes.size()) == 1000;
-            const int code = ioErrorCodeOf([&] { file.write("x", 1); });
-            std::exit(storedUpToTheLimit && code == ioerror::DiskFull ? 0 : 1);
-        },
-        ::testing::ExitedWithCode(0), "");
-}
-
-TEST_F(FileLayerTest, CurrentDirectoryFollowsSetAndRejectsMissing)
+TEST_F(FileSystemTest, CurrentDirectoryFollowsSetAndRejectsMissing)
 {
     QDir().mkdir("inner");
     const QString inner = QDir::current().absoluteFilePath("inner");
@@ -507,7 +267,7 @@ QByteArray contentOf(File file)
 // current directory, and not under the path it was opened by. Here the
 // directory has been renamed since it was opened, and a new one under the
 // old path, the current directory, holds files of the same names.
-TEST_F(FileLayerTest, DirectoryFormsNameTheFilesOfTheDirectoryHeldOpen)
+TEST_F(FileSystemTest, DirectoryFormsNameTheFilesOfTheDirectoryHeldOpen)
 {
     using Directory = const DirectoryHandle&;
     struct Case {
@@ -584,7 +344,7 @@ TEST_F(FileLayerTest, DirectoryFormsNameTheFilesOfTheDirectoryHeldOpen)
     }
 }
 
-TEST_F(FileLayerTest, NamesThatAreNotUtf8ReachTheSystemByteForByte)
+TEST_F(FileSystemTest, NamesThatAreNotUtf8ReachTheSystemByteForByte)
 {
     makeRawDirectory("K\xF6ln");
     setCurrentDirectory(decodeFileName(encodeFileName(dirPath()) + "/K\xF6ln"));
