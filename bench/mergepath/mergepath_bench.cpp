@@ -44,7 +44,7 @@ void writeSource(const DirectoryHandle& directory, std::int64_t mebibytes)
     File file = File::create(directory, Source);
     std::vector<quint32> block(1 << 18);
     for (std::int64_t i = 0; i < mebibytes; ++i) {
-        QRandomGenerator::global()->fillRange(block.data(), block.size());
+        QRandomGenerator::global()->fillRange(block.data(), static_cast<qsizetype>(block.size()));
         const auto bytes = static_cast<std::int64_t>(block.size() * sizeof(quint32));
         if (file.write(reinterpret_cast<const char*>(block.data()), bytes) != bytes)
             throw IoError(ioerror::DiskFull);

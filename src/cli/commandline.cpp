@@ -47,7 +47,7 @@ QString typedOption(const QString& name, const QStringList& arguments)
     for (const QString& argument : arguments) {
         if (argument == u"--")
             break;
-        const QString bare = argument.section(u'=', 0, 0);
+        QString bare = argument.section(u'=', 0, 0);
         if (bare == u'-' + name || bare == QStringLiteral("--") + name)
             return bare;
     }

@@ -11,7 +11,7 @@ namespace teilomat {
 
 PathParts FileOperand(const QString& path)
 {
-    const PathParts parts = SplitPath(path);
+    PathParts parts = SplitPath(path);
     if (parts.name.isEmpty())
         throw UsageError(QStringLiteral("'%1' ist kein Dateiname").arg(path));
     return parts;

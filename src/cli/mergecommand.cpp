@@ -205,7 +205,7 @@ bool MergeCommand::checksumsToCheck(const Joining& joining)
 QString MergeCommand::derivedName(const Joining& joining)
 {
     if (joining.hasChecksumsOfTheSet() && joining.checksums->wholeLines.size() == 1) {
-        const QString listed = joining.checksums->wholeLines.first().name;
+        QString listed = joining.checksums->wholeLines.first().name;
         if (isBareName(listed))
             return listed;
         warn(joining.checksumFileName + QStringLiteral(" nennt die ganze Datei '") + listed
