@@ -8,6 +8,8 @@
 #include "filelist/filelist.h"
 #include "platform/directoryhandle.h"
 #include "platform/directorylisting.h"
+#include "platform/filename.h"
+#include "platform/testing/systemaids.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -126,6 +128,14 @@ int main(int argc, char** argv)
         {"nur Merge", teilomat::FilterMode::Pieces, 1.0},
     };
 
+    // The floor of "nur Splitt": the same looks and opens in a bare loop, on
+    // names read once, after the listing of "Alle".
+    const QByteArray nativeDirectory = teilomat::encodeFileName(directory);
+    QList<QByteArray> nativeNames;
+    for (const QString& name : teilomat::listPlainFiles(teilomat::DirectoryHandle(directory)))
+        nativeNames.append(teilomat::encodeFileName(name));
+    std::vector<double> bareOpenTimes;
+
     // The runs take turns within each repetition, so that a slow moment of
     // the machine falls on all of them alike; the first round warms the caches.
     const auto runFindOnce = [&] { runFind(directory); };
@@ -147,6 +157,11 @@ int main(int argc, char** argv)
             if (round > 0)
                 modeTimes[m].push_back(time);
         }
+        const double bare = millisecondsOf([&] {
+            teilomat::testkit::openWritableFilesLargerThan(nativeDirectory, nativeNames, teilomat::FloppyBlockSize);
+        });
+        if (round > 0)
+            bareOpenTimes.push_back(bare);
     }
 
     const double findMedian = median(findTimes);
@@ -161,5 +176,14 @@ int main(int argc, char** argv)
         std::printf("%-12s %9.2f ms  %5.2f x find  (goal <= %.1f x: %s)  %lld names shown\n", modes[m].caption, time,
                     ratio, modes[m].goal, met ? "met" : "MISSED", static_cast<long long>(shown[m]));
     }
+    // Where the opens alone cost more than find, "nur Splitt" is held to
+    // within a tenth of its floor: the listing of "Alle" and the bare loop.
+    const double bare = median(bareOpenTimes);
+    const double floor = median(modeTimes[0]) + bare;
+    const double splitCandidates = median(modeTimes[1]);
+    std::printf("%-12s %9.2f ms  the looks and opens of \"nur Splitt\" in a bare loop\n", "bare opens", bare);
+    std::printf("%-12s %9.2f ms  \"nur Splitt\" %.2f x its floor (Alle + bare opens; goal <= 1.1 x where the floor "
+                "exceeds find)\n",
+                "floor", floor, splitCandidates / floor);
     return allMet ? 0 : 2;
 }

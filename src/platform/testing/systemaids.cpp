@@ -207,4 +207,26 @@ bool onDifferentFileSystems(const QString& first, const QString& second)
         && one.st_dev != other.st_dev;
 }
 
+int openWritableFilesLargerThan(const QByteArray& directory, const QList<QByteArray>& names, std::int64_t size)
+{
+    const int handle = ::open(directory.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (handle < 0)
+        throw std::runtime_error("cannot open " + directory.toStdString());
+    int opened = 0;
+    for (const QByteArray& name : names) {
+        struct stat info {};
+        if (::fstatat(handle, name.constData(), &info, 0) != 0 || !S_ISREG(info.st_mode)
+            || (info.st_mode & S_IWUSR) == 0 || info.st_size <= size)
+            continue;
+        const int file = ::openat(handle, name.constData(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (file < 0)
+            continue;
+        if (::fstat(file, &info) == 0)
+            ++opened;
+        ::close(file);
+    }
+    ::close(handle);
+    return opened;
+}
+
 } // namespace teilomat::testkit

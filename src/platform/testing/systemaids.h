@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
+
+#include <cstdint>
 
 #include <memory>
 #include <vector>
@@ -113,5 +116,12 @@ bool ignoresFileSizeLimitSignal(qint64 processId);
 // True when the paths lie on two file systems (two devices); false when
 // they share one, and when either cannot be examined.
 bool onDifferentFileSystems(const QString& first, const QString& second);
+
+// The system calls of the file list's "nur Splitt" test in a bare loop, for
+// the benchmark's floor: for each name (its bytes) in the directory, a look
+// at it and, for a regular file the owner may write that is larger than
+// the size, an open for reading and writing, a look at the open file and
+// its close. Returns how many opened.
+int openWritableFilesLargerThan(const QByteArray& directory, const QList<QByteArray>& names, std::int64_t size);
 
 } // namespace teilomat::testkit
