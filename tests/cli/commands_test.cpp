@@ -1,7 +1,7 @@
+#include "clirun.h"
+
 #include "checksums/sha256.h"
-#include "cli/commands.h"
 #include "cli/exitstatus.h"
-#include "cli/output.h"
 
 #include "support/testkit.h"
 
@@ -15,20 +15,7 @@ namespace teilomat {
 namespace {
 
 using namespace testkit;
-
-class RecordingOutput : public CommandOutput {
-public:
-    void report(const QString& text) override { out += text + u'\n'; }
-    void complain(const QString& text) override { err += text + u'\n'; }
-    QString out;
-    QString err;
-};
-
-struct Result {
-    int status;
-    QString out;
-    QString err;
-};
+using clitest::Result;
 
 // A source of 5000 bytes cut with block size 2048 gives pieces of 1024
 // bytes, v-bin.s0 to v-bin.s4, the last one 904 bytes.
@@ -39,11 +26,10 @@ class CommandsTest : public TempDirTest {
 protected:
     Result run(const QStringList& arguments)
     {
-        RecordingOutput output;
         const QString before = QDir::currentPath();
-        const int status = RunCommandLine(arguments, output);
+        const Result result = clitest::runCommandLine(arguments);
         EXPECT_EQ(QDir::currentPath(), before) << "the command left the current directory changed";
-        return {status, output.out, output.err};
+        return result;
     }
 
     // v.bin, cut into Pieces with v-bin.sha256; v.bin itself moved away.
@@ -63,10 +49,10 @@ protected:
     static QStringList files() { return filesInCurrentDirectory(); }
 };
 
-int sha256sumCheck(const QString& sidecar, QByteArray* output)
+int sha256sumCheck(const QStringList& arguments, QByteArray* output)
 {
     QProcess process;
-    process.start(QStringLiteral("sha256sum"), {QStringLiteral("-c"), sidecar});
+    process.start(QStringLiteral("sha256sum"), QStringList{QStringLiteral("-c")} + arguments);
     process.waitForFinished(30000);
     *output = process.readAll();
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
@@ -87,7 +73,11 @@ TEST_F(CommandsTest, SplitWithChecksumIsAcceptedBySha256sum)
     ASSERT_EQ(lines.size(), 7); // five pieces, the whole file, the final line end
     EXPECT_EQ(lines[5], Sha256::of(source).toHex() + "  v.bin");
     QByteArray output;
-    EXPECT_EQ(sha256sumCheck(u8("v-bin.sha256"), &output), 0) << output.toStdString();
+    EXPECT_EQ(sha256sumCheck({"v-bin.sha256"}, &output), 0) << output.toStdString();
+    // The pieces alone, before the join, as the help shows it.
+    ASSERT_TRUE(QFile::remove(u8("v.bin")));
+    EXPECT_NE(sha256sumCheck({"v-bin.sha256"}, &output), 0) << "the whole file's line fails without the file";
+    EXPECT_EQ(sha256sumCheck({"--ignore-missing", "v-bin.sha256"}, &output), 0) << output.toStdString();
 }
 
 TEST_F(CommandsTest, SplitWritesNextToTheSourceAndOverwritesOnlyWithForce)
@@ -114,7 +104,7 @@ TEST_F(CommandsTest, SplitWritesNextToTheSourceAndOverwritesOnlyWithForce)
     writeFile(u8("sub dir/v-bin.sha256"), "old checksums");
     const Result sidecar = run({"split", "sub dir/v.bin", "2048", "--checksum"});
     EXPECT_EQ(sidecar.status, exitstatus::Failed);
-    EXPECT_EQ(sidecar.err, u8("teilomat-cli: Datei v-bin.sha256 existiert. Überschreiben nur mit --force\n"));
+    EXPECT_EQ(sidecar.err, u8("teilomat-cli: Zeile 1 von v-bin.sha256 ist keine Prüfsummenzeile\n"));
     EXPECT_EQ(QDir(u8("sub dir")).entryList(QDir::Files), (QStringList{"v-bin.sha256", "v.bin"}));
 }
 
@@ -150,8 +140,10 @@ TEST_F(CommandsTest, SplitReportsTheEnginesRefusals)
         int status;
         const char* err;
     } cases[] = {
-        {{"split", "klein.bin", "2K"}, exitstatus::Failed, "teilomat-cli: Datei kleiner als Blockgröße - Ende\n"},
-        {{"split", "fehlt.bin"}, exitstatus::Failed, "teilomat-cli: Splitten von fehlt.bin: Datei nicht gefunden\n"},
+        {{"split", "klein.bin", "2K"},
+         exitstatus::Failed,
+         "teilomat-cli: Datei klein.bin ist kleiner als die Blockgröße\n"},
+        {{"split", "fehlt.bin"}, exitstatus::Failed, "teilomat-cli: fehlt.bin: Datei nicht gefunden\n"},
         {{"split", "klein.bin", "1K"},
          exitstatus::Usage,
          "teilomat-cli: Blockgröße 1K zu klein: mindestens 1025 Bytes\nHilfe: teilomat-cli --help\n"},
@@ -175,7 +167,7 @@ TEST_F(CommandsTest, MergeOfTheFirstPieceFindsTheWholeSet)
     const Result merged = run({"merge", "../v-bin.s0"});
     ASSERT_TRUE(QDir::setCurrent(u8("..")));
     EXPECT_EQ(merged.status, exitstatus::Success) << merged.err.toStdString();
-    EXPECT_EQ(merged.out, u8("v.bin aus 5 Dateien: v-bin.s0 bis v-bin.s4\n"));
+    EXPECT_EQ(merged.out, u8("../v.bin aus 5 Dateien: v-bin.s0 bis v-bin.s4\n"));
     EXPECT_EQ(readFile(u8("v.bin")), source) << "written next to the pieces";
 
     const Result again = run({"merge", "v-bin.s0"});
@@ -281,7 +273,9 @@ TEST_F(DamagedSetTest, MergeOfNamedPiecesOfASetThatIsNotWholeNeedsIncomplete)
         // What --incomplete has made is replaced only with --force too.
         const Result again = run(merge + QStringList{"--incomplete"});
         EXPECT_EQ(again.status, exitstatus::Failed);
-        EXPECT_EQ(again.err, u8("teilomat-cli: Datei v.bin existiert. Überschreiben nur mit --force\n"));
+        EXPECT_EQ(again.err,
+                  u8("teilomat-cli: Achtung: ") + u8(c.problem)
+                      + u8("\nteilomat-cli: Datei v.bin existiert. Überschreiben nur mit --force\n"));
         EXPECT_EQ(run(merge + QStringList{"--incomplete", "--force"}).status, exitstatus::Success);
         EXPECT_EQ(readFile(u8("v.bin")), expected);
 
@@ -324,9 +318,9 @@ TEST_F(CommandsTest, MergeVerifyChecksThePiecesAsItJoinsThem)
         const char* err;
     } cases[] = {
         {"damaged piece", [&] { writeFile(u8("v-bin.s2"), damaged); },
-         "teilomat-cli: Prüfsumme von v-bin.s2 stimmt nicht\nteilomat-cli: v.bin ist wieder entfernt\n"},
+         "teilomat-cli: Prüfsumme von v-bin.s2 stimmt nicht\nteilomat-cli: v.bin: nichts geschrieben\n"},
         {"whole file's line damaged", [&] { writeFile(u8("v-bin.sha256"), sidecarLines.join('\n')); },
-         "teilomat-cli: Prüfsumme der ganzen Datei v.bin stimmt nicht\nteilomat-cli: v.bin ist wieder entfernt\n"},
+         "teilomat-cli: Prüfsumme der ganzen Datei v.bin stimmt nicht\nteilomat-cli: v.bin: nichts geschrieben\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -345,17 +339,20 @@ TEST_F(CommandsTest, MergeVerifyChecksThePiecesAsItJoinsThem)
     writeFile(u8("v-bin.s2"), damaged);
     const Result forced = run({"merge", "v-bin.s0", "--verify", "--force"});
     EXPECT_EQ(forced.status, exitstatus::NotWhole);
-    EXPECT_EQ(forced.err, u8("teilomat-cli: Prüfsumme von v-bin.s2 stimmt nicht\n"));
+    EXPECT_EQ(forced.err,
+              u8("teilomat-cli: Prüfsumme von v-bin.s2 stimmt nicht\nteilomat-cli: v.bin: nichts geschrieben\n"));
     EXPECT_EQ(readFile(u8("v.bin")), "keep me");
     writeFile(u8("v-bin.s2"), third);
     EXPECT_EQ(run({"merge", "v-bin.s0", "--verify", "--force"}).status, exitstatus::Success);
     EXPECT_EQ(readFile(u8("v.bin")), source);
     ASSERT_TRUE(QFile::remove(u8("v.bin")));
 
+    // A check that cannot be made is no check passed.
     ASSERT_TRUE(QFile::remove(u8("v-bin.sha256")));
     const Result unchecked = run({"merge", "v-bin.s0", "--verify"});
-    EXPECT_EQ(unchecked.status, exitstatus::Success);
-    EXPECT_EQ(unchecked.err, u8("teilomat-cli: Achtung: v-bin.sha256 fehlt - nicht geprüft\n"));
+    EXPECT_EQ(unchecked.status, exitstatus::NotWhole);
+    EXPECT_EQ(unchecked.err, u8("teilomat-cli: --verify: v-bin.sha256 fehlt - nicht zusammengefügt\n"));
+    EXPECT_FALSE(QFile::exists(u8("v.bin")));
 }
 
 TEST_F(CommandsTest, VerifyHoldsOnlyForAWholeSetWithMatchingChecksums)
@@ -374,8 +371,15 @@ TEST_F(CommandsTest, VerifyHoldsOnlyForAWholeSetWithMatchingChecksums)
         {"whole", [] {}, exitstatus::Success, "Satz v-bin.s0 bis v-bin.s4 vollständig (5 Teile), Prüfsummen stimmen\n",
          ""},
         {"last piece missing: only the checksums tell", [] { QFile::remove(u8("v-bin.s4")); }, exitstatus::NotWhole, "",
-         "teilomat-cli: Teil v-bin.s4 fehlt\n"},
-        {"gap", [] { QFile::remove(u8("v-bin.s1")); }, exitstatus::NotWhole, "", "teilomat-cli: Teil v-bin.s1 fehlt\n"},
+         "teilomat-cli: Teil v-bin.s4 fehlt (laut v-bin.sha256)\n"},
+        {"gap", [] { QFile::remove(u8("v-bin.s1")); }, exitstatus::NotWhole, "",
+         "teilomat-cli: Teil v-bin.s1 fehlt (laut v-bin.sha256)\n"},
+        {"gap, no checksum file",
+         [] {
+             QFile::remove(u8("v-bin.s1"));
+             QFile::remove(u8("v-bin.sha256"));
+         },
+         exitstatus::NotWhole, "", "teilomat-cli: Teil v-bin.s1 fehlt\n"},
         {"damaged piece", [&] { writeFile(u8("v-bin.s4"), QByteArray(last).replace(0, 1, "?")); }, exitstatus::NotWhole,
          "", "teilomat-cli: Prüfsumme von v-bin.s4 stimmt nicht\n"},
         {"stray piece", [] { writeFile(u8("v-bin.s5"), "stray"); }, exitstatus::NotWhole, "",
@@ -396,7 +400,7 @@ TEST_F(CommandsTest, VerifyHoldsOnlyForAWholeSetWithMatchingChecksums)
              lines.removeAt(3);
              writeFile(u8("v-bin.sha256"), lines.join('\n'));
          },
-         exitstatus::NotWhole, "", "teilomat-cli: Teil v-bin.s3 steht nicht in v-bin.sha256\n"},
+         exitstatus::NotWhole, "", "teilomat-cli: Teil v-bin.s3 steht nicht in v-bin.sha256 und gehört nicht dazu\n"},
         {"whole file's line damaged",
          [&] {
              QList<QByteArray> lines = sidecar.split('\n');
