@@ -89,10 +89,9 @@ void SplitCommand::run()
     } catch (const Refusal& refusal) {
         throw Refusal(refusal.messages() + LeftBehind(staged.discard()), refusal.status());
     } catch (const IoError& error) {
-        throw Refusal(
-            QStringList{failed + QStringLiteral(": ") + IoErrorMessage(error, staged.finalNameOf(error.file()))}
-                + LeftBehind(staged.discard()),
-            exitstatus::Failed);
+        // Told by the final name, which the hidden one has only until the discard.
+        const QString message = failed + QStringLiteral(": ") + IoErrorMessage(error, staged.finalNameOf(error.file()));
+        throw Refusal(QStringList{message} + LeftBehind(staged.discard()), exitstatus::Failed);
     }
 }
 

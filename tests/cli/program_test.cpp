@@ -124,7 +124,7 @@ TEST_F(ProgramTest, AFullDeviceIsReportedNotSilent)
     } cases[] = {
         {{"merge", "gross.bin", "klein.bin"},
          "teilomat-cli: Zusammenfügen zu gross_M.bin: gross_M.bin: Zu wenig Speicherplatz\n"},
-        {{"split", "gross.bin", "2M"}, "teilomat-cli: Splitten von gross.bin: Zu wenig Speicherplatz\n"},
+        {{"split", "gross.bin", "2M"}, "teilomat-cli: Splitten von gross.bin: gross-bin.s0: Zu wenig Speicherplatz\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments.join(u' ').toStdString());
