@@ -9,16 +9,40 @@
 namespace teilomat {
 namespace {
 
+using PieceSizes = QList<std::optional<std::int64_t>>;
+
 // The counter a problem concerns, for comparing two of them.
 std::int64_t counterOfProblem(const PieceSet& set, const SetProblem& problem)
 {
     return set.counterOf(problem.name).value_or(0);
 }
 
+// The first problem of a set whose checksum file names its members: the
+// sizes are judged among the pieces it lists, so that a piece after the
+// last is named as the one that does not belong, and the first difference
+// between the pieces listed and present counts where it stands.
+std::optional<SetProblem> firstProblemAsListed(const PieceSet& set, const PieceSizes& sizes,
+                                               const ListedCounters& listed)
+{
+    PieceSet members = set;
+    members.pieces.clear();
+    PieceSizes memberSizes;
+    for (qsizetype i = 0; i < set.pieces.size(); ++i) {
+        if (listed.contains(set.pieces[i].counter)) {
+            members.pieces.append(set.pieces[i]);
+            memberSizes.append(sizes.value(i));
+        }
+    }
+    const std::optional<SetProblem> sizeProblem = FirstSetProblem(members, memberSizes, SizeRule::AsSplitWrites);
+    const std::optional<SetProblem> listing = FirstListingProblem(set, listed);
+    if (listing && (!sizeProblem || counterOfProblem(set, *listing) <= counterOfProblem(set, *sizeProblem)))
+        return listing;
+    return sizeProblem;
+}
+
 // Reads the checksum file beside our set, if there is one, and takes its
-// word on the set's members; the first problem of names, sizes and listing
-// in counter order.
-void readChecksumFile(const DirectoryHandle& directory, Joining& joining)
+// word on the set's members. sizes goes with the set's pieces.
+void readChecksumFile(const DirectoryHandle& directory, Joining& joining, const PieceSizes& sizes)
 {
     const PieceSet& set = *joining.set;
     if (set.scheme != PieceScheme::Teilomat)
@@ -30,19 +54,15 @@ void readChecksumFile(const DirectoryHandle& directory, Joining& joining)
     joining.checksumFileName = name;
     const qsizetype listedAtMost = set.pieces.isEmpty() ? 0 : set.pieces.last().counter + 1;
     joining.checksums = ChecksumsOfSet(set, ReadChecksumFile(directory, name, LargestChecksumFileSize(listedAtMost)));
-    if (!joining.checksums->ofThisSet())
-        return;
-    const std::optional<SetProblem> listing = FirstListingProblem(set, joining.checksums->listed);
-    if (listing && (!joining.problem || counterOfProblem(set, *listing) <= counterOfProblem(set, *joining.problem)))
-        joining.problem = listing;
+    if (joining.checksums->ofThisSet())
+        joining.problem = firstProblemAsListed(set, sizes, joining.checksums->listed);
 }
 
 // Measures every piece present, each once; a piece gone meanwhile is
 // missing.
-QList<std::optional<std::int64_t>> measure(const DirectoryHandle& directory, const QStringList& names,
-                                           std::int64_t& bytes)
+PieceSizes measure(const DirectoryHandle& directory, const QStringList& names, std::int64_t& bytes)
 {
-    QList<std::optional<std::int64_t>> sizes;
+    PieceSizes sizes;
     for (const QString& name : names) {
         const std::int64_t size = InputSize(directory, name, name);
         bytes += size;
@@ -60,9 +80,9 @@ std::optional<Joining> WholeSetOf(const DirectoryHandle& directory, const QStrin
     if (!joining.set)
         return std::nullopt;
     joining.names = joining.set->names();
-    const QList<std::optional<std::int64_t>> sizes = measure(directory, joining.names, joining.bytes);
+    const PieceSizes sizes = measure(directory, joining.names, joining.bytes);
     joining.problem = FirstSetProblem(*joining.set, sizes, SizeRule::AsSplitWrites);
-    readChecksumFile(directory, joining);
+    readChecksumFile(directory, joining, sizes);
     return joining;
 }
 
@@ -83,7 +103,10 @@ Joining NamedFiles(const DirectoryHandle& directory, const QStringList& names, c
     joining.set = verdict.set;
     joining.names = verdict.set->names();
     joining.problem = verdict.problem;
-    readChecksumFile(directory, joining);
+    PieceSizes setSizes;
+    for (const QString& name : joining.names)
+        setSizes.append(sizes.value(name));
+    readChecksumFile(directory, joining, setSizes);
     return joining;
 }
 

@@ -382,8 +382,9 @@ TEST_F(CommandsTest, VerifyHoldsOnlyForAWholeSetWithMatchingChecksums)
          exitstatus::NotWhole, "", "teilomat-cli: Teil v-bin.s1 fehlt\n"},
         {"damaged piece", [&] { writeFile(u8("v-bin.s4"), QByteArray(last).replace(0, 1, "?")); }, exitstatus::NotWhole,
          "", "teilomat-cli: Prüfsumme von v-bin.s4 stimmt nicht\n"},
+        // The checksum file knows where the set ends.
         {"stray piece", [] { writeFile(u8("v-bin.s5"), "stray"); }, exitstatus::NotWhole, "",
-         "teilomat-cli: Teil v-bin.s4 ist zu kurz\n"},
+         "teilomat-cli: Teil v-bin.s5 steht nicht in v-bin.sha256 und gehört nicht dazu\n"},
         {"long middle piece", [] { writeFile(u8("v-bin.s2"), readFile(u8("v-bin.s2")) + "!"); }, exitstatus::NotWhole,
          "", "teilomat-cli: Teil v-bin.s2 ist zu lang\n"},
         {"long last piece, no checksum file: only the sizes tell",
