@@ -104,7 +104,7 @@ TEST_F(CommandsTest, SplitWritesNextToTheSourceAndOverwritesOnlyWithForce)
     writeFile(u8("sub dir/v-bin.sha256"), "old checksums");
     const Result sidecar = run({"split", "sub dir/v.bin", "2048", "--checksum"});
     EXPECT_EQ(sidecar.status, exitstatus::Failed);
-    EXPECT_EQ(sidecar.err, u8("teilomat-cli: Zeile 1 von v-bin.sha256 ist keine Prüfsummenzeile\n"));
+    EXPECT_EQ(sidecar.err, u8("teilomat-cli: Datei v-bin.sha256 existiert. Überschreiben nur mit --force\n"));
     EXPECT_EQ(QDir(u8("sub dir")).entryList(QDir::Files), (QStringList{"v-bin.sha256", "v.bin"}));
 }
 
@@ -130,6 +130,93 @@ TEST_F(CommandsTest, SplitRefusesToLeavePiecesOfAnEarlierSplitInItsSet)
     ASSERT_TRUE(QFile::remove(u8("v-bin.s7")));
     EXPECT_EQ(run({"split", "v.bin", "2048", "--force"}).status, exitstatus::Success);
     EXPECT_EQ(readFile(u8("v-bin.s2")), readFile(u8("v.bin")).mid(2048, 1024));
+}
+
+// A checksum file beside the pieces is the set's word for merge and verify,
+// so a split neither leaves new pieces beside old sums nor replaces the
+// checksum file of another split of the source (another counter width).
+TEST_F(CommandsTest, SplitKeepsAChecksumFileThatIsNotItsOwn)
+{
+    // The checksum file of a split of the source, written and left alone.
+    const auto checksumFileOf = [&](const QByteArray& source) {
+        writeFile(u8("v.bin"), source);
+        EXPECT_EQ(run({"split", "v.bin", "2K", "--checksum"}).status, exitstatus::Success);
+        const QByteArray checksums = readFile(u8("v-bin.sha256"));
+        for (const QString& name : files())
+            QFile::remove(name);
+        return checksums;
+    };
+    // Nine pieces at width 2, v-bin.s00 to v-bin.s08, and five at width 1.
+    const QByteArray otherSet = checksumFileOf(randomBytes(9216, 7));
+    ASSERT_TRUE(otherSet.contains("  v-bin.s08\n"));
+    const QByteArray ofThisSet = checksumFileOf(randomBytes(SourceSize));
+    writeFile(u8("v.bin"), randomBytes(SourceSize));
+    const QByteArray anotherSet =
+        "# beschreibt v-bin.s00 bis v-bin.s08\n" + otherSet; // a comment, as sha256sum takes it
+
+    const struct {
+        const char* label;
+        QByteArray checksumFile;
+        QStringList options;
+        const char* err; // empty: the split is done
+    } cases[] = {
+        {"another set's, --checksum",
+         anotherSet,
+         {"--checksum"},
+         "Datei v-bin.sha256 beschreibt einen anderen Satz (eine andere Stellenzahl der Zähler); erst entfernen"},
+        {"another set's, --checksum --force",
+         anotherSet,
+         {"--checksum", "--force"},
+         "Datei v-bin.sha256 beschreibt einen anderen Satz (eine andere Stellenzahl der Zähler); erst entfernen"},
+        {"another set's, no new checksums", anotherSet, {}, ""},
+        {"this set's, --checksum",
+         ofThisSet,
+         {"--checksum"},
+         "Datei v-bin.sha256 existiert. Überschreiben nur mit --force"},
+        {"this set's, --checksum --force", ofThisSet, {"--checksum", "--force"}, ""},
+        {"this set's, no new checksums",
+         ofThisSet,
+         {},
+         "Datei v-bin.sha256 nennt Teile dieses Namens; mit --checksum --force neu schreiben oder erst entfernen"},
+        {"this set's, --force alone",
+         ofThisSet,
+         {"--force"},
+         "Datei v-bin.sha256 nennt Teile dieses Namens; mit --checksum neu schreiben oder erst entfernen"},
+        {"no checksum file, --checksum",
+         "keine Prüfsummen",
+         {"--checksum"},
+         "Datei v-bin.sha256 existiert. Überschreiben nur mit --force"},
+        {"no checksum file, --checksum --force",
+         "keine Prüfsummen",
+         {"--checksum", "--force"},
+         "Zeile 1 von v-bin.sha256 ist keine Prüfsummenzeile"},
+        {"no checksum file, no new checksums",
+         "keine Prüfsummen",
+         {},
+         "Zeile 1 von v-bin.sha256 ist keine Prüfsummenzeile"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        for (const QString& name : files())
+            if (name != u"v.bin")
+                QFile::remove(name);
+        writeFile(u8("v-bin.sha256"), c.checksumFile);
+        const Result result = run(QStringList{"split", "v.bin", "2K"} + c.options);
+        if (*c.err) {
+            EXPECT_EQ(result.status, exitstatus::Failed);
+            EXPECT_EQ(result.err, u8("teilomat-cli: ") + u8(c.err) + u8("\n"));
+            EXPECT_EQ(files(), (QStringList{"v-bin.sha256", "v.bin"})) << "nothing written";
+            EXPECT_EQ(readFile(u8("v-bin.sha256")), c.checksumFile);
+            continue;
+        }
+        EXPECT_EQ(result.status, exitstatus::Success) << result.err.toStdString();
+        const Result verified = run({"verify", "v-bin.s0"});
+        EXPECT_EQ(verified.status, exitstatus::Success) << verified.err.toStdString();
+        if (c.options.contains(u8("--checksum")))
+            EXPECT_EQ(readFile(u8("v-bin.sha256")), ofThisSet) << "replaced";
+        else
+            EXPECT_EQ(readFile(u8("v-bin.sha256")), c.checksumFile) << "left as it was";
+    }
 }
 
 TEST_F(CommandsTest, SplitReportsTheEnginesRefusals)
