@@ -21,8 +21,8 @@ Result runCommandLine(const QStringList& arguments)
 FileTree fileTreeOf(const QString& directory)
 {
     FileTree tree;
-    const QDir base(directory);
-    QDirIterator it(directory, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    const QDir base(QDir(directory).absolutePath());
+    QDirIterator it(base.path(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
         if (it.fileInfo().isFile())
