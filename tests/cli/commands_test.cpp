@@ -132,6 +132,29 @@ TEST_F(CommandsTest, SplitRefusesToLeavePiecesOfAnEarlierSplitInItsSet)
     EXPECT_EQ(readFile(u8("v-bin.s2")), readFile(u8("v.bin")).mid(2048, 1024));
 }
 
+// --force replaces the old pieces one by one at the end, the old first piece
+// going first, so that no mix of old and new pieces is ever a whole set. A
+// first piece that cannot go, write-protected, stops the split before any
+// old piece is replaced.
+TEST_F(CommandsTest, SplitWithForceReplacesNoPieceWhenTheOldFirstOneStays)
+{
+    const QByteArray old = splitSource(false);
+    QHash<QString, QByteArray> oldPieces;
+    for (const QString& piece : Pieces)
+        oldPieces.insert(piece, readFile(piece));
+    setReadOnly(u8("v-bin.s0"));
+    writeFile(u8("v.bin"), randomBytes(SourceSize, 9));
+
+    const Result refused = run({"split", "v.bin", "2K", "--force"});
+    EXPECT_EQ(refused.status, exitstatus::Failed);
+    EXPECT_EQ(refused.err, u8("teilomat-cli: Splitten von v.bin: v-bin.s0: Dateizugriff verweigert\n"));
+    EXPECT_EQ(files(), (QStringList{"original.bin"} + Pieces + QStringList{"v.bin"})) << "no hidden file stays";
+    for (const QString& piece : Pieces)
+        EXPECT_EQ(readFile(piece), oldPieces.value(piece)) << piece.toStdString();
+    ASSERT_EQ(run({"merge", "v-bin.s0", "-o", "joined.bin"}).status, exitstatus::Success);
+    EXPECT_EQ(readFile(u8("joined.bin")), old);
+}
+
 // A checksum file beside the pieces is the set's word for merge and verify,
 // so a split neither leaves new pieces beside old sums nor replaces the
 // checksum file of another split of the source (another counter width).
