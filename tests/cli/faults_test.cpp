@@ -193,8 +193,9 @@ void FaultLoopTest::checkFaultedRun(const Scenario& scenario, const Faulted& fau
     }
     EXPECT_NE(result.status, exitstatus::Success) << "a run that did not end as the clean one failed: " << story;
     EXPECT_TRUE(result.err.startsWith(u8("teilomat-cli: "))) << "a failure with a message: " << story;
-    if (faulted.fault == Fault::Signal)
+    if (faulted.fault == Fault::Signal) {
         EXPECT_EQ(result.status, exitstatus::stoppedBy(faulted.errnoOrSignal)) << story;
+    }
     // The message names a file, or the folder, of the run.
     bool namesAFile = result.err.contains(Work);
     for (const QString& name : before.keys() + afterClean.keys())
@@ -218,8 +219,9 @@ void FaultLoopTest::checkFaultedRun(const Scenario& scenario, const Faulted& fau
         // What the failed run leaves of its own it names, and under a final
         // name only what is byte-exact.
         EXPECT_TRUE(result.err.contains(baseName(name))) << name.toStdString() << " is left unnamed: " << story;
-        if (!baseName(name).startsWith(u'.'))
+        if (!baseName(name).startsWith(u'.')) {
             EXPECT_EQ(it.value(), afterClean.value(name)) << name.toStdString() << " is not byte-exact: " << story;
+        }
     }
     for (const QByteArray& whole : wholesTakenFrom(after))
         EXPECT_TRUE(trueWholes.contains(whole)) << "a set left behind joins into a wrong file: " << story;
@@ -275,7 +277,7 @@ TEST_F(FaultLoopTest, Merge)
     const FileTree named{{"a.txt", Source.left(3000)}, {"b.txt", Source.mid(3000)}};
     FileTree numbered;
     for (qsizetype i = 0; i < 3; ++i)
-        numbered.insert(QStringLiteral("urlaub.mkv.%1").arg(i + 1, 3, 10, QChar(u'0')), Source.mid(i * 2048, 2048));
+        numbered.insert(u8("urlaub.mkv.") + QString::number(i + 1).rightJustified(3, u'0'), Source.mid(i * 2048, 2048));
     const Scenario scenarios[] = {
         {"merge", pieces, {"merge", "work/v-bin.s0"}},
         {"merge with checksums", set, {"merge", "work/v-bin.s0"}},
