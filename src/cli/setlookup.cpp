@@ -58,6 +58,18 @@ void readChecksumFile(const DirectoryHandle& directory, Joining& joining, const 
         joining.problem = firstProblemAsListed(set, sizes, joining.checksums->listed);
 }
 
+// The first counter after the last piece named, when the directory holds
+// pieces of the set beyond it: then the named pieces are not the whole set,
+// just as when a piece between them is not named.
+std::optional<SetProblem> firstUnnamedAfter(const DirectoryHandle& directory, const PieceSet& named)
+{
+    const std::optional<PieceSet> present = FindAnySet(named.pieces.first().name, listAllNames(directory));
+    const std::int64_t last = named.pieces.last().counter;
+    if (!present || present->pieces.last().counter <= last)
+        return std::nullopt;
+    return SetProblem{SetProblem::Kind::Missing, named.nameOf(last + 1).value_or(QString())};
+}
+
 // Measures every piece present, each once; a piece gone meanwhile is
 // missing.
 PieceSizes measure(const DirectoryHandle& directory, const QStringList& names, std::int64_t& bytes)
@@ -102,7 +114,7 @@ Joining NamedFiles(const DirectoryHandle& directory, const QStringList& names, c
         return joining;
     joining.set = verdict.set;
     joining.names = verdict.set->names();
-    joining.problem = verdict.problem;
+    joining.problem = verdict.problem ? verdict.problem : firstUnnamedAfter(directory, *joining.set);
     PieceSizes setSizes;
     for (const QString& name : joining.names)
         setSizes.append(sizes.value(name));

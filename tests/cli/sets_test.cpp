@@ -247,19 +247,33 @@ TEST_F(CommandSetTest, NamedPiecesAreJoinedOnceInCounterOrder)
          exitstatus::Success,
          "teilomat-cli: in der Reihenfolge der Teile zusammengefügt: v-bin.s0 bis v-bin.s4\n"},
         {Pieces, exitstatus::Success, ""},
+        // Pieces of the set beside them that follow the last one named count
+        // as missing, as an unnamed piece between them does.
+        {{"v-bin.s0", "v-bin.s1", "v-bin.s2"},
+         exitstatus::NotWhole,
+         "teilomat-cli: Teil v-bin.s3 fehlt - nicht zusammengefügt (trotzdem: --incomplete)\n"},
+        {{"v-bin.s0", "v-bin.s1", "v-bin.s3", "v-bin.s4"},
+         exitstatus::NotWhole,
+         "teilomat-cli: Teil v-bin.s2 fehlt - nicht zusammengefügt (trotzdem: --incomplete)\n"},
+        {{"v-bin.s1", "v-bin.s0", "--incomplete"},
+         exitstatus::Success,
+         "teilomat-cli: in der Reihenfolge der Teile zusammengefügt: v-bin.s0 bis v-bin.s1\nteilomat-cli: Achtung: "
+         "Teil v-bin.s2 fehlt\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.named.join(u' ').toStdString());
         const Result result = run(QStringList{"merge"} + c.named);
         EXPECT_EQ(result.status, c.status);
         EXPECT_EQ(result.err, u8(c.err));
-        if (c.status == exitstatus::Success) {
+        if (c.status == exitstatus::Success && c.named.contains(u8("--incomplete"))) {
+            EXPECT_EQ(readFile(u8("v.bin")), source_.left(2048));
+        } else if (c.status == exitstatus::Success) {
             EXPECT_EQ(result.out, u8("v.bin aus 5 Dateien: v-bin.s0 bis v-bin.s4\n"));
             EXPECT_EQ(readFile(u8("v.bin")), source_);
-            QFile::remove(u8("v.bin"));
         } else {
             EXPECT_FALSE(QFile::exists(u8("v.bin")));
         }
+        QFile::remove(u8("v.bin"));
     }
 }
 
