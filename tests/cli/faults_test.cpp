@@ -10,6 +10,7 @@
 
 #include "blockfiles/pieceset.h"
 #include "cli/exitstatus.h"
+#include "cli/staging.h"
 #include "platform/stopsignals.h"
 #include "platform/testing/faultinjection.h"
 
@@ -221,6 +222,13 @@ void FaultLoopTest::checkFaultedRun(const Scenario& scenario, const Faulted& fau
         EXPECT_TRUE(result.err.contains(baseName(name))) << name.toStdString() << " is left unnamed: " << story;
         if (!baseName(name).startsWith(u'.')) {
             EXPECT_EQ(it.value(), afterClean.value(name)) << name.toStdString() << " is not byte-exact: " << story;
+        } else {
+            // A hidden file is recognisably the command line's, and no piece.
+            EXPECT_TRUE(IsStagedName(baseName(name))) << name.toStdString();
+            QStringList beside;
+            for (const QString& other : after.keys())
+                beside.append(baseName(other));
+            EXPECT_FALSE(FindAnySet(baseName(name), beside)) << name.toStdString() << " is a piece";
         }
     }
     for (const QByteArray& whole : wholesTakenFrom(after))
