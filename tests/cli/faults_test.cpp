@@ -13,6 +13,7 @@
 #include "cli/staging.h"
 #include "platform/stopsignals.h"
 #include "platform/testing/faultinjection.h"
+#include "platform/testing/signalaids.h"
 
 #include "support/testkit.h"
 
@@ -22,7 +23,6 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <csignal>
 
 namespace teilomat {
 namespace {
@@ -55,9 +55,9 @@ struct Faulted {
 };
 
 const Faulted Faults[] = {
-    {"fails once", Fault::FailOnce, EIO},  {"fails from then on", Fault::FailFromThenOn, EIO},
-    {"short write", Fault::ShortWrite, 0}, {"Ctrl+C", Fault::Signal, SIGINT},
-    {"SIGTERM", Fault::Signal, SIGTERM},
+    {"fails once", Fault::FailOnce, EIO},          {"fails from then on", Fault::FailFromThenOn, EIO},
+    {"short write", Fault::ShortWrite, 0},         {"Ctrl+C", Fault::Signal, interruptSignal()},
+    {"SIGTERM", Fault::Signal, terminateSignal()},
 };
 
 QString inWork(const QString& name)

@@ -8,6 +8,7 @@
 #include "platform/filename.h"
 #include "platform/stopsignals.h"
 #include "platform/testing/faultinjection.h"
+#include "platform/testing/signalaids.h"
 #include "platform/testing/systemaids.h"
 
 #include "support/testkit.h"
@@ -18,7 +19,6 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <csignal>
 #include <functional>
 
 namespace teilomat {
@@ -185,11 +185,16 @@ TEST_F(CommandInputTest, EveryErrorNamesItsFile)
          "Zusammenfügen von v-bin.s0: E/A-Fehler 5"},
         {{"merge", "v-bin.s0"},
          1,
-         SIGINT,
+         interruptSignal(),
          faultinjection::Fault::Signal,
          130,
          "Zusammenfügen von v-bin.s0 abgebrochen: nichts geschrieben, die Eingaben bleiben unverändert"},
-        {{"verify", "v-bin.s0"}, 1, SIGTERM, faultinjection::Fault::Signal, 143, "Prüfen von v-bin.s0 abgebrochen"},
+        {{"verify", "v-bin.s0"},
+         1,
+         terminateSignal(),
+         faultinjection::Fault::Signal,
+         143,
+         "Prüfen von v-bin.s0 abgebrochen"},
         {{"split", "original.bin", "2K"},
          1,
          EIO,

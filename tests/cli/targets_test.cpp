@@ -9,6 +9,7 @@
 #include "cli/exitstatus.h"
 #include "platform/filename.h"
 #include "platform/testing/faultinjection.h"
+#include "platform/testing/signalaids.h"
 
 #include "support/testkit.h"
 
@@ -18,7 +19,6 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
 
 namespace teilomat {
@@ -210,7 +210,7 @@ extern "C" void makeTheAppearingFile(int)
 TEST_F(CommandTargetTest, AFileThatAppearsMeanwhileIsNeverReplaced)
 {
     splitIntoPieces();
-    std::signal(SIGUSR1, makeTheAppearingFile);
+    const UserSignalHook hook(makeTheAppearingFile);
     const struct {
         QStringList arguments;
         const char* appearing;
@@ -240,7 +240,7 @@ TEST_F(CommandTargetTest, AFileThatAppearsMeanwhileIsNeverReplaced)
             SCOPED_TRACE(step);
             reset();
             appeared = false;
-            faultinjection::arm(step, SIGUSR1, faultinjection::Fault::Signal);
+            faultinjection::arm(step, UserSignalHook::signalNumber(), faultinjection::Fault::Signal);
             const Result result = run(c.arguments);
             faultinjection::disarm();
             if (!appeared) {
@@ -261,7 +261,6 @@ TEST_F(CommandTargetTest, AFileThatAppearsMeanwhileIsNeverReplaced)
         EXPECT_GT(refusals, 1) << "the file appeared before the run and while it wrote";
         EXPECT_TRUE(seenAtTheEnd) << "some appeared only after the checks, when the run gave its files their names";
     }
-    std::signal(SIGUSR1, SIG_DFL);
 }
 
 } // namespace
