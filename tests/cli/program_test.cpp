@@ -258,6 +258,13 @@ void writeSparseFile(const QString& name, qint64 size)
 TEST_F(ProgramTest, AStopSignalInTheMiddleOfTheWorkTakesEverythingBack)
 {
     AlarmGuard guard(120);
+    const auto source = [] { writeSparseFile(u8("v.bin"), 4 * GiB); };
+    // Three pieces of 1 GiB and a short last one.
+    const auto pieces = [] {
+        for (const char* piece : {"v-bin.s0", "v-bin.s1", "v-bin.s2"})
+            writeSparseFile(u8(piece), GiB);
+        writeSparseFile(u8("v-bin.s3"), 5);
+    };
     const struct {
         const char* label;
         std::function<void()> setUp;
@@ -267,32 +274,26 @@ TEST_F(ProgramTest, AStopSignalInTheMiddleOfTheWorkTakesEverythingBack)
         const char* message;
     } cases[] = {
         {"split, Ctrl+C",
-         [] { writeSparseFile(u8("v.bin"), 4 * GiB); },
+         source,
          {"split", "v.bin", "1025M", "--checksum"},
          false,
          130,
          "teilomat-cli: Splitten von v.bin abgebrochen: nichts geschrieben, die Eingaben bleiben unverändert"},
         {"split, SIGTERM",
-         [] { writeSparseFile(u8("v.bin"), 4 * GiB); },
+         source,
          {"split", "v.bin", "1025M"},
          true,
          143,
          "teilomat-cli: Splitten von v.bin abgebrochen: nichts geschrieben, die Eingaben bleiben unverändert"},
         {"merge, Ctrl+C",
-         [] {
-             for (const char* piece : {"v-bin.s0", "v-bin.s1", "v-bin.s2"})
-                 writeSparseFile(u8(piece), GiB);
-             writeSparseFile(u8("v-bin.s3"), 5);
-         },
+         pieces,
          {"merge", "v-bin.s0"},
          false,
          130,
          "teilomat-cli: Zusammenfügen zu v.bin abgebrochen: nichts geschrieben, die Eingaben bleiben unverändert"},
         {"merge --force over a file, SIGTERM",
-         [] {
-             for (const char* piece : {"v-bin.s0", "v-bin.s1", "v-bin.s2"})
-                 writeSparseFile(u8(piece), GiB);
-             writeSparseFile(u8("v-bin.s3"), 5);
+         [&] {
+             pieces();
              writeFile(u8("v.bin"), "der alte Inhalt");
          },
          {"merge", "v-bin.s0", "--force"},
