@@ -195,7 +195,7 @@ void SplitCommand::writeChecksumFile(File& file, const SplitPlan& plan, const Ch
 // The first piece gets its name last: until then no set can be found from
 // it. With --force its old file goes first, so that a commit that fails
 // half-way never leaves it beside new pieces, as a set that would join
-// into neither file.
+// into neither file; the user is told that the earlier set is gone.
 void SplitCommand::commit(StagedFiles& staged, const SplitPlan& plan, const QString& checksumFileName)
 {
     QStringList order;
@@ -203,13 +203,25 @@ void SplitCommand::commit(StagedFiles& staged, const SplitPlan& plan, const QStr
         order.append(plan.pieces.name(counter));
     if (invocation_.checksum)
         order.append(checksumFileName);
-    order.append(plan.pieces.name(0));
+    const QString first = plan.pieces.name(0);
+    order.append(first);
     if (!invocation_.force) {
         staged.commitNew(order);
         return;
     }
-    staged.removeExisting(plan.pieces.name(0));
-    staged.commitReplacing(order);
+    const bool replacesASet = fileExists(staged.directory(), first);
+    staged.removeExisting(first);
+    try {
+        staged.commitReplacing(order);
+    } catch (const IoError& error) {
+        if (!replacesASet)
+            throw;
+        throw Refusal({QStringLiteral("Splitten von ") + invocation_.operands[0] + QStringLiteral(": ")
+                           + IoErrorMessage(error, error.file()),
+                       QStringLiteral("Die Teile der früheren Teilung sind zum Teil ersetzt, ") + first
+                           + QStringLiteral(" ist entfernt: der frühere Satz ist nicht mehr ganz")},
+                      exitstatus::Failed);
+    }
 }
 
 } // namespace

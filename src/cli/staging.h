@@ -24,7 +24,8 @@ public:
     StagedFiles(const StagedFiles&) = delete;
     StagedFiles& operator=(const StagedFiles&) = delete;
 
-    // The directory's path, as it was opened.
+    // The directory the files are written in, and its path as it was opened.
+    const DirectoryHandle& directory() const { return directory_; }
     QString directoryPath() const;
     // Raises Refusal, with both figures, when the directory's file system
     // has less room left for the user than the bytes about to be written.

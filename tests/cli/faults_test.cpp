@@ -209,6 +209,11 @@ void FaultLoopTest::checkFaultedRun(const Scenario& scenario, const Faulted& fau
             EXPECT_TRUE(!after.contains(name) || after.value(name) == it.value()
                         || after.value(name) == afterClean.value(name))
                 << name.toStdString() << " is neither the old file nor the new one: " << story;
+            // An old file that went or was replaced before the run failed is
+            // told: the earlier set is no longer whole.
+            if (after.value(name) != it.value()) {
+                EXPECT_TRUE(result.err.contains(u8("nicht mehr ganz"))) << name.toStdString() << ": " << story;
+            }
         } else {
             EXPECT_EQ(after.value(name), it.value()) << name.toStdString() << " changed: " << story;
         }
