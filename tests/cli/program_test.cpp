@@ -166,7 +166,7 @@ cmp "$name" original
         EXPECT_TRUE(output.contains(line)) << output.toStdString();
 }
 
-constexpr qint64 GiB = qint64(1) << 30;
+constexpr qint64 MiB = qint64(1) << 20;
 
 // A terminal whose output nobody takes: a second writer fills it, so the
 // program's first progress line, a tenth of a second into its work, waits
@@ -241,7 +241,7 @@ bool waitUntilHeldInItsWork(QProcess& process)
     return false;
 }
 
-// Files of a few GiB without their bytes on the disk: nobody reads them
+// Files of a GiB without their bytes on the disk: nobody reads them
 // through, and the run is stopped long before its end.
 void writeSparseFile(const QString& name, qint64 size)
 {
@@ -258,11 +258,12 @@ void writeSparseFile(const QString& name, qint64 size)
 TEST_F(ProgramTest, AStopSignalInTheMiddleOfTheWorkTakesEverythingBack)
 {
     AlarmGuard guard(120);
-    const auto source = [] { writeSparseFile(u8("v.bin"), 4 * GiB); };
-    // Three pieces of 1 GiB and a short last one.
+    // A GiB to cut, or three pieces of 341 MiB and a short last one: work
+    // that lasts well beyond its first progress line, a tenth of a second in.
+    const auto source = [] { writeSparseFile(u8("v.bin"), 1024 * MiB); };
     const auto pieces = [] {
         for (const char* piece : {"v-bin.s0", "v-bin.s1", "v-bin.s2"})
-            writeSparseFile(u8(piece), GiB);
+            writeSparseFile(u8(piece), 341 * MiB);
         writeSparseFile(u8("v-bin.s3"), 5);
     };
     const struct {
@@ -275,13 +276,13 @@ TEST_F(ProgramTest, AStopSignalInTheMiddleOfTheWorkTakesEverythingBack)
     } cases[] = {
         {"split, Ctrl+C",
          source,
-         {"split", "v.bin", "1025M", "--checksum"},
+         {"split", "v.bin", "342M", "--checksum"},
          false,
          130,
          "teilomat-cli: Splitten von v.bin abgebrochen: nichts geschrieben, die Eingaben bleiben unverändert"},
         {"split, SIGTERM",
          source,
-         {"split", "v.bin", "1025M"},
+         {"split", "v.bin", "342M"},
          true,
          143,
          "teilomat-cli: Splitten von v.bin abgebrochen: nichts geschrieben, die Eingaben bleiben unverändert"},
@@ -302,7 +303,7 @@ TEST_F(ProgramTest, AStopSignalInTheMiddleOfTheWorkTakesEverythingBack)
          "teilomat-cli: Zusammenfügen zu v.bin abgebrochen: nichts geschrieben, die Eingaben bleiben unverändert"},
     };
     const QRegularExpression progress(QStringLiteral(
-        "\r[0-9]+(,[0-9])? [KMG]?i?B von [0-9],0 GiB \\([0-9]+ %\\), [0-9]+,[0-9] [KMG]?i?B/s, noch [0-9:]+"));
+        "\r[0-9]+(,[0-9])? [KMG]?i?B von [0-9,]+ [MG]iB \\([0-9]+ %\\), [0-9]+,[0-9] [KMG]?i?B/s, noch [0-9:]+"));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         for (const QString& name : filesInCurrentDirectory())
