@@ -76,7 +76,7 @@ void MergeCommand::run()
     const PathParts first = FileOperand(invocation_.operands[0]);
     const DirectoryHandle directory = OpenDirectory(first.directory);
     const QStringList names = namesBeside(first);
-    const QString failed = QStringLiteral("Zusammenfügen");
+    const QString failed = QStringLiteral("Zusammenfügen von ") + invocation_.operands[0];
     try {
         refuseRepeats(directory, names);
         const Joining joining = whatToJoin(directory, names);

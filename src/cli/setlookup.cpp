@@ -9,10 +9,31 @@
 namespace teilomat {
 namespace {
 
+using PieceSizes = QList<std::optional<std::int64_t>>;
+
+// The first problem of a set whose checksum file names its members: the
+// sizes are judged among the pieces it lists, so that a piece after the
+// last is named as the one that does not belong, and the first difference
+// between the pieces listed and present counts where it stands.
+std::optional<SetProblem> firstProblemAsListed(const PieceSet& set, const PieceSizes& sizes,
+                                               const ListedCounters& listed)
+{
+    PieceSet members = set;
+    members.pieces.clear();
+    PieceSizes memberSizes;
+    for (qsizetype i = 0; i < set.pieces.size(); ++i) {
+        if (listed.contains(set.pieces[i].counter)) {
+            members.pieces.append(set.pieces[i]);
+            memberSizes.append(sizes.value(i));
+        }
+    }
+    return EarlierProblem(set, FirstListingProblem(set, listed),
+                          FirstSetProblem(members, memberSizes, SizeRule::AsSplitWrites));
+}
+
 // Reads the checksum file beside our set, if there is one, and takes its
-// word on the set's members; the first problem of names, sizes and listing
-// in counter order.
-void readChecksumFile(const DirectoryHandle& directory, Joining& joining)
+// word on the set's members. sizes goes with the set's pieces.
+void readChecksumFile(const DirectoryHandle& directory, Joining& joining, const PieceSizes& sizes)
 {
     const PieceSet& set = *joining.set;
     if (set.scheme != PieceScheme::Teilomat)
@@ -24,17 +45,27 @@ void readChecksumFile(const DirectoryHandle& directory, Joining& joining)
     joining.checksumFileName = name;
     const qsizetype listedAtMost = set.pieces.isEmpty() ? 0 : set.pieces.last().counter + 1;
     joining.checksums = ChecksumsOfSet(set, ReadChecksumFile(directory, name, LargestChecksumFileSize(listedAtMost)));
-    if (!joining.checksums->ofThisSet())
-        return;
-    joining.problem = EarlierProblem(set, FirstListingProblem(set, joining.checksums->listed), joining.problem);
+    if (joining.checksums->ofThisSet())
+        joining.problem = firstProblemAsListed(set, sizes, joining.checksums->listed);
+}
+
+// The first counter after the last piece named, when the directory holds
+// pieces of the set beyond it: then the named pieces are not the whole set,
+// just as when a piece between them is not named.
+std::optional<SetProblem> firstUnnamedAfter(const DirectoryHandle& directory, const PieceSet& named)
+{
+    const std::optional<PieceSet> present = FindAnySet(named.pieces.first().name, listAllNames(directory));
+    const std::int64_t last = named.pieces.last().counter;
+    if (!present || present->pieces.last().counter <= last)
+        return std::nullopt;
+    return SetProblem{SetProblem::Kind::Missing, named.nameOf(last + 1).value_or(QString())};
 }
 
 // Measures every piece present, each once; a piece gone meanwhile is
 // missing.
-QList<std::optional<std::int64_t>> measure(const DirectoryHandle& directory, const QStringList& names,
-                                           std::int64_t& bytes)
+PieceSizes measure(const DirectoryHandle& directory, const QStringList& names, std::int64_t& bytes)
 {
-    QList<std::optional<std::int64_t>> sizes;
+    PieceSizes sizes;
     for (const QString& name : names) {
         const std::int64_t size = InputSize(directory, name, name);
         bytes += size;
@@ -52,9 +83,9 @@ std::optional<Joining> WholeSetOf(const DirectoryHandle& directory, const QStrin
     if (!joining.set)
         return std::nullopt;
     joining.names = joining.set->names();
-    const QList<std::optional<std::int64_t>> sizes = measure(directory, joining.names, joining.bytes);
+    const PieceSizes sizes = measure(directory, joining.names, joining.bytes);
     joining.problem = FirstSetProblem(*joining.set, sizes, SizeRule::AsSplitWrites);
-    readChecksumFile(directory, joining);
+    readChecksumFile(directory, joining, sizes);
     return joining;
 }
 
@@ -74,8 +105,11 @@ Joining NamedFiles(const DirectoryHandle& directory, const QStringList& names, c
         return joining;
     joining.set = verdict.set;
     joining.names = verdict.set->names();
-    joining.problem = verdict.problem;
-    readChecksumFile(directory, joining);
+    joining.problem = verdict.problem ? verdict.problem : firstUnnamedAfter(directory, *joining.set);
+    PieceSizes setSizes;
+    for (const QString& name : joining.names)
+        setSizes.append(sizes.value(name));
+    readChecksumFile(directory, joining, setSizes);
     return joining;
 }
 

@@ -38,7 +38,9 @@ std::optional<Joining> WholeSetOf(const DirectoryHandle& directory, const QStrin
 
 // The named files, which must be regular files. When they are exactly the
 // pieces of one set, they are joined in counter order, with that set's
-// problem and checksum file; other files keep the order given.
+// problem and checksum file; a piece of the set that is not named, between
+// them or after them in the directory, is missing. Other files keep the
+// order given.
 Joining NamedFiles(const DirectoryHandle& directory, const QStringList& names, const QStringList& shownNames);
 
 // Compares the digests of the joined pieces, in joining order, and of their

@@ -17,6 +17,7 @@
 #include "platform/file.h"
 #include "platform/filesystem.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace teilomat {
@@ -46,7 +47,8 @@ public:
 
 private:
     void checkOutputs(const DirectoryHandle& directory, const SplitPlan& plan, const QString& checksumFileName);
-    void checkChecksumFile(const DirectoryHandle& directory, const PieceSet& present, const QString& checksumFileName);
+    void checkChecksumFile(const DirectoryHandle& directory, const PieceSet& present, std::int64_t newPieces,
+                           const QString& checksumFileName);
     void cut(File& source, const QString& shownSource, StagedFiles& staged, const SplitPlan& plan,
              const QString& checksumFileName);
     static void writeChecksumFile(File& file, const SplitPlan& plan, const Checksummer::Digests& digests,
@@ -89,10 +91,9 @@ void SplitCommand::run()
     } catch (const Refusal& refusal) {
         throw Refusal(refusal.messages() + LeftBehind(staged.discard()), refusal.status());
     } catch (const IoError& error) {
-        throw Refusal(
-            QStringList{failed + QStringLiteral(": ") + IoErrorMessage(error, staged.finalNameOf(error.file()))}
-                + LeftBehind(staged.discard()),
-            exitstatus::Failed);
+        // Told by the final name, which the hidden one has only until the discard.
+        const QString message = failed + QStringLiteral(": ") + IoErrorMessage(error, staged.finalNameOf(error.file()));
+        throw Refusal(QStringList{message} + LeftBehind(staged.discard()), exitstatus::Failed);
     }
 }
 
@@ -111,7 +112,7 @@ void SplitCommand::checkOutputs(const DirectoryHandle& directory, const SplitPla
                           + QStringLiteral(" stammt aus einer früheren Teilung und gehört nicht zum neuen Satz; erst "
                                            "entfernen"));
     if (directory.lookAt(checksumFileName, Links::Keep))
-        checkChecksumFile(directory, *found, checksumFileName);
+        checkChecksumFile(directory, *found, plan.pieces.count, checksumFileName);
     if (invocation_.force)
         return;
     for (std::int64_t counter = 0; counter < plan.pieces.count; ++counter)
@@ -120,15 +121,23 @@ void SplitCommand::checkOutputs(const DirectoryHandle& directory, const SplitPla
 }
 
 // A checksum file of another split of the source is never replaced; one of
-// the pieces there only with --force; and pieces replaced without new
-// checksums would meet the old ones, so that needs --checksum.
-void SplitCommand::checkChecksumFile(const DirectoryHandle& directory, const PieceSet& present,
+// these pieces only with --force; and new pieces without new checksums
+// would meet its old ones, which merge and verify take as the set's word,
+// so that needs --checksum. A file there that cannot be read as a checksum
+// file would stop every merge of the new set, so it stops the split, named;
+// without --force it is simply a file that exists.
+void SplitCommand::checkChecksumFile(const DirectoryHandle& directory, const PieceSet& present, std::int64_t newPieces,
                                      const QString& checksumFileName)
 {
-    if (!invocation_.checksum && !invocation_.force)
-        return; // it stays as it is, beside pieces that stay as well
-    const QList<ChecksumLine> lines =
-        ReadChecksumFile(directory, checksumFileName, LargestChecksumFileSize(present.pieces.size()));
+    const std::int64_t pieces = std::max<std::int64_t>(present.pieces.size(), newPieces);
+    QList<ChecksumLine> lines;
+    try {
+        lines = ReadChecksumFile(directory, checksumFileName, LargestChecksumFileSize(pieces));
+    } catch (const Error&) {
+        if (invocation_.checksum && !invocation_.force)
+            throw Refusal(OverwriteRefusal(checksumFileName));
+        throw;
+    }
     const SetChecksums checksums = ChecksumsOfSet(present, lines);
     if (invocation_.checksum && checksums.relation == SetChecksums::Relation::OfAnotherSet)
         throw Refusal(QStringLiteral("Datei ") + checksumFileName
@@ -138,8 +147,8 @@ void SplitCommand::checkChecksumFile(const DirectoryHandle& directory, const Pie
         throw Refusal(OverwriteRefusal(checksumFileName));
     if (!invocation_.checksum && checksums.ofThisSet())
         throw Refusal(QStringLiteral("Datei ") + checksumFileName
-                      + QStringLiteral(" gehört zu den vorhandenen Teilen; mit --checksum neu schreiben oder erst "
-                                       "entfernen"));
+                      + QStringLiteral(" nennt Teile dieses Namens; mit --checksum%1 neu schreiben oder erst entfernen")
+                            .arg(invocation_.force ? QString() : QStringLiteral(" --force")));
 }
 
 void SplitCommand::cut(File& source, const QString& shownSource, StagedFiles& staged, const SplitPlan& plan,
@@ -186,7 +195,7 @@ void SplitCommand::writeChecksumFile(File& file, const SplitPlan& plan, const Ch
 // The first piece gets its name last: until then no set can be found from
 // it. With --force its old file goes first, so that a commit that fails
 // half-way never leaves it beside new pieces, as a set that would join
-// into neither file.
+// into neither file; the user is told that the earlier set is gone.
 void SplitCommand::commit(StagedFiles& staged, const SplitPlan& plan, const QString& checksumFileName)
 {
     QStringList order;
@@ -194,13 +203,25 @@ void SplitCommand::commit(StagedFiles& staged, const SplitPlan& plan, const QStr
         order.append(plan.pieces.name(counter));
     if (invocation_.checksum)
         order.append(checksumFileName);
-    order.append(plan.pieces.name(0));
+    const QString first = plan.pieces.name(0);
+    order.append(first);
     if (!invocation_.force) {
         staged.commitNew(order);
         return;
     }
-    staged.removeExisting(plan.pieces.name(0));
-    staged.commitReplacing(order);
+    const bool replacesASet = fileExists(staged.directory(), first);
+    staged.removeExisting(first);
+    try {
+        staged.commitReplacing(order);
+    } catch (const IoError& error) {
+        if (!replacesASet)
+            throw;
+        throw Refusal({QStringLiteral("Splitten von ") + invocation_.operands[0] + QStringLiteral(": ")
+                           + IoErrorMessage(error, error.file()),
+                       QStringLiteral("Die Teile der früheren Teilung sind zum Teil ersetzt, ") + first
+                           + QStringLiteral(" ist entfernt: der frühere Satz ist nicht mehr ganz")},
+                      exitstatus::Failed);
+    }
 }
 
 } // namespace

@@ -99,7 +99,8 @@ void StagedFiles::commitNew(const QStringList& finalNames)
     } catch (const IoError& error) {
         // Only this run's files stand under the names given so far.
         for (const QString& name : committed)
-            deleteFile(directory_, name);
+            if (!deleteFile(directory_, name) && stillThere(directory_, name))
+                stranded_.append(name);
         throw error.concerning(finalNames.value(committed.size()));
     }
 }
@@ -118,7 +119,8 @@ void StagedFiles::commitReplacing(const QStringList& finalNames)
 
 void StagedFiles::removeExisting(const QString& finalName)
 {
-    deleteFile(directory_, finalName);
+    if (!deleteFile(directory_, finalName) && stillThere(directory_, finalName))
+        throw IoError(ioerror::AccessDenied).concerning(finalName);
 }
 
 QStringList StagedFiles::discard()
@@ -128,6 +130,8 @@ QStringList StagedFiles::discard()
         if (!deleteFile(directory_, hidden) && stillThere(directory_, hidden))
             staying.append(hidden);
     hiddenOf_.clear();
+    staying += stranded_;
+    stranded_.clear();
     return staying;
 }
 

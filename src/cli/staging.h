@@ -24,7 +24,8 @@ public:
     StagedFiles(const StagedFiles&) = delete;
     StagedFiles& operator=(const StagedFiles&) = delete;
 
-    // The directory's path, as it was opened.
+    // The directory the files are written in, and its path as it was opened.
+    const DirectoryHandle& directory() const { return directory_; }
     QString directoryPath() const;
     // Raises Refusal, with both figures, when the directory's file system
     // has less room left for the user than the bytes about to be written.
@@ -39,24 +40,28 @@ public:
     // Gives the files their final names in the order given, never replacing
     // a file: one that appeared under a final name meanwhile stays as it is,
     // the files already renamed go again, and the IoError (EEXIST) concerns
-    // that final name. So a failed commit leaves nothing under a final name.
+    // that final name. So a failed commit leaves nothing under a final name,
+    // but what it could not remove again, which discard() names.
     void commitNew(const QStringList& finalNames);
     // Gives the files their final names in the order given, each replacing
     // the file that stands there. Raises IoError at the first that fails;
     // the files given their names before it have replaced theirs.
     void commitReplacing(const QStringList& finalNames);
     // Deletes the file that stands under a final name, before a commit
-    // that replaces it.
+    // that replaces it. Raises IoError when it stays (a write-protected
+    // file stays, as the file layer keeps it).
     void removeExisting(const QString& finalName);
 
     // Removes every hidden file that is left and returns the names of those
-    // that could not be removed (hidden names, for the user to delete).
+    // that could not be removed (hidden names, for the user to delete), and
+    // of the files a failed commitNew left under their final names.
     QStringList discard();
 
 private:
     const DirectoryHandle& directory_;
     QString run_;                      // the run's part of the hidden names
     QHash<QString, QString> hiddenOf_; // final name -> hidden name, until committed
+    QStringList stranded_;             // final names a failed commit could not take back
 };
 
 // True for a name that a run of the command line writes until it is done.

@@ -70,7 +70,7 @@ void RunVerifyCommand(const Invocation& invocation, CommandOutput& output)
         checkDigests(directory, *whole, output);
         output.report(summary + QStringLiteral(", Prüfsummen stimmen"));
     } catch (const Interrupted& stop) {
-        throw Refusal(QStringLiteral("Prüfen abgebrochen"), stop.exitStatus());
+        throw Refusal(QStringLiteral("Prüfen von ") + shown + QStringLiteral(" abgebrochen"), stop.exitStatus());
     } catch (const IoError& error) {
         throw Refusal(QStringLiteral("Prüfen von ") + shown + QStringLiteral(": ")
                       + IoErrorMessage(error, error.file()));

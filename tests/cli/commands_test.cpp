@@ -1,7 +1,7 @@
+#include "clirun.h"
+
 #include "checksums/sha256.h"
-#include "cli/commands.h"
 #include "cli/exitstatus.h"
-#include "cli/output.h"
 
 #include "support/testkit.h"
 
@@ -15,20 +15,7 @@ namespace teilomat {
 namespace {
 
 using namespace testkit;
-
-class RecordingOutput : public CommandOutput {
-public:
-    void report(const QString& text) override { out += text + u'\n'; }
-    void complain(const QString& text) override { err += text + u'\n'; }
-    QString out;
-    QString err;
-};
-
-struct Result {
-    int status;
-    QString out;
-    QString err;
-};
+using clitest::Result;
 
 // A source of 5000 bytes cut with block size 2048 gives pieces of 1024
 // bytes, v-bin.s0 to v-bin.s4, the last one 904 bytes.
@@ -39,11 +26,10 @@ class CommandsTest : public TempDirTest {
 protected:
     Result run(const QStringList& arguments)
     {
-        RecordingOutput output;
         const QString before = QDir::currentPath();
-        const int status = RunCommandLine(arguments, output);
+        const Result result = clitest::runCommandLine(arguments);
         EXPECT_EQ(QDir::currentPath(), before) << "the command left the current directory changed";
-        return {status, output.out, output.err};
+        return result;
     }
 
     // v.bin, cut into Pieces with v-bin.sha256; v.bin itself moved away.
@@ -63,10 +49,10 @@ protected:
     static QStringList files() { return filesInCurrentDirectory(); }
 };
 
-int sha256sumCheck(const QString& sidecar, QByteArray* output)
+int sha256sumCheck(const QStringList& arguments, QByteArray* output)
 {
     QProcess process;
-    process.start(QStringLiteral("sha256sum"), {QStringLiteral("-c"), sidecar});
+    process.start(QStringLiteral("sha256sum"), QStringList{QStringLiteral("-c")} + arguments);
     process.waitForFinished(30000);
     *output = process.readAll();
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
@@ -87,7 +73,11 @@ TEST_F(CommandsTest, SplitWithChecksumIsAcceptedBySha256sum)
     ASSERT_EQ(lines.size(), 7); // five pieces, the whole file, the final line end
     EXPECT_EQ(lines[5], Sha256::of(source).toHex() + "  v.bin");
     QByteArray output;
-    EXPECT_EQ(sha256sumCheck(u8("v-bin.sha256"), &output), 0) << output.toStdString();
+    EXPECT_EQ(sha256sumCheck({"v-bin.sha256"}, &output), 0) << output.toStdString();
+    // The pieces alone, before the join, as the help shows it.
+    ASSERT_TRUE(QFile::remove(u8("v.bin")));
+    EXPECT_NE(sha256sumCheck({"v-bin.sha256"}, &output), 0) << "the whole file's line fails without the file";
+    EXPECT_EQ(sha256sumCheck({"--ignore-missing", "v-bin.sha256"}, &output), 0) << output.toStdString();
 }
 
 TEST_F(CommandsTest, SplitWritesNextToTheSourceAndOverwritesOnlyWithForce)
@@ -142,6 +132,116 @@ TEST_F(CommandsTest, SplitRefusesToLeavePiecesOfAnEarlierSplitInItsSet)
     EXPECT_EQ(readFile(u8("v-bin.s2")), readFile(u8("v.bin")).mid(2048, 1024));
 }
 
+// --force replaces the old pieces one by one at the end, the old first piece
+// going first, so that no mix of old and new pieces is ever a whole set. A
+// first piece that cannot go, write-protected, stops the split before any
+// old piece is replaced.
+TEST_F(CommandsTest, SplitWithForceReplacesNoPieceWhenTheOldFirstOneStays)
+{
+    const QByteArray old = splitSource(false);
+    QHash<QString, QByteArray> oldPieces;
+    for (const QString& piece : Pieces)
+        oldPieces.insert(piece, readFile(piece));
+    setReadOnly(u8("v-bin.s0"));
+    writeFile(u8("v.bin"), randomBytes(SourceSize, 9));
+
+    const Result refused = run({"split", "v.bin", "2K", "--force"});
+    EXPECT_EQ(refused.status, exitstatus::Failed);
+    EXPECT_EQ(refused.err, u8("teilomat-cli: Splitten von v.bin: v-bin.s0: Dateizugriff verweigert\n"));
+    EXPECT_EQ(files(), (QStringList{"original.bin"} + Pieces + QStringList{"v.bin"})) << "no hidden file stays";
+    for (const QString& piece : Pieces)
+        EXPECT_EQ(readFile(piece), oldPieces.value(piece)) << piece.toStdString();
+    ASSERT_EQ(run({"merge", "v-bin.s0", "-o", "joined.bin"}).status, exitstatus::Success);
+    EXPECT_EQ(readFile(u8("joined.bin")), old);
+}
+
+// A checksum file beside the pieces is the set's word for merge and verify,
+// so a split neither leaves new pieces beside old sums nor replaces the
+// checksum file of another split of the source (another counter width).
+TEST_F(CommandsTest, SplitKeepsAChecksumFileThatIsNotItsOwn)
+{
+    // The checksum file of a split of the source, written and left alone.
+    const auto checksumFileOf = [&](const QByteArray& source) {
+        writeFile(u8("v.bin"), source);
+        EXPECT_EQ(run({"split", "v.bin", "2K", "--checksum"}).status, exitstatus::Success);
+        const QByteArray checksums = readFile(u8("v-bin.sha256"));
+        for (const QString& name : files())
+            QFile::remove(name);
+        return checksums;
+    };
+    // Nine pieces at width 2, v-bin.s00 to v-bin.s08, and five at width 1.
+    const QByteArray otherSet = checksumFileOf(randomBytes(9216, 7));
+    ASSERT_TRUE(otherSet.contains("  v-bin.s08\n"));
+    const QByteArray ofThisSet = checksumFileOf(randomBytes(SourceSize));
+    writeFile(u8("v.bin"), randomBytes(SourceSize));
+    const QByteArray anotherSet =
+        "# beschreibt v-bin.s00 bis v-bin.s08\n" + otherSet; // a comment, as sha256sum takes it
+
+    const struct {
+        const char* label;
+        QByteArray checksumFile;
+        QStringList options;
+        const char* err; // empty: the split is done
+    } cases[] = {
+        {"another set's, --checksum",
+         anotherSet,
+         {"--checksum"},
+         "Datei v-bin.sha256 beschreibt einen anderen Satz (eine andere Stellenzahl der Zähler); erst entfernen"},
+        {"another set's, --checksum --force",
+         anotherSet,
+         {"--checksum", "--force"},
+         "Datei v-bin.sha256 beschreibt einen anderen Satz (eine andere Stellenzahl der Zähler); erst entfernen"},
+        {"another set's, no new checksums", anotherSet, {}, ""},
+        {"this set's, --checksum",
+         ofThisSet,
+         {"--checksum"},
+         "Datei v-bin.sha256 existiert. Überschreiben nur mit --force"},
+        {"this set's, --checksum --force", ofThisSet, {"--checksum", "--force"}, ""},
+        {"this set's, no new checksums",
+         ofThisSet,
+         {},
+         "Datei v-bin.sha256 nennt Teile dieses Namens; mit --checksum --force neu schreiben oder erst entfernen"},
+        {"this set's, --force alone",
+         ofThisSet,
+         {"--force"},
+         "Datei v-bin.sha256 nennt Teile dieses Namens; mit --checksum neu schreiben oder erst entfernen"},
+        {"no checksum file, --checksum",
+         "keine Prüfsummen",
+         {"--checksum"},
+         "Datei v-bin.sha256 existiert. Überschreiben nur mit --force"},
+        {"no checksum file, --checksum --force",
+         "keine Prüfsummen",
+         {"--checksum", "--force"},
+         "Zeile 1 von v-bin.sha256 ist keine Prüfsummenzeile"},
+        {"no checksum file, no new checksums",
+         "keine Prüfsummen",
+         {},
+         "Zeile 1 von v-bin.sha256 ist keine Prüfsummenzeile"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        for (const QString& name : files())
+            if (name != u"v.bin")
+                QFile::remove(name);
+        writeFile(u8("v-bin.sha256"), c.checksumFile);
+        const Result result = run(QStringList{"split", "v.bin", "2K"} + c.options);
+        if (*c.err) {
+            EXPECT_EQ(result.status, exitstatus::Failed);
+            EXPECT_EQ(result.err, u8("teilomat-cli: ") + u8(c.err) + u8("\n"));
+            EXPECT_EQ(files(), (QStringList{"v-bin.sha256", "v.bin"})) << "nothing written";
+            EXPECT_EQ(readFile(u8("v-bin.sha256")), c.checksumFile);
+            continue;
+        }
+        EXPECT_EQ(result.status, exitstatus::Success) << result.err.toStdString();
+        const Result verified = run({"verify", "v-bin.s0"});
+        EXPECT_EQ(verified.status, exitstatus::Success) << verified.err.toStdString();
+        if (c.options.contains(u8("--checksum")))
+            EXPECT_EQ(readFile(u8("v-bin.sha256")), ofThisSet) << "replaced";
+        else
+            EXPECT_EQ(readFile(u8("v-bin.sha256")), c.checksumFile) << "left as it was";
+    }
+}
+
 TEST_F(CommandsTest, SplitReportsTheEnginesRefusals)
 {
     writeFile(u8("klein.bin"), randomBytes(2000));
@@ -150,8 +250,10 @@ TEST_F(CommandsTest, SplitReportsTheEnginesRefusals)
         int status;
         const char* err;
     } cases[] = {
-        {{"split", "klein.bin", "2K"}, exitstatus::Failed, "teilomat-cli: Datei kleiner als Blockgröße - Ende\n"},
-        {{"split", "fehlt.bin"}, exitstatus::Failed, "teilomat-cli: Splitten von fehlt.bin: Datei nicht gefunden\n"},
+        {{"split", "klein.bin", "2K"},
+         exitstatus::Failed,
+         "teilomat-cli: Datei klein.bin ist kleiner als die Blockgröße\n"},
+        {{"split", "fehlt.bin"}, exitstatus::Failed, "teilomat-cli: fehlt.bin: Datei nicht gefunden\n"},
         {{"split", "klein.bin", "1K"},
          exitstatus::Usage,
          "teilomat-cli: Blockgröße 1K zu klein: mindestens 1025 Bytes\nHilfe: teilomat-cli --help\n"},
@@ -175,7 +277,7 @@ TEST_F(CommandsTest, MergeOfTheFirstPieceFindsTheWholeSet)
     const Result merged = run({"merge", "../v-bin.s0"});
     ASSERT_TRUE(QDir::setCurrent(u8("..")));
     EXPECT_EQ(merged.status, exitstatus::Success) << merged.err.toStdString();
-    EXPECT_EQ(merged.out, u8("v.bin aus 5 Dateien: v-bin.s0 bis v-bin.s4\n"));
+    EXPECT_EQ(merged.out, u8("../v.bin aus 5 Dateien: v-bin.s0 bis v-bin.s4\n"));
     EXPECT_EQ(readFile(u8("v.bin")), source) << "written next to the pieces";
 
     const Result again = run({"merge", "v-bin.s0"});
@@ -281,7 +383,9 @@ TEST_F(DamagedSetTest, MergeOfNamedPiecesOfASetThatIsNotWholeNeedsIncomplete)
         // What --incomplete has made is replaced only with --force too.
         const Result again = run(merge + QStringList{"--incomplete"});
         EXPECT_EQ(again.status, exitstatus::Failed);
-        EXPECT_EQ(again.err, u8("teilomat-cli: Datei v.bin existiert. Überschreiben nur mit --force\n"));
+        EXPECT_EQ(again.err,
+                  u8("teilomat-cli: Achtung: ") + u8(c.problem)
+                      + u8("\nteilomat-cli: Datei v.bin existiert. Überschreiben nur mit --force\n"));
         EXPECT_EQ(run(merge + QStringList{"--incomplete", "--force"}).status, exitstatus::Success);
         EXPECT_EQ(readFile(u8("v.bin")), expected);
 
@@ -324,9 +428,9 @@ TEST_F(CommandsTest, MergeVerifyChecksThePiecesAsItJoinsThem)
         const char* err;
     } cases[] = {
         {"damaged piece", [&] { writeFile(u8("v-bin.s2"), damaged); },
-         "teilomat-cli: Prüfsumme von v-bin.s2 stimmt nicht\nteilomat-cli: v.bin ist wieder entfernt\n"},
+         "teilomat-cli: Prüfsumme von v-bin.s2 stimmt nicht\nteilomat-cli: v.bin: nichts geschrieben\n"},
         {"whole file's line damaged", [&] { writeFile(u8("v-bin.sha256"), sidecarLines.join('\n')); },
-         "teilomat-cli: Prüfsumme der ganzen Datei v.bin stimmt nicht\nteilomat-cli: v.bin ist wieder entfernt\n"},
+         "teilomat-cli: Prüfsumme der ganzen Datei v.bin stimmt nicht\nteilomat-cli: v.bin: nichts geschrieben\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -345,17 +449,20 @@ TEST_F(CommandsTest, MergeVerifyChecksThePiecesAsItJoinsThem)
     writeFile(u8("v-bin.s2"), damaged);
     const Result forced = run({"merge", "v-bin.s0", "--verify", "--force"});
     EXPECT_EQ(forced.status, exitstatus::NotWhole);
-    EXPECT_EQ(forced.err, u8("teilomat-cli: Prüfsumme von v-bin.s2 stimmt nicht\n"));
+    EXPECT_EQ(forced.err,
+              u8("teilomat-cli: Prüfsumme von v-bin.s2 stimmt nicht\nteilomat-cli: v.bin: nichts geschrieben\n"));
     EXPECT_EQ(readFile(u8("v.bin")), "keep me");
     writeFile(u8("v-bin.s2"), third);
     EXPECT_EQ(run({"merge", "v-bin.s0", "--verify", "--force"}).status, exitstatus::Success);
     EXPECT_EQ(readFile(u8("v.bin")), source);
     ASSERT_TRUE(QFile::remove(u8("v.bin")));
 
+    // A check that cannot be made is no check passed.
     ASSERT_TRUE(QFile::remove(u8("v-bin.sha256")));
     const Result unchecked = run({"merge", "v-bin.s0", "--verify"});
-    EXPECT_EQ(unchecked.status, exitstatus::Success);
-    EXPECT_EQ(unchecked.err, u8("teilomat-cli: Achtung: v-bin.sha256 fehlt - nicht geprüft\n"));
+    EXPECT_EQ(unchecked.status, exitstatus::NotWhole);
+    EXPECT_EQ(unchecked.err, u8("teilomat-cli: --verify: v-bin.sha256 fehlt - nicht zusammengefügt\n"));
+    EXPECT_FALSE(QFile::exists(u8("v.bin")));
 }
 
 TEST_F(CommandsTest, VerifyHoldsOnlyForAWholeSetWithMatchingChecksums)
@@ -374,12 +481,20 @@ TEST_F(CommandsTest, VerifyHoldsOnlyForAWholeSetWithMatchingChecksums)
         {"whole", [] {}, exitstatus::Success, "Satz v-bin.s0 bis v-bin.s4 vollständig (5 Teile), Prüfsummen stimmen\n",
          ""},
         {"last piece missing: only the checksums tell", [] { QFile::remove(u8("v-bin.s4")); }, exitstatus::NotWhole, "",
-         "teilomat-cli: Teil v-bin.s4 fehlt\n"},
-        {"gap", [] { QFile::remove(u8("v-bin.s1")); }, exitstatus::NotWhole, "", "teilomat-cli: Teil v-bin.s1 fehlt\n"},
+         "teilomat-cli: Teil v-bin.s4 fehlt (laut v-bin.sha256)\n"},
+        {"gap", [] { QFile::remove(u8("v-bin.s1")); }, exitstatus::NotWhole, "",
+         "teilomat-cli: Teil v-bin.s1 fehlt (laut v-bin.sha256)\n"},
+        {"gap, no checksum file",
+         [] {
+             QFile::remove(u8("v-bin.s1"));
+             QFile::remove(u8("v-bin.sha256"));
+         },
+         exitstatus::NotWhole, "", "teilomat-cli: Teil v-bin.s1 fehlt\n"},
         {"damaged piece", [&] { writeFile(u8("v-bin.s4"), QByteArray(last).replace(0, 1, "?")); }, exitstatus::NotWhole,
          "", "teilomat-cli: Prüfsumme von v-bin.s4 stimmt nicht\n"},
+        // The checksum file knows where the set ends.
         {"stray piece", [] { writeFile(u8("v-bin.s5"), "stray"); }, exitstatus::NotWhole, "",
-         "teilomat-cli: Teil v-bin.s4 ist zu kurz\n"},
+         "teilomat-cli: Teil v-bin.s5 steht nicht in v-bin.sha256 und gehört nicht dazu\n"},
         {"long middle piece", [] { writeFile(u8("v-bin.s2"), readFile(u8("v-bin.s2")) + "!"); }, exitstatus::NotWhole,
          "", "teilomat-cli: Teil v-bin.s2 ist zu lang\n"},
         {"long last piece, no checksum file: only the sizes tell",
@@ -396,7 +511,7 @@ TEST_F(CommandsTest, VerifyHoldsOnlyForAWholeSetWithMatchingChecksums)
              lines.removeAt(3);
              writeFile(u8("v-bin.sha256"), lines.join('\n'));
          },
-         exitstatus::NotWhole, "", "teilomat-cli: Teil v-bin.s3 steht nicht in v-bin.sha256\n"},
+         exitstatus::NotWhole, "", "teilomat-cli: Teil v-bin.s3 steht nicht in v-bin.sha256 und gehört nicht dazu\n"},
         {"whole file's line damaged",
          [&] {
              QList<QByteArray> lines = sidecar.split('\n');

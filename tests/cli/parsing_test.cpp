@@ -81,6 +81,8 @@ TEST(CommandLineTest, OptionsMayStandAnywhere)
         QStringList operands;
         bool checksum, verify, force;
         bool incomplete = false;
+        const char* output = "";
+        bool noVerify = false;
     } cases[] = {
         {{"split", "a.bin"}, Command::Split, {"a.bin"}, false, false, false},
         {{"--checksum", "split", "a.bin", "100M"}, Command::Split, {"a.bin", "100M"}, true, false, false},
@@ -93,18 +95,32 @@ TEST(CommandLineTest, OptionsMayStandAnywhere)
         {{"verify", "x.s0"}, Command::Verify, {"x.s0"}, false, false, false},
         {{"split", "x", "--help", "--bogus"}, Command::Help, {}, false, false, false},
         {{"-h"}, Command::Help, {}, false, false, false},
+        {{"merge", "x.s0", "--version"}, Command::Version, {}, false, false, false},
+        {{"split", "a.bin", "-o", "/media/stick"},
+         Command::Split,
+         {"a.bin"},
+         false,
+         false,
+         false,
+         false,
+         "/media/stick"},
+        {{"--output", "ziel.bin", "merge", "x.s0"}, Command::Merge, {"x.s0"}, false, false, false, false, "ziel.bin"},
+        {{"merge", "x.s0", "--output=ziel.bin"}, Command::Merge, {"x.s0"}, false, false, false, false, "ziel.bin"},
+        {{"merge", "x.s0", "--no-verify"}, Command::Merge, {"x.s0"}, false, false, false, false, "", true},
     };
     for (const auto& c : cases) {
         const Invocation invocation = ParseCommandLine(c.arguments);
         const QString label = c.arguments.join(u' ');
         EXPECT_EQ(invocation.command, c.command) << label.toStdString();
-        if (c.command == Command::Help)
+        if (c.command == Command::Help || c.command == Command::Version)
             continue;
         EXPECT_EQ(invocation.operands, c.operands) << label.toStdString();
         EXPECT_EQ(invocation.checksum, c.checksum) << label.toStdString();
         EXPECT_EQ(invocation.verify, c.verify) << label.toStdString();
         EXPECT_EQ(invocation.force, c.force) << label.toStdString();
         EXPECT_EQ(invocation.incomplete, c.incomplete) << label.toStdString();
+        EXPECT_EQ(invocation.output, u8(c.output)) << label.toStdString();
+        EXPECT_EQ(invocation.noVerify, c.noVerify) << label.toStdString();
     }
 }
 
@@ -127,9 +143,18 @@ TEST(CommandLineTest, RefusesWhatItCannotRun)
         {{"verify", "x.s0", "--force"}, "Option --force gilt nicht für verify"},
         {{"split", "a", "--incomplete"}, "Option --incomplete gilt nicht für split"},
         {{"merge", "x.s0", "--incomplete"}, "Option --incomplete gilt nur für einzeln genannte Teile"},
-        {{"split", "a", "--kaputt"}, "Unbekannte Option --kaputt"},
-        {{"split", "a", "-x"}, "Unbekannte Option -x"},
+        // Echoed as typed, with the way to name a file that begins with "-".
+        {{"split", "a", "--kaputt"}, "Unbekannte Option --kaputt (Dateinamen, die mit - beginnen, stehen nach --)"},
+        {{"split", "a", "-x"}, "Unbekannte Option -x (Dateinamen, die mit - beginnen, stehen nach --)"},
+        {{"split", "-x.bin"}, "Unbekannte Option -x.bin (Dateinamen, die mit - beginnen, stehen nach --)"},
+        {{"merge", "--teil.s0=1"}, "Unbekannte Option --teil.s0 (Dateinamen, die mit - beginnen, stehen nach --)"},
         {{"split", "a", "--force=yes"}, "Option --force nimmt keinen Wert"},
+        {{"split", "a", "-o"}, "Option -o braucht ein Ziel"},
+        {{"merge", "x.s0", "--output"}, "Option --output braucht ein Ziel"},
+        {{"merge", "x.s0", "-o", ""}, "Option -o braucht ein Ziel"},
+        {{"verify", "x.s0", "-o", "ziel"}, "Option -o gilt nicht für verify"},
+        {{"split", "a", "--no-verify"}, "Option --no-verify gilt nicht für split"},
+        {{"merge", "x.s0", "--verify", "--no-verify"}, "--verify und --no-verify schließen einander aus"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(errorMessageOf<UsageError>([&] { ParseCommandLine(c.arguments); }), u8(c.message))
@@ -140,10 +165,16 @@ TEST(CommandLineTest, HelpNamesTheCommandsUnitsAndExitStatuses)
 {
     const QString help = HelpText();
     for (const char* part :
-         {"split DATEI [GRÖSSE] [--checksum] [--force]", "merge TEIL... [--verify] [--incomplete] [--force]",
-          "--incomplete  trotzdem zusammenfügen", "verify TEIL", "KB, MB, GB zählen 1000",
-          "K, M, G (auch KiB, MiB, GiB) zählen 1024", "Exit-Status:", "  0  alles in Ordnung", "  2  falscher Aufruf",
-          "  3  der Satz ist nicht ganz"})
+         {"split DATEI [GRÖSSE] [--checksum] [--force] [-o VERZEICHNIS]",
+          "merge TEIL... [--verify | --no-verify] [--incomplete] [--force]", "--incomplete  trotzdem zusammenfügen",
+          "verify TEIL", "--help | --version", "KB, MB, GB zählen 1000", "K, M, G (auch KiB, MiB, GiB) zählen 1024",
+          "Exit-Status:", "  0  alles in Ordnung", "  2  falscher Aufruf", "  3  der Satz ist nicht ganz",
+          "130  abgebrochen mit Strg+C (SIGINT)", "143  abgebrochen mit SIGTERM",
+          // The pieces checked before the join, and the whole file after it.
+          "sha256sum -c --ignore-missing Video-mpg.sha256", "  sha256sum -c Video-mpg.sha256",
+          // What --force costs: room for both files, and other links keep the old one.
+          "bis dahin braucht sie Platz neben der\n                      neuen",
+          "Andere harte Links\n                      der alten Datei behalten den alten Inhalt"})
         EXPECT_TRUE(help.contains(u8(part))) << part;
 }
 

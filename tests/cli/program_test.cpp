@@ -6,9 +6,13 @@
 #include "platform/testing/systemaids.h"
 #include "support/testkit.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -47,13 +51,16 @@ TEST_F(ProgramTest, ExitStatusesAndStreams)
         const char* stdoutPart; // the help holds it; every error leaves standard output empty
         const char* err;
     } cases[] = {
-        {{"--help"}, 0, "130  abgebrochen", ""},
+        {{"--help"}, 0, "143  abgebrochen mit SIGTERM", ""},
+        {{"--version"}, 0, "teilomat-cli " TEILOMAT_VERSION "\n", ""},
         {{"split"}, 2, "", "teilomat-cli: split: Datei fehlt\nHilfe: teilomat-cli --help\n"},
         {{"verify", "/nonexistent/x.s0"}, 1, "", "teilomat-cli: Verzeichnis /nonexistent: Datei nicht gefunden\n"},
-        {{"merge", "a-b.s0", "a.b", "--force"},
-         1,
+        {{"merge", "a-b.s0", "a.b", "--force"}, 1, "", "teilomat-cli: Zieldatei a.b ist unter den Quelldateien\n"},
+        {{"split", "-x.bin"},
+         2,
          "",
-         "teilomat-cli: Zieldatei a.b ist unter den Quelldateien - Ende\n"},
+         "teilomat-cli: Unbekannte Option -x.bin (Dateinamen, die mit - beginnen, stehen nach --)\nHilfe: "
+         "teilomat-cli --help\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments.join(u' ').toStdString());
@@ -68,18 +75,56 @@ TEST_F(ProgramTest, ExitStatusesAndStreams)
     EXPECT_EQ(readFile(u8("a.b")), "Ziel");
 }
 
+// A report that no one can read is no success: the run ends with status 1
+// and says so where it still can.
+TEST_F(ProgramTest, AFailedWriteToItsStreamsEndsWithStatus1)
+{
+    writeFile(u8("v.bin"), randomBytes(5000));
+    const struct {
+        QStringList arguments;
+        bool standardError; // the stream that cannot be written, else standard output
+        int status;
+        const char* err;
+    } cases[] = {
+        {{"--help"}, false, 1, "teilomat-cli: Standardausgabe nicht geschrieben: Zu wenig Speicherplatz\n"},
+        {{"split", "v.bin", "2K"},
+         false,
+         1,
+         "teilomat-cli: Standardausgabe nicht geschrieben: Zu wenig Speicherplatz\n"},
+        // A failure keeps its own status, though its message is lost.
+        {{"verify", "fehlt.s0"}, true, 1, ""},
+        {{"split"}, true, 2, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(u' ').toStdString());
+        QProcess process;
+        if (c.standardError)
+            process.setStandardErrorFile(QStringLiteral("/dev/full"));
+        else
+            process.setStandardOutputFile(QStringLiteral("/dev/full"));
+        process.start(Program, c.arguments);
+        ASSERT_TRUE(process.waitForFinished(30000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), c.status);
+        EXPECT_EQ(QString::fromUtf8(process.readAllStandardError()), u8(c.err));
+    }
+}
+
 // Past a file-size limit a write takes fewer bytes than it is given, as on
 // a full device: the program reports it rather than ending by the limit's
 // signal or leaving a target that only looks complete.
 TEST_F(ProgramTest, AFullDeviceIsReportedNotSilent)
 {
     writeFile(u8("gross.bin"), randomBytes(3'000'000));
+    writeFile(u8("klein.bin"), "Rest");
+    const QStringList sources = filesInCurrentDirectory();
     const struct {
         QStringList arguments;
         const char* err;
     } cases[] = {
-        {{"merge", "gross.bin"}, "teilomat-cli: Zusammenfügen zu gross_M.bin: Zu wenig Speicherplatz\n"},
-        {{"split", "gross.bin", "2M"}, "teilomat-cli: Splitten von gross.bin: Zu wenig Speicherplatz\n"},
+        {{"merge", "gross.bin", "klein.bin"},
+         "teilomat-cli: Zusammenfügen zu gross_M.bin: gross_M.bin: Zu wenig Speicherplatz\n"},
+        {{"split", "gross.bin", "2M"}, "teilomat-cli: Splitten von gross.bin: gross-bin.s0: Zu wenig Speicherplatz\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments.join(u' ').toStdString());
@@ -88,6 +133,7 @@ TEST_F(ProgramTest, AFullDeviceIsReportedNotSilent)
         const Finished finished = runToEnd(QStringLiteral("bash"), limited + c.arguments);
         EXPECT_EQ(finished.status, 1);
         EXPECT_EQ(QString::fromUtf8(finished.err), u8(c.err));
+        EXPECT_EQ(filesInCurrentDirectory(), sources) << "no piece, no partial file, no hidden file";
     }
 }
 
@@ -114,107 +160,186 @@ cmp "$name" original
     const QByteArray lines[] = {
         "M\xfcll.bin -> M\xfcll-bin.s0 bis M\xfcll-bin.s4 (5 Teile), Prüfsummen in M\xfcll-bin.sha256\n",
         "teilomat-cli: Datei M\xfcll.bin existiert. Überschreiben nur mit --force\n",
-        "teilomat-cli: Zieldatei M\xfcll.bin ist unter den Quelldateien - Ende\n",
+        "teilomat-cli: Zieldatei M\xfcll.bin ist unter den Quelldateien\n",
     };
     for (const QByteArray& line : lines)
         EXPECT_TRUE(output.contains(line)) << output.toStdString();
 }
 
-// Takes exactly the bytes from the pipe, waiting as long as the writer needs.
-void drain(FifoEnd& pipe, qint64 bytes)
-{
-    for (qint64 taken = 0; taken < bytes;) {
-        const QByteArray got = pipe.read(bytes - taken, 30000);
-        ASSERT_FALSE(got.isEmpty()) << "the program wrote no more";
-        taken += got.size();
+constexpr qint64 MiB = qint64(1) << 20;
+
+// A terminal whose output nobody takes: a second writer fills it, so the
+// program's first progress line, a tenth of a second into its work, waits
+// there until the test reads the terminal. The signal then comes at a real
+// moment of the work, however fast the machine.
+class HeldTerminal {
+public:
+    HeldTerminal()
+    {
+        filler_.setStandardOutputFile(terminal_.terminalPath());
+        filler_.start(QStringLiteral("head"),
+                      {QStringLiteral("-c"), QStringLiteral("100G"), QStringLiteral("/dev/zero")});
+        filler_.waitForStarted();
     }
-}
+    ~HeldTerminal()
+    {
+        filler_.kill();
+        filler_.waitForFinished();
+    }
 
-// The second piece of the split is a pipe that this test drains, so the
-// split stands in the middle of that piece for as long as the test wants:
-// the signal comes at a real moment, with one piece complete and one
-// partly written.
-TEST_F(ProgramTest, SplitShowsProgressOnATerminalAndCtrlCRemovesEveryPieceItWrote)
-{
-    constexpr qint64 MiB = 1 << 20;
-    constexpr qint64 PieceBytes = 8 * MiB; // of block size 8193K
-    const QByteArray source = randomBytes(2 * PieceBytes + 5);
-    writeFile(u8("v.bin"), source);
-    makeFifo(u8("v-bin.s1"));
-    FifoEnd piece(u8("v-bin.s1"));
-    PseudoTerminal terminal;
+    QString path() const { return terminal_.terminalPath(); }
 
-    QProcess process;
-    process.setStandardErrorFile(terminal.terminalPath());
-    process.start(Program, {"split", "v.bin", "8193K", "--checksum", "--force"});
-    ASSERT_TRUE(process.waitForStarted());
-
-    // The split copies 1 MiB a step; each step through the pipe waits for
-    // the test. A step a tenth of a second after the start is shown.
-    QByteArray shown;
-    const QRegularExpression progress(
-        QStringLiteral("\r[0-9]+,[0-9] MiB von 16,0 MiB \\([0-9]+ %\\), [0-9]+,[0-9] [KMG]iB/s, noch [0-9]+:[0-9]{2}"));
-    for (int step = 0; step < 4 && !progress.match(QString::fromUtf8(shown)).hasMatch(); ++step) {
-        drain(piece, MiB);
-        if (step == 0) {
-            EXPECT_EQ(QFileInfo(u8("v-bin.s0")).size(), PieceBytes) << "the first piece is complete";
+    // Lets the terminal go and takes what the program writes there until it
+    // ends: its own text, without the filler's zeros.
+    QByteArray releaseUntilFinished(QProcess& process)
+    {
+        filler_.kill();
+        filler_.waitForFinished();
+        QByteArray shown;
+        for (int wait = 0; wait < 3000 && process.state() != QProcess::NotRunning; ++wait) {
+            shown += terminal_.read(10);
+            process.waitForFinished(0);
         }
-        shown += terminal.read(300);
+        for (QByteArray more = terminal_.read(200); !more.isEmpty(); more = terminal_.read(200))
+            shown += more;
+        return shown.replace('\0', QByteArray());
     }
-    ASSERT_TRUE(progress.match(QString::fromUtf8(shown)).hasMatch()) << shown.toStdString();
 
-    interruptProcess(process.processId());
-    for (int wait = 0; wait < 3000 && !process.waitForFinished(10); ++wait) {
-        piece.read(MiB, 0);
-        shown += terminal.read(0);
+private:
+    PseudoTerminal terminal_;
+    QProcess filler_;
+};
+
+// The hidden files of a run in the current directory and their bytes so far.
+qint64 stagedBytes(bool* found)
+{
+    qint64 bytes = 0;
+    *found = false;
+    for (const QFileInfo& file : QDir().entryInfoList(QDir::Files | QDir::Hidden)) {
+        if (file.fileName().startsWith(u'.') && file.fileName().endsWith(u8(".tmp"))) {
+            *found = true;
+            bytes += file.size();
+        }
     }
-    ASSERT_EQ(process.state(), QProcess::NotRunning);
-    for (QByteArray more = terminal.read(200); !more.isEmpty(); more = terminal.read(200))
-        shown += more;
-
-    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(process.exitCode(), 130);
-    // The progress line is blanked before the message.
-    EXPECT_TRUE(QString::fromUtf8(shown).contains(QRegularExpression(
-        u8("\r +\rteilomat-cli: Splitten von v.bin abgebrochen: die Teile dieses Laufs sind entfernt, v.bin bleibt "
-           "unverändert\r\n$"))))
-        << shown.toStdString();
-    EXPECT_FALSE(fileExists(u8("v-bin.s1"))) << "the partly written piece is gone";
-    EXPECT_EQ(filesInCurrentDirectory(), QStringList{"v.bin"}) << "no piece, no checksum file";
-    EXPECT_EQ(readFile(u8("v.bin")), source);
+    return bytes;
 }
 
-// The second source of the merge is a pipe: the merge waits in it until
-// the test writes more.
-TEST_F(ProgramTest, MergeStoppedBySigtermRemovesItsTargetAndKeepsTheSources)
+// Waits until the run has written into its hidden files and writes no more:
+// it waits at the terminal, in the middle of its work.
+bool waitUntilHeldInItsWork(QProcess& process)
 {
-    const QByteArray first = randomBytes(100'000);
-    writeFile(u8("eins.bin"), first);
-    makeFifo(u8("zwei.bin"));
-    FifoEnd second(u8("zwei.bin"));
-    second.write("erste Bytes");
+    qint64 before = -1;
+    for (int wait = 0; wait < 600; ++wait) {
+        if (process.waitForFinished(50))
+            return false;
+        bool found = false;
+        const qint64 now = stagedBytes(&found);
+        if (found && now > 0 && now == before)
+            return true;
+        before = now;
+    }
+    return false;
+}
 
-    QProcess process;
-    process.start(Program, {"merge", "eins.bin", "zwei.bin"});
-    ASSERT_TRUE(process.waitForStarted());
-    // Once the target holds the pipe's first bytes, the merge waits for more.
-    const qint64 joined = first.size() + 11;
-    for (int wait = 0; wait < 3000 && QFileInfo(u8("eins_M.bin")).size() < joined; ++wait)
-        ASSERT_FALSE(process.waitForFinished(10)) << process.readAllStandardError().toStdString();
-    ASSERT_EQ(QFileInfo(u8("eins_M.bin")).size(), joined);
+// Files of a GiB without their bytes on the disk: nobody reads them
+// through, and the run is stopped long before its end.
+void writeSparseFile(const QString& name, qint64 size)
+{
+    QFile file(name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.resize(size));
+}
 
-    process.terminate();
-    second.write("mehr");
-    ASSERT_TRUE(process.waitForFinished(30000));
-    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(process.exitCode(), 130);
-    // No terminal, so no progress line: the message alone.
-    EXPECT_EQ(QString::fromUtf8(process.readAllStandardError()),
-              u8("teilomat-cli: Zusammenfügen zu eins_M.bin abgebrochen: eins_M.bin ist entfernt, die "
-                 "zusammengefügten Dateien bleiben unverändert\n"));
-    EXPECT_FALSE(fileExists(u8("eins_M.bin")));
-    EXPECT_EQ(readFile(u8("eins.bin")), first);
-    EXPECT_TRUE(fileExists(u8("zwei.bin")));
+// Ctrl+C (SIGINT) and SIGTERM in the middle of a split or merge: the
+// progress line is blanked before the message, the run ends with the
+// shells' status for the signal, and nothing of it stays: no piece, no
+// hidden file, no joined file, and a file that --force was to replace is
+// as it was.
+TEST_F(ProgramTest, AStopSignalInTheMiddleOfTheWorkTakesEverythingBack)
+{
+    AlarmGuard guard(120);
+    // A GiB to cut, or three pieces of 341 MiB and a short last one: work
+    // that lasts well beyond its first progress line, a tenth of a second in.
+    const auto source = [] { writeSparseFile(u8("v.bin"), 1024 * MiB); };
+    const auto pieces = [] {
+        for (const char* piece : {"v-bin.s0", "v-bin.s1", "v-bin.s2"})
+            writeSparseFile(u8(piece), 341 * MiB);
+        writeSparseFile(u8("v-bin.s3"), 5);
+    };
+    const struct {
+        const char* label;
+        std::function<void()> setUp;
+        QStringList arguments;
+        bool terminate; // SIGTERM, else SIGINT
+        int status;
+        const char* message;
+    } cases[] = {
+        {"split, Ctrl+C",
+         source,
+         {"split", "v.bin", "342M", "--checksum"},
+         false,
+         130,
+         "teilomat-cli: Splitten von v.bin abgebrochen: nichts geschrieben, die Eingaben bleiben unverändert"},
+        {"split, SIGTERM",
+         source,
+         {"split", "v.bin", "342M"},
+         true,
+         143,
+         "teilomat-cli: Splitten von v.bin abgebrochen: nichts geschrieben, die Eingaben bleiben unverändert"},
+        {"merge, Ctrl+C",
+         pieces,
+         {"merge", "v-bin.s0"},
+         false,
+         130,
+         "teilomat-cli: Zusammenfügen zu v.bin abgebrochen: nichts geschrieben, die Eingaben bleiben unverändert"},
+        {"merge --force over a file, SIGTERM",
+         [&] {
+             pieces();
+             writeFile(u8("v.bin"), "der alte Inhalt");
+         },
+         {"merge", "v-bin.s0", "--force"},
+         true,
+         143,
+         "teilomat-cli: Zusammenfügen zu v.bin abgebrochen: nichts geschrieben, die Eingaben bleiben unverändert"},
+    };
+    const QRegularExpression progress(QStringLiteral(
+        "\r[0-9]+(,[0-9])? [KMG]?i?B von [0-9,]+ [MG]iB \\([0-9]+ %\\), [0-9]+,[0-9] [KMG]?i?B/s, noch [0-9:]+"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        for (const QString& name : filesInCurrentDirectory())
+            ASSERT_TRUE(QFile::remove(name));
+        c.setUp();
+        QMap<QString, qint64> inputs;
+        for (const QFileInfo& file : QDir().entryInfoList(QDir::Files | QDir::Hidden))
+            inputs.insert(file.fileName(), file.size());
+
+        HeldTerminal terminal;
+        QProcess process;
+        process.setStandardErrorFile(terminal.path());
+        process.start(Program, c.arguments);
+        ASSERT_TRUE(process.waitForStarted());
+        ASSERT_TRUE(waitUntilHeldInItsWork(process)) << "the run did not reach its work";
+        if (c.terminate)
+            process.terminate();
+        else
+            interruptProcess(process.processId());
+        const QString shown = QString::fromUtf8(terminal.releaseUntilFinished(process));
+        ASSERT_EQ(process.state(), QProcess::NotRunning);
+
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), c.status);
+        EXPECT_TRUE(progress.match(shown).hasMatch()) << shown.toStdString();
+        const QRegularExpression blankedThenTold(u8("\r +\r") + QRegularExpression::escape(u8(c.message))
+                                                 + u8("\r\n$"));
+        EXPECT_TRUE(blankedThenTold.match(shown).hasMatch()) << shown.toStdString();
+        QMap<QString, qint64> left;
+        for (const QFileInfo& file : QDir().entryInfoList(QDir::Files | QDir::Hidden))
+            left.insert(file.fileName(), file.size());
+        EXPECT_EQ(left, inputs) << "only the inputs stay, at their sizes";
+        if (inputs.contains(u8("v.bin")) && inputs.value(u8("v.bin")) < 100) {
+            EXPECT_EQ(readFile(u8("v.bin")), "der alte Inhalt");
+        }
+    }
 }
 
 } // namespace

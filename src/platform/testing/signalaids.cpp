@@ -1,0 +1,34 @@
+#include "signalaids.h"
+
+#include <csignal>
+#include <stdexcept>
+
+namespace teilomat::testkit {
+
+int interruptSignal()
+{
+    return SIGINT;
+}
+
+int terminateSignal()
+{
+    return SIGTERM;
+}
+
+UserSignalHook::UserSignalHook(void (*function)(int)) : previous_(std::signal(SIGUSR1, function))
+{
+    if (previous_ == SIG_ERR)
+        throw std::runtime_error("cannot catch the user signal");
+}
+
+UserSignalHook::~UserSignalHook()
+{
+    std::signal(SIGUSR1, previous_);
+}
+
+int UserSignalHook::signalNumber()
+{
+    return SIGUSR1;
+}
+
+} // namespace teilomat::testkit

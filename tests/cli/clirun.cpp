@@ -1,0 +1,48 @@
+#include "clirun.h"
+
+#include "cli/commands.h"
+#include "platform/stopsignals.h"
+
+#include "support/testkit.h"
+
+#include <QDir>
+#include <QDirIterator>
+
+namespace teilomat::clitest {
+
+Result runCommandLine(const QStringList& arguments)
+{
+    RecordingOutput output;
+    const int status = RunCommandLine(arguments, output);
+    clearStopRequest();
+    return {status, output.out, output.err};
+}
+
+FileTree fileTreeOf(const QString& directory)
+{
+    FileTree tree;
+    const QDir base(QDir(directory).absolutePath());
+    QDirIterator it(base.path(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (it.fileInfo().isFile())
+            tree.insert(base.relativeFilePath(path), testkit::readFile(path));
+    }
+    return tree;
+}
+
+void writeFiles(const QMap<QString, QByteArray>& files)
+{
+    for (auto it = files.constBegin(); it != files.constEnd(); ++it)
+        testkit::writeFile(it.key(), it.value());
+}
+
+QList<QByteArray> cutInto(const QByteArray& bytes, qsizetype pieceBytes)
+{
+    QList<QByteArray> pieces;
+    for (qsizetype at = 0; at < bytes.size(); at += pieceBytes)
+        pieces.append(bytes.mid(at, pieceBytes));
+    return pieces;
+}
+
+} // namespace teilomat::clitest

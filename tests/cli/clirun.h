@@ -1,0 +1,43 @@
+#pragma once
+
+#include "cli/output.h"
+
+#include <QByteArray>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+namespace teilomat::clitest {
+
+// The texts of one run of the command line, as its output took them.
+class RecordingOutput : public CommandOutput {
+public:
+    void report(const QString& text) override { out += text + u'\n'; }
+    void complain(const QString& text) override { err += text + u'\n'; }
+    QString out;
+    QString err;
+};
+
+struct Result {
+    int status;
+    QString out;
+    QString err;
+};
+
+// Runs the command line in this process, as the program does without its
+// streams; a stop request left over from the run is forgotten again.
+Result runCommandLine(const QStringList& arguments);
+
+// The regular files under the directory, hidden ones and those in
+// subdirectories included, by their path from it ("out/v-bin.s0").
+using FileTree = QMap<QString, QByteArray>;
+FileTree fileTreeOf(const QString& directory = QStringLiteral("."));
+
+// Writes the pieces of a set under their names: what another tool would
+// have written, or a set of ours changed by hand.
+void writeFiles(const QMap<QString, QByteArray>& files);
+
+// The bytes cut into pieces of pieceBytes, the last one the rest.
+QList<QByteArray> cutInto(const QByteArray& bytes, qsizetype pieceBytes);
+
+} // namespace teilomat::clitest

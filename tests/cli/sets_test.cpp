@@ -1,0 +1,538 @@
+// Which files merge joins and verify holds whole: the checksum file beside
+// a set has the word on its members and sums, named pieces are joined in
+// counter order and never twice, a set is whole only when nothing shows
+// that pieces must follow, and the piece sets of other tools are found
+// from their first piece. The joined file gets the name the checksum file
+// gives the whole file.
+
+#include "clirun.h"
+
+#include "checksums/sha256.h"
+#include "cli/exitstatus.h"
+#include "platform/filename.h"
+
+#include "support/testkit.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace teilomat {
+namespace {
+
+using namespace testkit;
+using clitest::Result;
+
+// A source of 5000 bytes cut with block size 2048: v-bin.s0 to v-bin.s4,
+// 1024 bytes each, the last 904.
+const QStringList Pieces = {"v-bin.s0", "v-bin.s1", "v-bin.s2", "v-bin.s3", "v-bin.s4"};
+
+class CommandSetTest : public TempDirTest {
+protected:
+    void SetUp() override
+    {
+        TempDirTest::SetUp();
+        source_ = randomBytes(5000, 11);
+    }
+
+    Result run(const QStringList& arguments) { return clitest::runCommandLine(arguments); }
+
+    // The set of the source beside nothing else: the pieces, with or
+    // without their checksum file.
+    void laySet(bool checksum)
+    {
+        for (const QString& name : filesInCurrentDirectory())
+            QFile::remove(name);
+        writeFile(u8("v.bin"), source_);
+        QStringList split{"split", "v.bin", "2K"};
+        if (checksum)
+            split.append(u8("--checksum"));
+        ASSERT_EQ(run(split).status, exitstatus::Success);
+        ASSERT_TRUE(QFile::remove(u8("v.bin")));
+    }
+
+    // The checksum file with its lines changed.
+    static void editChecksumFile(const std::function<void(QList<QByteArray>&)>& edit)
+    {
+        QList<QByteArray> lines = readFile(u8("v-bin.sha256")).split('\n');
+        edit(lines);
+        writeFile(u8("v-bin.sha256"), lines.join('\n'));
+    }
+
+    QByteArray source_;
+};
+
+// The checksum file beside a set is used whenever it is there: for its
+// members always, for its sums unless --no-verify; and --verify that cannot
+// check joins nothing.
+TEST_F(CommandSetTest, TheChecksumFileIsUsedWheneverItIsThere)
+{
+    const auto damageThird = [] {
+        QByteArray third = readFile(u8("v-bin.s2"));
+        third[100] = char(third[100] ^ 0x20);
+        writeFile(u8("v-bin.s2"), third);
+    };
+    const auto removeLast = [] { QFile::remove(u8("v-bin.s4")); };
+    const struct {
+        const char* label;
+        bool checksumFile;
+        std::function<void()> change;
+        QStringList arguments;
+        int status;
+        const char* err;
+        bool joined; // v.bin written, of the pieces present
+    } cases[] = {
+        {"a changed piece",
+         true,
+         damageThird,
+         {"merge", "v-bin.s0"},
+         exitstatus::NotWhole,
+         "teilomat-cli: Prüfsumme von v-bin.s2 stimmt nicht\nteilomat-cli: v.bin: nichts geschrieben\n",
+         false},
+        {"a changed piece, --no-verify",
+         true,
+         damageThird,
+         {"merge", "v-bin.s0", "--no-verify"},
+         exitstatus::Success,
+         "",
+         true},
+        {"a listed last piece missing",
+         true,
+         removeLast,
+         {"merge", "v-bin.s0"},
+         exitstatus::NotWhole,
+         "teilomat-cli: Teil v-bin.s4 fehlt (laut v-bin.sha256) - nicht zusammengefügt\n",
+         false},
+        {"a listed last piece missing, --no-verify",
+         true,
+         removeLast,
+         {"merge", "v-bin.s0", "--no-verify"},
+         exitstatus::NotWhole,
+         "teilomat-cli: Teil v-bin.s4 fehlt (laut v-bin.sha256) - nicht zusammengefügt\n",
+         false},
+        {"a listed last piece missing, named pieces",
+         true,
+         removeLast,
+         {"merge", "v-bin.s0", "v-bin.s1", "v-bin.s2", "v-bin.s3"},
+         exitstatus::NotWhole,
+         "teilomat-cli: Teil v-bin.s4 fehlt (laut v-bin.sha256) - nicht zusammengefügt (trotzdem: --incomplete)\n",
+         false},
+        {"a listed last piece missing, named pieces, --incomplete",
+         true,
+         removeLast,
+         {"merge", "v-bin.s0", "v-bin.s1", "v-bin.s2", "v-bin.s3", "--incomplete"},
+         exitstatus::Success,
+         "teilomat-cli: Achtung: Teil v-bin.s4 fehlt (laut v-bin.sha256)\nteilomat-cli: Achtung: Prüfsummen nicht "
+         "geprüft: der Satz ist nicht ganz\n",
+         true},
+        {"a listed last piece missing, --incomplete --verify",
+         true,
+         removeLast,
+         {"merge", "v-bin.s0", "v-bin.s1", "v-bin.s2", "v-bin.s3", "--incomplete", "--verify"},
+         exitstatus::NotWhole,
+         "teilomat-cli: Achtung: Teil v-bin.s4 fehlt (laut v-bin.sha256)\nteilomat-cli: --verify prüft nur einen "
+         "ganzen Satz\n",
+         false},
+        {"a piece the file does not list",
+         true,
+         [&] { editChecksumFile([](QList<QByteArray>& lines) { lines.removeAt(3); }); },
+         {"merge", "v-bin.s0", "--verify"},
+         exitstatus::NotWhole,
+         "teilomat-cli: Teil v-bin.s3 steht nicht in v-bin.sha256 und gehört nicht dazu - nicht zusammengefügt\n",
+         false},
+        {"no checksum file, --verify",
+         false,
+         [] {},
+         {"merge", "v-bin.s0", "--verify"},
+         exitstatus::NotWhole,
+         "teilomat-cli: --verify: v-bin.sha256 fehlt - nicht zusammengefügt\n",
+         false},
+        {"files that are no set, --verify",
+         true,
+         [] { writeFile(u8("dazu.txt"), "dazu"); },
+         {"merge", "v-bin.s0", "v-bin.s1", "v-bin.s2", "v-bin.s3", "v-bin.s4", "dazu.txt", "--verify"},
+         exitstatus::NotWhole,
+         "teilomat-cli: --verify: die Dateien sind kein Satz von Teilen - nicht zusammengefügt\n",
+         false},
+        {"pieces from two folders, --verify",
+         true,
+         [] {
+             ASSERT_TRUE(QDir().mkdir(u8("anderswo")));
+             ASSERT_TRUE(QFile::rename(u8("v-bin.s4"), u8("anderswo/v-bin.s4")));
+         },
+         {"merge", "v-bin.s0", "v-bin.s1", "v-bin.s2", "v-bin.s3", "anderswo/v-bin.s4", "--verify"},
+         exitstatus::NotWhole,
+         "teilomat-cli: --verify: die Dateien sind kein Satz von Teilen - nicht zusammengefügt\n",
+         false},
+        // sha256sum skips comments and blank lines, and so do merge and verify.
+        {"comments and blank lines",
+         true,
+         [&] {
+             editChecksumFile([](QList<QByteArray>& lines) {
+                 lines.insert(0, "# Prüfsummen von v.bin");
+                 lines.insert(3, "");
+                 lines.insert(4, "#");
+             });
+         },
+         {"merge", "v-bin.s0", "--verify"},
+         exitstatus::Success,
+         "",
+         true},
+        {"a line that is no checksum line",
+         true,
+         [&] { editChecksumFile([](QList<QByteArray>& lines) { lines.insert(2, "v-bin.s9 fehlt"); }); },
+         {"merge", "v-bin.s0"},
+         exitstatus::Failed,
+         "teilomat-cli: Zeile 3 von v-bin.sha256 ist keine Prüfsummenzeile\n",
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        laySet(c.checksumFile);
+        c.change();
+        QByteArray present;
+        for (const QString& piece : Pieces)
+            if (QFile::exists(piece))
+                present += readFile(piece);
+        const Result result = run(c.arguments);
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(result.err, u8(c.err));
+        if (c.joined)
+            EXPECT_EQ(readFile(u8("v.bin")), present);
+        else
+            EXPECT_FALSE(QFile::exists(u8("v.bin")));
+        QDir(u8("anderswo")).removeRecursively();
+    }
+    // A whole set with its checksums passes verify, with comments as above.
+    laySet(true);
+    editChecksumFile([](QList<QByteArray>& lines) { lines.insert(0, "# Prüfsummen"); });
+    EXPECT_EQ(run({"verify", "v-bin.s0"}).status, exitstatus::Success);
+}
+
+// Named files are joined once each, the pieces of one set in counter
+// order, whatever the order and spelling they were given in.
+TEST_F(CommandSetTest, NamedPiecesAreJoinedOnceInCounterOrder)
+{
+    laySet(false);
+    ASSERT_TRUE(QDir().mkdir(u8("sub")));
+    ASSERT_TRUE(makeHardLink("v-bin.s1", "zweiter.bin"));
+    ASSERT_TRUE(makeSymlink("v-bin.s2", "verweis.bin"));
+    const struct {
+        QStringList named;
+        int status;
+        const char* err;
+    } cases[] = {
+        {{"v-bin.s0", "v-bin.s0", "v-bin.s1", "v-bin.s2", "v-bin.s3", "v-bin.s4"},
+         exitstatus::Usage,
+         "teilomat-cli: v-bin.s0 ist zweimal genannt (auch als v-bin.s0)\nHilfe: teilomat-cli --help\n"},
+        {{"v-bin.s0", "v-bin.s1", "./v-bin.s1", "v-bin.s2", "v-bin.s3", "v-bin.s4"},
+         exitstatus::Usage,
+         "teilomat-cli: ./v-bin.s1 ist zweimal genannt (auch als v-bin.s1)\nHilfe: teilomat-cli --help\n"},
+        {{"v-bin.s0", "sub/../v-bin.s1", "v-bin.s1"},
+         exitstatus::Usage,
+         "teilomat-cli: v-bin.s1 ist zweimal genannt (auch als sub/../v-bin.s1)\nHilfe: teilomat-cli --help\n"},
+        {{"v-bin.s0", "v-bin.s1", "zweiter.bin"},
+         exitstatus::Usage,
+         "teilomat-cli: zweiter.bin ist zweimal genannt (auch als v-bin.s1)\nHilfe: teilomat-cli --help\n"},
+        {{"v-bin.s2", "verweis.bin"},
+         exitstatus::Usage,
+         "teilomat-cli: verweis.bin ist zweimal genannt (auch als v-bin.s2)\nHilfe: teilomat-cli --help\n"},
+        {{"v-bin.s0", "v-bin.s2", "v-bin.s1", "v-bin.s3", "v-bin.s4"},
+         exitstatus::Success,
+         "teilomat-cli: in der Reihenfolge der Teile zusammengefügt: v-bin.s0 bis v-bin.s4\n"},
+        {{"v-bin.s4", "v-bin.s3", "v-bin.s2", "v-bin.s1", "v-bin.s0"},
+         exitstatus::Success,
+         "teilomat-cli: in der Reihenfolge der Teile zusammengefügt: v-bin.s0 bis v-bin.s4\n"},
+        {Pieces, exitstatus::Success, ""},
+        // Pieces of the set beside them that follow the last one named count
+        // as missing, as an unnamed piece between them does.
+        {{"v-bin.s0", "v-bin.s1", "v-bin.s2"},
+         exitstatus::NotWhole,
+         "teilomat-cli: Teil v-bin.s3 fehlt - nicht zusammengefügt (trotzdem: --incomplete)\n"},
+        {{"v-bin.s0", "v-bin.s1", "v-bin.s3", "v-bin.s4"},
+         exitstatus::NotWhole,
+         "teilomat-cli: Teil v-bin.s2 fehlt - nicht zusammengefügt (trotzdem: --incomplete)\n"},
+        {{"v-bin.s1", "v-bin.s0", "--incomplete"},
+         exitstatus::Success,
+         "teilomat-cli: in der Reihenfolge der Teile zusammengefügt: v-bin.s0 bis v-bin.s1\nteilomat-cli: Achtung: "
+         "Teil v-bin.s2 fehlt\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.named.join(u' ').toStdString());
+        const Result result = run(QStringList{"merge"} + c.named);
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(result.err, u8(c.err));
+        if (c.status == exitstatus::Success && c.named.contains(u8("--incomplete"))) {
+            EXPECT_EQ(readFile(u8("v.bin")), source_.left(2048));
+        } else if (c.status == exitstatus::Success) {
+            EXPECT_EQ(result.out, u8("v.bin aus 5 Dateien: v-bin.s0 bis v-bin.s4\n"));
+            EXPECT_EQ(readFile(u8("v.bin")), source_);
+        } else {
+            EXPECT_FALSE(QFile::exists(u8("v.bin")));
+        }
+        QFile::remove(u8("v.bin"));
+    }
+}
+
+// A split writes at least two pieces, and the counter's width is the
+// number of digits the count needed: where either shows that pieces must
+// follow, the first missing one is named. Width alone is not count.
+TEST_F(CommandSetTest, WholeMeansWhole)
+{
+    constexpr qsizetype MiB = 1 << 20;
+    const struct {
+        const char* label;
+        std::function<void()> lay;
+        const char* piece;
+        const char* problem; // nothing: whole
+    } cases[] = {
+        {"one piece", [] { writeFile(u8("X.s0"), randomBytes(2000)); }, "X.s0", "Teil X.s1 fehlt"},
+        {"three pieces of 1 MiB at width 2",
+         [] {
+             for (const char* name : {"X.s00", "X.s01", "X.s02"})
+                 writeFile(u8(name), randomBytes(MiB));
+         },
+         "X.s00", "Teil X.s03 fehlt"},
+        {"nine pieces at width 2",
+         [] {
+             writeFile(u8("Film.avi"), randomBytes(9000, 5));
+             ASSERT_EQ(clitest::runCommandLine({"split", "Film.avi", "2000"}).out,
+                       u8("Film.avi -> Film-avi.s00 bis Film-avi.s08 (9 Teile)\n"));
+             QFile::rename(u8("Film.avi"), u8("Film.original"));
+         },
+         "Film-avi.s00", nullptr},
+        {"a piece after the last, no checksum file",
+         [&] {
+             laySet(false);
+             writeFile(u8("v-bin.s5"), "stray");
+         },
+         "v-bin.s0", "Teil v-bin.s4 ist zu kurz"},
+        {"a piece after the last, with the checksum file",
+         [&] {
+             laySet(true);
+             writeFile(u8("v-bin.s5"), "stray");
+         },
+         "v-bin.s0", "Teil v-bin.s5 steht nicht in v-bin.sha256 und gehört nicht dazu"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        for (const QString& name : filesInCurrentDirectory())
+            QFile::remove(name);
+        c.lay();
+        const Result verified = run({"verify", u8(c.piece)});
+        const Result merged = run({"merge", u8(c.piece), "-o", "ganz"});
+        if (!c.problem) {
+            EXPECT_EQ(verified.status, exitstatus::Success) << verified.err.toStdString();
+            EXPECT_EQ(merged.status, exitstatus::Success) << merged.err.toStdString();
+            EXPECT_EQ(readFile(u8("ganz")), readFile(u8("Film.original")));
+            continue;
+        }
+        EXPECT_EQ(verified.status, exitstatus::NotWhole);
+        EXPECT_EQ(verified.err, u8("teilomat-cli: ") + u8(c.problem) + u8("\n"));
+        EXPECT_EQ(merged.status, exitstatus::NotWhole);
+        EXPECT_EQ(merged.err, u8("teilomat-cli: ") + u8(c.problem) + u8(" - nicht zusammengefügt\n"));
+        EXPECT_FALSE(QFile::exists(u8("ganz")));
+    }
+}
+
+// The two schemes of other tools: NAME.001, NAME.002, ... and PREFIXaa,
+// PREFIXab, ..., found from their first piece and held to the same gaps and
+// sizes as our sets. Their names give a lettered set no whole name, so
+// that takes -o; a first piece alone is no set.
+TEST_F(CommandSetTest, PieceSetsOfOtherToolsAreFoundFromTheirFirstPiece)
+{
+    const QList<QByteArray> parts = clitest::cutInto(source_, 2048); // 2048, 2048, 904
+    const auto numbered = [](qsizetype index) {
+        return u8("urlaub.mkv.") + QString::number(index + 1).rightJustified(3, u'0');
+    };
+    const auto lettered = [&](qsizetype index) { return u8("xa") + QChar(static_cast<char16_t>(u'a' + index)); };
+    const auto layAs = [&](const std::function<QString(qsizetype)>& nameOf) {
+        for (const QString& name : filesInCurrentDirectory())
+            QFile::remove(name);
+        for (qsizetype i = 0; i < parts.size(); ++i)
+            writeFile(nameOf(i), parts[i]);
+    };
+    const struct {
+        const char* label;
+        std::function<void()> lay;
+        QStringList arguments;
+        int status;
+        const char* err;
+        const char* joined; // the file that holds the source
+    } cases[] = {
+        {"numbered", [&] { layAs(numbered); }, {"merge", "urlaub.mkv.001"}, exitstatus::Success, "", "urlaub.mkv"},
+        {"numbered, from a later piece",
+         [&] { layAs(numbered); },
+         {"merge", "urlaub.mkv.003"},
+         exitstatus::Success,
+         "",
+         "urlaub.mkv"},
+        {"numbered, a gap",
+         [&] {
+             layAs(numbered);
+             QFile::remove(u8("urlaub.mkv.002"));
+         },
+         {"merge", "urlaub.mkv.001"},
+         exitstatus::NotWhole,
+         "teilomat-cli: Teil urlaub.mkv.002 fehlt - nicht zusammengefügt\n",
+         nullptr},
+        {"numbered, a short piece",
+         [&] {
+             layAs(numbered);
+             writeFile(u8("urlaub.mkv.002"), parts[1].left(2000));
+         },
+         {"merge", "urlaub.mkv.001"},
+         exitstatus::NotWhole,
+         "teilomat-cli: Teil urlaub.mkv.002 ist zu kurz - nicht zusammengefügt\n",
+         nullptr},
+        {"numbered, the first piece alone",
+         [&] {
+             layAs(numbered);
+             QFile::remove(u8("urlaub.mkv.002"));
+             QFile::remove(u8("urlaub.mkv.003"));
+         },
+         {"merge", "urlaub.mkv.001"},
+         exitstatus::Failed,
+         "teilomat-cli: urlaub.mkv.001 gehört zu keinem Satz von Teilen; einzelne Dateien zusammenfügen: alle "
+         "nennen\n",
+         nullptr},
+        {"lettered, -o",
+         [&] { layAs(lettered); },
+         {"merge", "xaa", "-o", "ganz.bin"},
+         exitstatus::Success,
+         "",
+         "ganz.bin"},
+        {"lettered, without -o",
+         [&] { layAs(lettered); },
+         {"merge", "xaa"},
+         exitstatus::Usage,
+         "teilomat-cli: Die Namen von xaa und folgenden nennen keine ganze Datei; das Ziel mit -o angeben\n",
+         nullptr},
+        {"lettered, -o a folder",
+         [&] {
+             layAs(lettered);
+             QDir().mkdir(u8("ordner"));
+         },
+         {"merge", "xaa", "-o", "ordner"},
+         exitstatus::Usage,
+         "teilomat-cli: -o nennt ein Verzeichnis, aber die Teile nennen keinen Dateinamen\n",
+         nullptr},
+        {"lettered, a gap",
+         [&] {
+             layAs(lettered);
+             QFile::remove(u8("xab"));
+         },
+         {"merge", "xaa", "-o", "ganz.bin"},
+         exitstatus::NotWhole,
+         "teilomat-cli: Teil xab fehlt - nicht zusammengefügt\n",
+         nullptr},
+        {"lettered, a short piece",
+         [&] {
+             layAs(lettered);
+             writeFile(u8("xab"), parts[1].left(100));
+         },
+         {"merge", "xaa", "-o", "ganz.bin"},
+         exitstatus::NotWhole,
+         "teilomat-cli: Teil xab ist zu kurz - nicht zusammengefügt\n",
+         nullptr},
+        {"lettered, the first piece alone",
+         [&] {
+             layAs(lettered);
+             QFile::remove(u8("xab"));
+             QFile::remove(u8("xac"));
+         },
+         {"merge", "xaa", "-o", "ganz.bin"},
+         exitstatus::Failed,
+         "teilomat-cli: xaa gehört zu keinem Satz von Teilen; einzelne Dateien zusammenfügen: alle nennen\n",
+         nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        c.lay();
+        const QStringList before = filesInCurrentDirectory();
+        const Result result = run(c.arguments);
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(result.err, u8(c.err));
+        if (c.joined) {
+            EXPECT_EQ(readFile(u8(c.joined)), source_);
+        } else {
+            EXPECT_EQ(filesInCurrentDirectory(), before) << "nothing written";
+        }
+        // verify holds the set to the same rules.
+        const Result verified = run({"verify", c.arguments[1]});
+        if (c.status == exitstatus::NotWhole) {
+            EXPECT_EQ(verified.status, exitstatus::NotWhole);
+            EXPECT_EQ(verified.err, result.err.section(u8(" - nicht zusammengefügt"), 0, 0) + u8("\n"));
+        } else if (c.status == exitstatus::Failed) {
+            EXPECT_EQ(verified.status, exitstatus::Usage) << "a first piece alone is no piece of a set";
+        } else {
+            EXPECT_EQ(verified.status, exitstatus::Success) << verified.err.toStdString();
+        }
+        QDir(u8("ordner")).removeRecursively();
+    }
+}
+
+// The checksum file names the whole file; merge gives the joined file that
+// name where it is a bare name, so an extension holding "-" comes back.
+// -o still wins, and any other name there is ignored with a warning.
+TEST_F(CommandSetTest, TheJoinedFileTakesTheNameTheChecksumFileGivesIt)
+{
+    const QString original = u8("Sicherung.2024-12-24");
+    const auto layWithWholeName = [&](const QByteArray& wholeName) {
+        for (const QString& name : filesInCurrentDirectory())
+            QFile::remove(name);
+        QDir(u8("ordner")).removeRecursively();
+        writeFile(original, source_);
+        ASSERT_EQ(run({"split", original, "2K", "--checksum"}).status, exitstatus::Success);
+        ASSERT_TRUE(QFile::remove(original));
+        QList<QByteArray> lines = readFile(u8("Sicherung-2024-12-24.sha256")).split('\n');
+        lines[5] = lines[5].left(66) + wholeName;
+        writeFile(u8("Sicherung-2024-12-24.sha256"), lines.join('\n'));
+    };
+    const struct {
+        const char* label;
+        QByteArray wholeName; // in the checksum file
+        QStringList options;
+        const char* joined;
+        const char* err;
+    } cases[] = {
+        {"the name of the file", "Sicherung.2024-12-24", {}, "Sicherung.2024-12-24", ""},
+        {"another bare name", "Urlaub 2024.tar", {}, "Urlaub 2024.tar", ""},
+        {"-o a file", "Sicherung.2024-12-24", {"-o", "anders.bin"}, "anders.bin", ""},
+        {"-o a folder", "Sicherung.2024-12-24", {"-o", "ordner"}, "ordner/Sicherung.2024-12-24", ""},
+        {"a path",
+         "../Sicherung.2024-12-24",
+         {},
+         "Sicherung-2024-12.24",
+         "teilomat-cli: Achtung: Sicherung-2024-12-24.sha256 nennt die ganze Datei '../Sicherung.2024-12-24', kein "
+         "bloßer Dateiname - nicht verwendet\n"},
+        {"a name in a folder",
+         "ordner/Sicherung",
+         {},
+         "Sicherung-2024-12.24",
+         "teilomat-cli: Achtung: Sicherung-2024-12-24.sha256 nennt die ganze Datei 'ordner/Sicherung', kein bloßer "
+         "Dateiname - nicht verwendet\n"},
+        {"..",
+         "..",
+         {},
+         "Sicherung-2024-12.24",
+         "teilomat-cli: Achtung: Sicherung-2024-12-24.sha256 nennt die ganze Datei '..', kein bloßer Dateiname - "
+         "nicht verwendet\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        layWithWholeName(c.wholeName);
+        ASSERT_TRUE(QDir().mkdir(u8("ordner")));
+        const Result result = run(QStringList{"merge", "Sicherung-2024-12-24.s0"} + c.options);
+        EXPECT_EQ(result.status, exitstatus::Success) << result.err.toStdString();
+        EXPECT_EQ(result.err, u8(c.err));
+        EXPECT_EQ(readFile(u8(c.joined)), source_);
+        EXPECT_TRUE(result.out.startsWith(u8(c.joined) + u8(" aus 5 Dateien"))) << result.out.toStdString();
+    }
+}
+
+} // namespace
+} // namespace teilomat
