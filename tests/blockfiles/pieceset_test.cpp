@@ -11,14 +11,7 @@ namespace teilomat {
 namespace {
 
 using testkit::u8;
-
-QStringList u8List(std::initializer_list<const char*> texts)
-{
-    QStringList list;
-    for (const char* text : texts)
-        list.append(u8(text));
-    return list;
-}
+using testkit::u8List;
 
 TEST(PieceSetTest, ParsesOnlyTheFormThatASplitWrites)
 {

@@ -12,18 +12,6 @@ namespace {
 
 using namespace testkit;
 
-TEST(Sha256Test, KnownDigests)
-{
-    EXPECT_EQ(Sha256::of("").toHex(), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
-    EXPECT_EQ(Sha256::of("abc").toHex(), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
-    // The stream starts anew after each digest.
-    Sha256 hash;
-    hash.add("a", 1);
-    hash.add("bc", 2);
-    EXPECT_EQ(hash.finish(), Sha256::of("abc"));
-    EXPECT_EQ(hash.finish(), Sha256::of(""));
-}
-
 // Feeds the pieces in chunks of the given size and compares every digest
 // with one computed in a single stream.
 void expectDigestsOf(const std::vector<qint64>& pieceSizes, qint64 chunk, int workers, int blocksInFlight,

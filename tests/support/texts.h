@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+
+#include <initializer_list>
 
 namespace teilomat::testkit {
 
@@ -8,6 +11,15 @@ namespace teilomat::testkit {
 inline QString u8(const char* text)
 {
     return QString::fromUtf8(text);
+}
+
+// The texts, each as u8 reads it.
+inline QStringList u8List(std::initializer_list<const char*> texts)
+{
+    QStringList list;
+    for (const char* text : texts)
+        list.append(u8(text));
+    return list;
 }
 
 } // namespace teilomat::testkit
