@@ -1,6 +1,7 @@
 #include "cutting.h"
 
 #include "blocksize.h"
+#include "pieceset.h"
 #include "platform/error.h"
 #include "platform/file.h"
 
@@ -37,6 +38,16 @@ std::int64_t SplitPlan::bytesOf(std::int64_t counter) const
 SplitPlan PlanSplit(const QString& sourceName, std::int64_t sourceSize, std::int32_t blockSize)
 {
     return {blockSize, sourceSize, PieceSize(blockSize), PieceNamesOfSplit(sourceName, sourceSize, blockSize)};
+}
+
+QStringList PiecesLeftOver(const SplitPlan& plan, const QStringList& directoryNames)
+{
+    QStringList leftOver;
+    const std::optional<PieceSet> present = FindPieceSet(plan.pieces.name(0), directoryNames);
+    for (const PieceSet::Piece& piece : present->pieces)
+        if (piece.counter >= plan.pieces.count)
+            leftOver.append(piece.name);
+    return leftOver;
 }
 
 CutResult CutIntoPieces(File& source, const SplitPlan& plan, PieceSink& sink, Durability durability,

@@ -5,6 +5,7 @@
 #include "blockfiles/piecenames.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <optional>
@@ -30,6 +31,12 @@ struct SplitPlan {
 // (IsUsableBlockSize) and the source at least as large as it, which the
 // callers check first: each stops with its own word.
 SplitPlan PlanSplit(const QString& sourceName, std::int64_t sourceSize, std::int32_t blockSize);
+
+// The pieces of an earlier split among the names that this plan would not
+// overwrite and that join its set all the same (the same stem and counter
+// width, a counter beyond the plan's last): left beside the new pieces,
+// they would make a set that is not the source. In counter order.
+QStringList PiecesLeftOver(const SplitPlan& plan, const QStringList& directoryNames);
 
 // Where the pieces of a cut go: the window creates each under its name
 // once it has announced it and, where asked, the user agreed; the command

@@ -2,6 +2,8 @@
 
 #include "usageerror.h"
 
+#include "blockfiles/blocksize.h"
+
 #include <QRegularExpression>
 
 #include <limits>
@@ -63,8 +65,9 @@ std::int32_t ParseSizeText(const QString& text)
     std::int64_t size = 0;
     if (digits.size() > 11 || __builtin_mul_overflow(digits.toLongLong(), unitFactor(match.captured(2)), &size))
         size = LargestSize + 1;
-    if (size <= 1024)
-        throw UsageError(QStringLiteral("Blockgröße %1 zu klein: mindestens 1025 Bytes").arg(text));
+    if (size < SmallestBlockSize)
+        throw UsageError(
+            QStringLiteral("Blockgröße %1 zu klein: mindestens %2 Bytes").arg(text).arg(SmallestBlockSize));
     if (size > LargestSize)
         throw UsageError(QStringLiteral("Blockgröße %1 zu groß: höchstens 2G (2147483647 Bytes)").arg(text));
     return static_cast<std::int32_t>(std::min(size, LargestBlockSize));

@@ -105,12 +105,12 @@ void SplitCommand::run()
 void SplitCommand::checkOutputs(const DirectoryHandle& directory, const SplitPlan& plan,
                                 const QString& checksumFileName)
 {
-    const std::optional<PieceSet> found = FindPieceSet(plan.pieces.name(0), listAllFiles(directory));
-    for (const PieceSet::Piece& piece : found->pieces)
-        if (piece.counter >= plan.pieces.count)
-            throw Refusal(QStringLiteral("Datei ") + piece.name
-                          + QStringLiteral(" stammt aus einer früheren Teilung und gehört nicht zum neuen Satz; erst "
-                                           "entfernen"));
+    const QStringList present = listAllFiles(directory);
+    if (const QStringList leftOver = PiecesLeftOver(plan, present); !leftOver.isEmpty())
+        throw Refusal(QStringLiteral("Datei ") + leftOver.first()
+                      + QStringLiteral(" stammt aus einer früheren Teilung und gehört nicht zum neuen Satz; erst "
+                                       "entfernen"));
+    const std::optional<PieceSet> found = FindPieceSet(plan.pieces.name(0), present);
     if (directory.lookAt(checksumFileName, Links::Keep))
         checkChecksumFile(directory, *found, plan.pieces.count, checksumFileName);
     if (invocation_.force)
