@@ -8,6 +8,7 @@
 #include "platform/filename.h"
 #include "platform/filesystem.h"
 
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QLineEdit>
@@ -47,14 +48,8 @@ void Thauptf::openPaths(const QStringList& paths)
     if (paths.isEmpty())
         return;
     QStringList absolute;
-    reportErrorsOf(
-        [&] {
-            for (const QString& path : paths)
-                absolute.append(absolutePath(path));
-        },
-        [this](const QString& message) { report(message); });
-    if (absolute.isEmpty())
-        return;
+    for (const QString& path : paths)
+        absolute.append(QDir::cleanPath(path.startsWith(u'/') ? path : FStartDir + u'/' + path));
     const bool isFolder = pathExists(absolute.first()) && !fileExists(absolute.first());
     const QString folder = isFolder ? absolute.first() : folderOf(absolute.first());
     try {
