@@ -82,8 +82,8 @@ public:
     // (openpaths.cpp): a folder is entered; files enter the folder of the
     // first, and those of them that the list shows are selected as if the
     // user had clicked them, once the listing has read them. A folder that
-    // cannot be entered is reported by its name, and the window stays where
-    // it is. Paths are decoded as every file name is; relative ones count
+    // cannot be entered, or a path that is not there, is reported by its
+    // name, and the window stays where it is. Paths are decoded as every file name is; relative ones count
     // from the directory the program was started in.
     void openPaths(const QStringList& paths);
 

@@ -50,9 +50,15 @@ void Thauptf::openPaths(const QStringList& paths)
     QStringList absolute;
     for (const QString& path : paths)
         absolute.append(QDir::cleanPath(path.startsWith(u'/') ? path : FStartDir + u'/' + path));
-    const bool isFolder = pathExists(absolute.first()) && !fileExists(absolute.first());
-    const QString folder = isFolder ? absolute.first() : folderOf(absolute.first());
+    // Whatever is no file is taken for a folder to enter, so that a path
+    // that is not there is reported by its name rather than opening the
+    // folder above it without a word.
+    bool isFolder = true;
+    QString folder = absolute.first();
     try {
+        isFolder = !fileExists(folder);
+        if (!isFolder)
+            folder = folderOf(folder);
         dirlb->setDirectory(folder);
     } catch (const IoError& error) {
         report(QStringLiteral("Verzeichnis ") + folder + QStringLiteral(": ") + error.message());

@@ -123,6 +123,8 @@ TEST_F(OpenPathsTest, FolderThatCannotBeEnteredIsReportedByItsNameAndTheStoredSt
         bool descriptorsUsedUp;
         QString report;
     } cases[] = {
+        {"a folder that is not there", path("Filme/gone"), false,
+         "Verzeichnis " + path("Filme/gone") + ": Datei nicht gefunden"},
         {"a folder that cannot be read", path("Filme"), true,
          "Verzeichnis " + path("Filme") + u8(": Zu viele geöffnete Dateien")},
     };
