@@ -35,6 +35,20 @@ QStringList localPathsOf(const QMimeData* data)
     return paths;
 }
 
+// The window only opens what is dropped. Taken as a copy (or a link, when
+// the source offers no copy), so that a source that offered to move its
+// files never deletes them because the window took them.
+bool takeWithoutMoving(QDropEvent* event)
+{
+    for (const Qt::DropAction action : {Qt::CopyAction, Qt::LinkAction})
+        if (event->possibleActions() & action) {
+            event->setDropAction(action);
+            event->accept();
+            return true;
+        }
+    return false;
+}
+
 QString folderOf(const QString& path)
 {
     const qsizetype slash = path.lastIndexOf(u'/');
@@ -107,16 +121,14 @@ void Thauptf::showEvent(QShowEvent* event)
 void Thauptf::dragEnterEvent(QDragEnterEvent* event)
 {
     if (!localPathsOf(event->mimeData()).isEmpty())
-        event->acceptProposedAction();
+        takeWithoutMoving(event);
 }
 
 void Thauptf::dropEvent(QDropEvent* event)
 {
     const QStringList paths = localPathsOf(event->mimeData());
-    if (paths.isEmpty())
-        return;
-    event->acceptProposedAction();
-    openPaths(paths);
+    if (!paths.isEmpty() && takeWithoutMoving(event))
+        openPaths(paths);
 }
 
 } // namespace teilomat

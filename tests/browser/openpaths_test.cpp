@@ -6,9 +6,16 @@
 #include "platform/testing/systemaids.h"
 
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
 #include <QTest>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
 
 namespace teilomat {
 namespace {
@@ -148,6 +155,123 @@ TEST_F(OpenPathsTest, FolderThatCannotBeEnteredIsReportedByItsNameAndTheStoredSt
         EXPECT_EQ(storedDirectory(), path("elsewhere"));
         window_.reset();
     }
+}
+
+// A drop arrives as the desktop sends it: a list of URLs whose paths carry
+// the names' bytes percent-encoded.
+QByteArray uriList(const QList<QByteArray>& paths)
+{
+    QByteArray list;
+    for (const QByteArray& path : paths)
+        list += "file://" + path.toPercentEncoding("/") + "\r\n";
+    return list;
+}
+
+class DropTest : public OpenPathsTest {
+protected:
+    // Drags the data onto the file list and drops it there, each event
+    // through the application as the platform delivers it, with Shift held
+    // so that the source proposes to move. What the window answered.
+    Qt::DropAction dropOnTheList(const QMimeData& data)
+    {
+        QWidget* target = fileList()->viewport();
+        const QPoint centre = target->rect().center();
+        const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+        QDragEnterEvent enter(centre, offered, &data, Qt::LeftButton, Qt::ShiftModifier);
+        EXPECT_EQ(enter.proposedAction(), Qt::MoveAction);
+        QApplication::sendEvent(target, &enter);
+        if (!enter.isAccepted())
+            return Qt::IgnoreAction;
+        QDragMoveEvent move(centre, offered, &data, Qt::LeftButton, Qt::ShiftModifier);
+        move.setDropAction(enter.dropAction());
+        move.accept();
+        QApplication::sendEvent(target, &move);
+        if (!move.isAccepted())
+            return Qt::IgnoreAction;
+        QDropEvent drop(centre, offered, &data, Qt::LeftButton, Qt::ShiftModifier);
+        drop.setDropAction(move.dropAction());
+        QApplication::sendEvent(target, &drop);
+        return drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
+    }
+
+    static std::unique_ptr<QMimeData> urls(const QList<QByteArray>& paths)
+    {
+        auto data = std::make_unique<QMimeData>();
+        data->setData(QStringLiteral("text/uri-list"), uriList(paths));
+        return data;
+    }
+};
+
+// Dropped files and folders do what they do as arguments. The window only
+// opens what was dropped: it takes the drop as a copy, so that no source
+// deletes what it offered to move.
+TEST_F(DropTest, DroppedFilesOrFolderAreOpenedAndTakenAsACopy)
+{
+    const QByteArray filme = encodeFileName(path("Filme"));
+    struct Case {
+        const char* what;
+        QList<QByteArray> dropped;
+        QStringList selected;
+        QString renamed;
+    };
+    const Case cases[] = {
+        {"files", {filme + "/x-bin.s2", filme + "/x-bin.s0"}, {"x-bin.s0", "x-bin.s2"}, "x-bin.s2"},
+        {"a folder", {filme}, {}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        startWith({});
+        ASSERT_EQ(treeDirectory(), path("elsewhere"));
+        clickRow(0);
+        EXPECT_EQ(dropOnTheList(*urls(c.dropped)), Qt::CopyAction);
+        EXPECT_EQ(treeDirectory(), path("Filme"));
+        EXPECT_EQ(selectedNames(), c.selected);
+        EXPECT_EQ(renameText(), c.renamed);
+        EXPECT_EQ(selectionButtonsEnabled(), !c.selected.isEmpty());
+        EXPECT_TRUE(dialogs_.shown.empty());
+        window_.reset();
+    }
+}
+
+// Each name arrives as its bytes: one that is not UTF-8, and one with the
+// characters that a URL escapes, are selected under their own.
+TEST_F(DropTest, DroppedNamesKeepTheirBytes)
+{
+    const QByteArray filme = encodeFileName(path("Filme"));
+    const QList<QByteArray> names{"M\xFCll.bin", "100% #1?.bin"};
+    QList<QByteArray> dropped;
+    for (const QByteArray& name : names) {
+        writeRawFile(filme + '/' + name, name);
+        dropped.append(filme + '/' + name);
+    }
+    startWith({});
+    EXPECT_EQ(dropOnTheList(*urls(dropped)), Qt::CopyAction);
+    EXPECT_EQ(treeDirectory(), path("Filme"));
+    QList<QByteArray> selected = encoded(selectedNames());
+    std::sort(selected.begin(), selected.end());
+    EXPECT_EQ(selected, QList<QByteArray>({"100% #1?.bin", "M\xFCll.bin"}));
+    EXPECT_EQ(encodeFileName(renameText()), "M\xFCll.bin");
+}
+
+// Text, and addresses that are no local files, are not taken: the window
+// stays as it was.
+TEST_F(DropTest, OtherDropsAreIgnored)
+{
+    QMimeData text;
+    text.setText(path("Filme"));
+    QMimeData remote;
+    remote.setData(QStringLiteral("text/uri-list"), "https://example.org/Filme/x-bin.s0\r\n");
+    QMimeData mixed;
+    mixed.setData(QStringLiteral("text/uri-list"),
+                  uriList({encodeFileName(path("Filme/x-bin.s0"))}) + "https://example.org/x-bin.s1\r\n");
+    startWith({});
+    clickRow(0);
+    for (const QMimeData* data : {&text, &remote, &mixed}) {
+        EXPECT_EQ(dropOnTheList(*data), Qt::IgnoreAction);
+        EXPECT_EQ(treeDirectory(), path("elsewhere"));
+        EXPECT_EQ(selectedNames(), QStringList({"anderes.txt"}));
+    }
+    EXPECT_TRUE(dialogs_.shown.empty());
 }
 
 } // namespace
