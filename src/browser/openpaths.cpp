@@ -68,15 +68,27 @@ void Thauptf::openPaths(const QStringList& paths)
     // that is not there is reported by its name rather than opening the
     // folder above it without a word.
     bool isFolder = true;
+    bool entered = false;
     QString folder = absolute.first();
     try {
         isFolder = !fileExists(folder);
         if (!isFolder)
             folder = folderOf(folder);
-        dirlb->setDirectory(folder);
+        entered = dirlb->setDirectory(folder);
     } catch (const IoError& error) {
         report(QStringLiteral("Verzeichnis ") + folder + QStringLiteral(": ") + error.message());
         return;
+    }
+    // Entering runs the refresh. Dropped on the folder shown, the listing is
+    // read anew all the same, so that files made since are found and the
+    // earlier selection goes, as a click on the dropped files would drop it.
+    if (!entered && flb->isCreated()) {
+        try {
+            udbClick();
+        } catch (const Error& error) {
+            report(error.message());
+            return;
+        }
     }
     FPendingSelection.clear();
     if (!isFolder)
@@ -128,7 +140,7 @@ void Thauptf::dropEvent(QDropEvent* event)
 {
     const QStringList paths = localPathsOf(event->mimeData());
     if (!paths.isEmpty() && takeWithoutMoving(event))
-        openPaths(paths);
+        reportErrorsOf([&] { openPaths(paths); }, [this](const QString& message) { report(message); });
 }
 
 } // namespace teilomat

@@ -233,6 +233,22 @@ TEST_F(DropTest, DroppedFilesOrFolderAreOpenedAndTakenAsACopy)
     }
 }
 
+// Files of the folder shown replace the selection, as a click on them would,
+// and the list is read anew, so that a file made since the last refresh is
+// found.
+TEST_F(DropTest, FilesOfTheFolderShownReplaceTheSelection)
+{
+    startWith({path("Filme")});
+    clickRow(0);
+    ASSERT_EQ(selectedNames(), QStringList({"a.bin"}));
+    writeFile(path("Filme/neu.bin"), "neu");
+    EXPECT_EQ(dropOnTheList(*urls({encodeFileName(path("Filme/x-bin.s1")), encodeFileName(path("Filme/neu.bin"))})),
+              Qt::CopyAction);
+    EXPECT_EQ(selectedNames(), QStringList({"neu.bin", "x-bin.s1"}));
+    EXPECT_EQ(renameText(), QStringLiteral("x-bin.s1"));
+    EXPECT_EQ(status(), QStringLiteral(" Dateigrössen gesamt 1027 Bytes"));
+}
+
 // Each name arrives as its bytes: one that is not UTF-8, and one with the
 // characters that a URL escapes, are selected under their own.
 TEST_F(DropTest, DroppedNamesKeepTheirBytes)
