@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 namespace teilomat {
 namespace {
@@ -169,12 +170,11 @@ QByteArray uriList(const QList<QByteArray>& paths)
 
 class DropTest : public OpenPathsTest {
 protected:
-    // Drags the data onto the file list and drops it there, each event
+    // Drags the data onto the control and drops it there, each event
     // through the application as the platform delivers it, with Shift held
     // so that the source proposes to move. What the window answered.
-    Qt::DropAction dropOnTheList(const QMimeData& data)
+    Qt::DropAction dropOn(QWidget* target, const QMimeData& data)
     {
-        QWidget* target = fileList()->viewport();
         const QPoint centre = target->rect().center();
         const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
         QDragEnterEvent enter(centre, offered, &data, Qt::LeftButton, Qt::ShiftModifier);
@@ -193,6 +193,7 @@ protected:
         QApplication::sendEvent(target, &drop);
         return drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
     }
+    Qt::DropAction dropOnTheList(const QMimeData& data) { return dropOn(fileList()->viewport(), data); }
 
     static std::unique_ptr<QMimeData> urls(const QList<QByteArray>& paths)
     {
@@ -249,6 +250,29 @@ TEST_F(DropTest, FilesOfTheFolderShownReplaceTheSelection)
     EXPECT_EQ(status(), QStringLiteral(" Dateigrössen gesamt 1027 Bytes"));
 }
 
+// File managers offer the paths as text too; dropped on an edit field,
+// the files are still opened, and no path lands in the field.
+TEST_F(DropTest, FilesDroppedOnAnEditFieldAreOpenedToo)
+{
+    for (const char* field : {"rne", "blocksizee"}) {
+        SCOPED_TRACE(field);
+        startWith({}, {{"freierblock", "1"}});
+        const std::unique_ptr<QMimeData> data = urls({encodeFileName(path("Filme/x-bin.s1"))});
+        data->setText(path("Filme/x-bin.s1"));
+        QLineEdit* edit = control<QLineEdit>(field);
+        ASSERT_TRUE(edit->isEnabled());
+        const QString before = edit->text();
+        EXPECT_EQ(dropOn(edit, *data), Qt::CopyAction);
+        EXPECT_EQ(treeDirectory(), path("Filme"));
+        EXPECT_EQ(selectedNames(), QStringList({"x-bin.s1"}));
+        EXPECT_EQ(renameText(), QStringLiteral("x-bin.s1"));
+        if (std::string_view(field) == "blocksizee") {
+            EXPECT_EQ(edit->text(), before);
+        }
+        window_.reset();
+    }
+}
+
 // Each name arrives as its bytes: one that is not UTF-8, and one with the
 // characters that a URL escapes, are selected under their own.
 TEST_F(DropTest, DroppedNamesKeepTheirBytes)
@@ -269,8 +293,8 @@ TEST_F(DropTest, DroppedNamesKeepTheirBytes)
     EXPECT_EQ(encodeFileName(renameText()), "M\xFCll.bin");
 }
 
-// Text, and addresses that are no local files, are not taken: the window
-// stays as it was.
+// Text, and addresses that are no local files, are not taken, on the list
+// or on an edit field: the window stays as it was.
 TEST_F(DropTest, OtherDropsAreIgnored)
 {
     QMimeData text;
@@ -282,11 +306,13 @@ TEST_F(DropTest, OtherDropsAreIgnored)
                   uriList({encodeFileName(path("Filme/x-bin.s0"))}) + "https://example.org/x-bin.s1\r\n");
     startWith({});
     clickRow(0);
-    for (const QMimeData* data : {&text, &remote, &mixed}) {
-        EXPECT_EQ(dropOnTheList(*data), Qt::IgnoreAction);
-        EXPECT_EQ(treeDirectory(), path("elsewhere"));
-        EXPECT_EQ(selectedNames(), QStringList({"anderes.txt"}));
-    }
+    for (QWidget* target : {static_cast<QWidget*>(fileList()->viewport()), control<QWidget>("rne")})
+        for (const QMimeData* data : {&text, &remote, &mixed}) {
+            EXPECT_EQ(dropOn(target, *data), Qt::IgnoreAction);
+            EXPECT_EQ(treeDirectory(), path("elsewhere"));
+            EXPECT_EQ(selectedNames(), QStringList({"anderes.txt"}));
+            EXPECT_EQ(renameText(), QStringLiteral("anderes.txt"));
+        }
     EXPECT_TRUE(dialogs_.shown.empty());
 }
 
