@@ -122,9 +122,6 @@ TEST_F(OpenPathsTest, SelectsTheGivenFilesThatTheListShows)
 
 TEST_F(OpenPathsTest, FolderThatCannotBeEnteredIsReportedByItsNameAndTheStoredStartStays)
 {
-#ifdef TEILOMAT_SANITIZE
-    GTEST_SKIP() << "the sanitizers need free file descriptors themselves";
-#endif
     const struct {
         const char* what;
         QString argument;
@@ -138,6 +135,10 @@ TEST_F(OpenPathsTest, FolderThatCannotBeEnteredIsReportedByItsNameAndTheStoredSt
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+#ifdef TEILOMAT_SANITIZE
+        if (c.descriptorsUsedUp)
+            continue; // the sanitizers need free file descriptors themselves
+#endif
         dialogs_ = ScriptedDialogs();
         writeSettingsHere({{"dir", path("elsewhere")}});
         create();
