@@ -151,6 +151,9 @@ void Thauptf::createUpperPanel()
     Button1 = placeCaptioned<QPushButton>(Panel2, "Button1", QStringLiteral("Ausführen"), 272, 180, 159, 21);
     rnb = placeCaptioned<QPushButton>(Panel2, "rnb", QStringLiteral("Umbennen in"), 192, 252, 75, 21);
     rne = place<QLineEdit>(Panel2, "rne", 272, 252, 161, 21);
+    // A drop on an edit field goes to the window, which opens dropped files:
+    // the field would take their paths as text, offered to be moved.
+    rne->setAcceptDrops(false);
 
     GroupBox1 = place<QGroupBox>(Panel2, "GroupBox1", 4, 180, 185, 93);
     GroupBox1->setTitle(QStringLiteral("Optionen"));
@@ -172,6 +175,7 @@ void Thauptf::createOptionsGroup()
     Label2 = placeCaption(GroupBox1, "Label2", QStringLiteral("Bytes"), 140, 72, 26, 13);
     diskrb->setChecked(true);
     blocksizee->setEnabled(false);
+    blocksizee->setAcceptDrops(false); // as rne
 }
 
 void Thauptf::setTabOrder()

@@ -57,6 +57,7 @@ Thauptf::Thauptf(ThauptfServices services, QWidget* parent) : QWidget(parent), s
     // The tree, its drive and the listing start on the directory the
     // program was started in, which already is the current directory.
     const QString start = startDirectory();
+    FStartDir = start;
     dirlb->showDirectory(start);
     dcb->showDriveOf(start);
     flb->setDirectory(start);

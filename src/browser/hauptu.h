@@ -82,8 +82,9 @@ public:
     // (openpaths.cpp): a folder is entered; files enter the folder of the
     // first, and those of them that the list shows are selected as if the
     // user had clicked them, once the listing has read them. A folder that
-    // cannot be entered is reported by its name, and the window stays where
-    // it is. Paths are decoded as every file name is.
+    // cannot be entered, or a path that is not there, is reported by its
+    // name, and the window stays where it is. Paths are decoded as every file name is; relative ones count
+    // from the directory the program was started in.
     void openPaths(const QStringList& paths);
 
     // The file actions, the handlers of the buttons "Splitte", "Merge",
@@ -166,6 +167,9 @@ private:
     ThauptfServices services_;
     QString FRenameSource;
     QString FExeDir;
+    // The directory the program was started in, from which relative paths
+    // handed over count: the settings may have entered another one since.
+    QString FStartDir;
     // The mouse press being handled has been taken by an error report.
     bool FPressTakenByReport = false;
     // Files handed over before the listing could show them, to be selected

@@ -8,6 +8,7 @@
 #include "platform/filename.h"
 #include "platform/filesystem.h"
 
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QLineEdit>
@@ -34,6 +35,20 @@ QStringList localPathsOf(const QMimeData* data)
     return paths;
 }
 
+// The window only opens what is dropped. Taken as a copy (or a link, when
+// the source offers no copy), so that a source that offered to move its
+// files never deletes them because the window took them.
+bool takeWithoutMoving(QDropEvent* event)
+{
+    for (const Qt::DropAction action : {Qt::CopyAction, Qt::LinkAction})
+        if (event->possibleActions() & action) {
+            event->setDropAction(action);
+            event->accept();
+            return true;
+        }
+    return false;
+}
+
 QString folderOf(const QString& path)
 {
     const qsizetype slash = path.lastIndexOf(u'/');
@@ -47,21 +62,33 @@ void Thauptf::openPaths(const QStringList& paths)
     if (paths.isEmpty())
         return;
     QStringList absolute;
-    reportErrorsOf(
-        [&] {
-            for (const QString& path : paths)
-                absolute.append(absolutePath(path));
-        },
-        [this](const QString& message) { report(message); });
-    if (absolute.isEmpty())
-        return;
-    const bool isFolder = pathExists(absolute.first()) && !fileExists(absolute.first());
-    const QString folder = isFolder ? absolute.first() : folderOf(absolute.first());
+    for (const QString& path : paths)
+        absolute.append(QDir::cleanPath(path.startsWith(u'/') ? path : FStartDir + u'/' + path));
+    // Whatever is no file is taken for a folder to enter, so that a path
+    // that is not there is reported by its name rather than opening the
+    // folder above it without a word.
+    bool isFolder = true;
+    bool entered = false;
+    QString folder = absolute.first();
     try {
-        dirlb->setDirectory(folder);
+        isFolder = !fileExists(folder);
+        if (!isFolder)
+            folder = folderOf(folder);
+        entered = dirlb->setDirectory(folder);
     } catch (const IoError& error) {
         report(QStringLiteral("Verzeichnis ") + folder + QStringLiteral(": ") + error.message());
         return;
+    }
+    // Entering runs the refresh. Dropped on the folder shown, the listing is
+    // read anew all the same, so that files made since are found and the
+    // earlier selection goes, as a click on the dropped files would drop it.
+    if (!entered && flb->isCreated()) {
+        try {
+            udbClick();
+        } catch (const Error& error) {
+            report(error.message());
+            return;
+        }
     }
     FPendingSelection.clear();
     if (!isFolder)
@@ -106,16 +133,14 @@ void Thauptf::showEvent(QShowEvent* event)
 void Thauptf::dragEnterEvent(QDragEnterEvent* event)
 {
     if (!localPathsOf(event->mimeData()).isEmpty())
-        event->acceptProposedAction();
+        takeWithoutMoving(event);
 }
 
 void Thauptf::dropEvent(QDropEvent* event)
 {
     const QStringList paths = localPathsOf(event->mimeData());
-    if (paths.isEmpty())
-        return;
-    event->acceptProposedAction();
-    openPaths(paths);
+    if (!paths.isEmpty() && takeWithoutMoving(event))
+        reportErrorsOf([&] { openPaths(paths); }, [this](const QString& message) { report(message); });
 }
 
 } // namespace teilomat

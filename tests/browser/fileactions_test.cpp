@@ -2,6 +2,8 @@
 // the window's buttons with scripted answers to the question boxes.
 #include "windowfixture.h"
 
+#include "checksums/checksumfile.h"
+#include "checksums/sha256.h"
 #include "platform/filename.h"
 #include "platform/testing/systemaids.h"
 #include "support/widgets/enterinboxes.h"
@@ -34,13 +36,28 @@ SettingsLines withOptions(bool secur, bool killquell)
 class FileActionsTest : public WindowTest {
 protected:
     bool exists(const QString& name) const { return QFile::exists(path(name)); }
-    // Empties the directory for the next case, read-only files included.
+    // Empties the directory for the next case, read-only files, named pipes
+    // and links included.
     void removeAllFiles() const
     {
-        for (const QString& name : QDir(dirPath()).entryList(QDir::Files)) {
+        for (const QString& name : QDir(dirPath()).entryList(QDir::Files | QDir::System)) {
             setReadOnly(path(name), false);
             QFile::remove(path(name));
         }
+    }
+    // The checksum file of the set x-bin, as a split writes it: a line for
+    // each of these pieces, of its bytes now, and one for the whole file.
+    void writeChecksumFile(const QStringList& pieces) const
+    {
+        QList<ChecksumLine> lines;
+        QByteArray whole;
+        for (const QString& piece : pieces) {
+            const QByteArray bytes = readFile(path(piece));
+            lines.append({Sha256::of(bytes), piece});
+            whole += bytes;
+        }
+        lines.append({Sha256::of(whole), QStringLiteral("x.bin")});
+        writeFile(path(ChecksumFileName(QStringLiteral("x-bin"))), FormatChecksumLines(lines));
     }
 };
 
@@ -287,7 +304,7 @@ TEST_F(FileActionsTest, EveryDeleteAndOverwriteQuestionDefaultsToNo)
          {{"Datei film-bin.s0 existiert. Überschreiben?", Answer::No},
           {"Datei film.bin wirklich löschen?", Answer::No}}},
         {"mergeb",
-         {{"x-bin.s0", "first"}, {"x-bin.s1", "second"}, {"x.bin", "old"}},
+         {{"x-bin.s0", "first"}, {"x-bin.s1", "last"}, {"x.bin", "old"}},
          {"x-bin.s0", "x-bin.s1"},
          {{"Datei x.bin existiert. Überschreiben?", Answer::No},
           {"Datei x-bin.s0 wirklich löschen?", Answer::No},
@@ -317,41 +334,64 @@ TEST_F(FileActionsTest, EveryDeleteAndOverwriteQuestionDefaultsToNo)
 }
 
 // The same on the real box: Enter on the overwrite question of Split and of
-// Merge keeps the file that is there, and costs no source.
-TEST_F(FileActionsTest, EnterOnTheRealOverwriteQuestionKeepsTheFile)
+// Merge keeps the file that is there, Enter on Merge's question about the
+// selection joins nothing, and neither costs a source.
+TEST_F(FileActionsTest, EnterOnTheRealOverwriteAndMergeQuestionsKeepsEverything)
 {
     struct Case {
+        const char* what;
         const char* button;
         std::vector<std::pair<const char*, QByteArray>> sources; // selected
-        const char* existing;                                    // the file asked about
+        const char* existing;                                    // the file asked about, if any
         QString question;
     };
     const Case cases[] = {
-        {"Splittb", {{"film.bin", randomBytes(3000)}}, "film-bin.s0", "Datei film-bin.s0 existiert. Überschreiben?"},
-        {"mergeb", {{"x-bin.s0", "erste"}, {"x-bin.s1", "zweite"}}, "x.bin", "Datei x.bin existiert. Überschreiben?"},
+        {"split's overwrite question",
+         "Splittb",
+         {{"film.bin", randomBytes(3000)}},
+         "film-bin.s0",
+         "Datei film-bin.s0 existiert. Überschreiben?"},
+        {"merge's overwrite question",
+         "mergeb",
+         {{"x-bin.s0", "erste"}, {"x-bin.s1", "ende"}},
+         "x.bin",
+         "Datei x.bin existiert. Überschreiben?"},
+        {"merge's question about a gap",
+         "mergeb",
+         {{"x-bin.s0", "erste"}, {"x-bin.s2", "ende"}},
+         nullptr,
+         "Teil x-bin.s1 fehlt\nTrotzdem zusammenfügen?"}, // the box breaks lines at LF
     };
     useRealMessageBoxes();
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.button);
+        SCOPED_TRACE(c.what);
         removeAllFiles();
         QStringList selected;
         for (const auto& [name, content] : c.sources) {
             writeFile(path(name), content);
             selected.append(name);
         }
-        writeFile(path(c.existing), "alt");
+        if (c.existing)
+            writeFile(path(c.existing), "alt");
         writeSettingsHere(withOptions(true, true));
         start();
         selectNames(selected);
+        const QList<QByteArray> entries = rawEntries(encodeFileName(dirPath()));
         EnterInEachMessageBox enter;
         clickButton(c.button);
         ASSERT_EQ(enter.seen.size(), 1u);
         EXPECT_EQ(enter.seen[0].text, c.question);
         EXPECT_TRUE(enter.seen[0].focusInBox);
         EXPECT_EQ(enter.seen[0].defaultButton, QStringLiteral("&Nein"));
-        EXPECT_EQ(readFile(path(c.existing)), QByteArray("alt"));
+        if (c.existing) {
+            EXPECT_EQ(readFile(path(c.existing)), QByteArray("alt"));
+        }
         for (const auto& [name, content] : c.sources)
             EXPECT_EQ(readFile(path(name)), content) << name;
+        // Merge asks before it writes anything.
+        if (std::string_view(c.button) == "mergeb") {
+            EXPECT_EQ(rawEntries(encodeFileName(dirPath())), entries);
+        }
         window_.reset();
     }
 }
@@ -536,7 +576,7 @@ TEST_F(FileActionsTest, OpenWithNothingSelectedDoesNothing)
 TEST_F(FileActionsTest, MergeDeclinedAtTheOverwriteQuestionKeepsEverything)
 {
     writeFile(path("x-bin.s0"), "first");
-    writeFile(path("x-bin.s1"), "second");
+    writeFile(path("x-bin.s1"), "last");
     writeFile(path("x.bin"), "existing");
     dialogs_.answers = {false};
     writeSettingsHere(withOptions(true, true));
@@ -558,58 +598,108 @@ TEST_F(FileActionsTest, MergeDeclinedAtTheOverwriteQuestionKeepsEverything)
     // So the user can click Merge again and allow it.
     dialogs_.answers = {true, true, true};
     clickButton("mergeb");
-    EXPECT_EQ(readFile(path("x.bin")), QByteArray("firstsecond"));
+    EXPECT_EQ(readFile(path("x.bin")), QByteArray("firstlast"));
     EXPECT_FALSE(exists("x-bin.s0"));
     EXPECT_FALSE(exists("x-bin.s1"));
 }
 
-// A selection that is one piece set, but not a whole one, is asked about
-// before anything is written; No leaves everything as it was.
-TEST_F(FileActionsTest, MergeOfASetWithAGapOrAShortPieceAsksAndNoKeepsEverything)
+// Merge looks at the whole selection before it writes: one that would not
+// give one original back is asked about, naming its first problem, and No
+// leaves everything as it was.
+TEST_F(FileActionsTest, MergeOfASelectionThatIsNoWholeSetAsksAndNoKeepsEverything)
 {
     struct Case {
         const char* what;
-        std::vector<std::pair<const char*, qint64>> pieces; // all selected
-        QString question;
+        std::vector<std::pair<const char*, qint64>> files; // written with their sizes
+        QStringList selected;                              // empty: all files
+        std::function<void()> checksumFile;                // puts something at x-bin.sha256
+        QString problem;                                   // the question's first line
     };
+    const auto listing = [this](const QStringList& pieces) { return [this, pieces] { writeChecksumFile(pieces); }; };
+    const QStringList wholeSet{"x-bin.s0", "x-bin.s1", "x-bin.s2"};
+    const std::vector<std::pair<const char*, qint64>> threePieces{
+        {"x-bin.s0", 1024}, {"x-bin.s1", 1024}, {"x-bin.s2", 10}};
     const Case cases[] = {
-        {"the middle piece missing",
-         {{"x-bin.s0", 1024}, {"x-bin.s2", 10}},
-         "Teil x-bin.s1 fehlt\r\nTrotzdem zusammenfügen?"},
-        {"the first piece missing",
-         {{"x-bin.s1", 1024}, {"x-bin.s2", 10}},
-         "Teil x-bin.s0 fehlt\r\nTrotzdem zusammenfügen?"},
+        {"two sets",
+         {{"a-bin.s0", 1024}, {"a-bin.s1", 10}, {"b-bin.s0", 1024}, {"b-bin.s1", 10}},
+         {},
+         {},
+         "Die Auswahl enthält Teile von 2 Sätzen (a-bin, b-bin)"},
+        {"two counter widths of one stem",
+         {{"x-bin.s0", 1024}, {"x-bin.s01", 10}},
+         {},
+         {},
+         "Die Auswahl enthält Teile von 2 Sätzen (x-bin, x-bin)"},
+        {"the checksum file selected with its set", threePieces, wholeSet + QStringList{"x-bin.sha256"},
+         listing(wholeSet), "x-bin.sha256 ist kein Teil von x-bin"},
+        {"another file with the set",
+         {{"notiz.txt", 10}, {"x-bin.s0", 1024}, {"x-bin.s1", 10}},
+         {},
+         {},
+         "notiz.txt ist kein Teil von x-bin"},
+        {"the middle piece missing", {{"x-bin.s0", 1024}, {"x-bin.s2", 10}}, {}, {}, "Teil x-bin.s1 fehlt"},
+        {"the first piece missing", {{"x-bin.s1", 1024}, {"x-bin.s2", 10}}, {}, {}, "Teil x-bin.s0 fehlt"},
+        {"a wide counter", {{"x-bin.s08", 1024}, {"x-bin.s10", 10}}, {}, {}, "Teil x-bin.s00 fehlt"},
         {"a short middle piece",
          {{"x-bin.s0", 1024}, {"x-bin.s1", 1000}, {"x-bin.s2", 10}},
-         "Teil x-bin.s1 ist zu kurz\r\nTrotzdem zusammenfügen?"},
-        {"a wide counter", {{"x-bin.s08", 1024}, {"x-bin.s10", 10}}, "Teil x-bin.s00 fehlt\r\nTrotzdem zusammenfügen?"},
+         {},
+         {},
+         "Teil x-bin.s1 ist zu kurz"},
+        {"a long middle piece",
+         {{"x-bin.s0", 1024}, {"x-bin.s1", 1030}, {"x-bin.s2", 10}},
+         {},
+         {},
+         "Teil x-bin.s1 ist zu lang"},
+        {"a long last piece", {{"x-bin.s0", 1024}, {"x-bin.s1", 1025}}, {}, {}, "Teil x-bin.s1 ist zu lang"},
+        {"a listed piece not selected",
+         threePieces,
+         {"x-bin.s0", "x-bin.s1"},
+         listing(wholeSet),
+         "Teil x-bin.s2 fehlt (laut x-bin.sha256)"},
+        {"a selected piece not listed", threePieces, wholeSet, listing({"x-bin.s0", "x-bin.s1"}),
+         "Teil x-bin.s2 steht nicht in x-bin.sha256"},
+        // Whatever stands in the checksum file's place, the window is not
+        // held reading it.
+        {"a named pipe as the checksum file", threePieces, wholeSet, [this] { makeFifo(path("x-bin.sha256")); },
+         "x-bin.sha256 ist nicht lesbar (Dateizugriff verweigert)"},
+        {"a link to a device as the checksum file", threePieces, wholeSet,
+         [this] { ASSERT_TRUE(makeSymlink("/dev/zero", encodeFileName(path("x-bin.sha256")))); },
+         "x-bin.sha256 ist nicht lesbar (Dateizugriff verweigert)"},
+        {"a checksum file too large to be one", threePieces, wholeSet,
+         [this] { writeFile(path("x-bin.sha256"), QByteArray("# Kommentar\n").repeated(10'000)); },
+         "x-bin.sha256 ist nicht lesbar (x-bin.sha256 ist zu groß für eine Prüfsummendatei)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         removeAllFiles();
         QStringList names;
-        for (const auto& [name, size] : c.pieces) {
+        for (const auto& [name, size] : c.files) {
             writeFile(path(name), randomBytes(size));
             names.append(name);
         }
+        if (c.checksumFile)
+            c.checksumFile();
+        const QStringList selected = c.selected.isEmpty() ? names : c.selected;
         dialogs_ = ScriptedDialogs();
         dialogs_.answers = {false};
         writeSettingsHere(withOptions(true, true));
         start();
-        selectNames(names);
+        selectNames(selected);
+        const QList<QByteArray> entries = rawEntries(encodeFileName(dirPath()));
+        const QStringList listed = visibleNames();
         const QString summary = status();
         clickButton("mergeb");
         ASSERT_EQ(dialogs_.shown.size(), 1u);
         EXPECT_EQ(dialogs_.shown[0].kind, QStringLiteral("question"));
-        EXPECT_EQ(dialogs_.shown[0].text, c.question);
+        EXPECT_EQ(dialogs_.shown[0].text, c.problem + QStringLiteral("\r\nTrotzdem zusammenfügen?"));
         EXPECT_EQ(dialogs_.shown[0].defaultAnswer, QuestionBox::Answer::No);
         // Under the hourglass, as the merge's own overwrite question.
         EXPECT_EQ(dialogs_.shown[0].cursor, Qt::WaitCursor);
         // A declined merge: nothing made, nothing deleted, no refresh.
-        EXPECT_EQ(QDir(dirPath()).entryList(QDir::Files), names);
-        EXPECT_EQ(visibleNames(), names);
-        EXPECT_EQ(fileList()->selectedItems().size(), names.size());
-        EXPECT_EQ(renameText(), names.back());
+        EXPECT_EQ(rawEntries(encodeFileName(dirPath())), entries);
+        EXPECT_EQ(visibleNames(), listed);
+        EXPECT_EQ(fileList()->selectedItems().size(), selected.size());
+        EXPECT_EQ(renameText(), selected.back());
         EXPECT_TRUE(selectionButtonsEnabled());
         EXPECT_EQ(status(), summary);
         window_.reset();
@@ -637,74 +727,128 @@ TEST_F(FileActionsTest, MergeOfASetWithAGapJoinsWhatThereIsOnYes)
     EXPECT_EQ(status(), QString());
 }
 
-// The window asks only about a gap or a short piece: a middle piece longer
-// than the first or an empty last piece is joined without a question.
-TEST_F(FileActionsTest, MergeOfASetWithALongOrEmptyPieceAsksNothing)
-{
-    const QByteArray first = randomBytes(1024, 1);
-    const QByteArray longer = randomBytes(1030, 2);
-    writeFile(path("x-bin.s0"), first);
-    writeFile(path("x-bin.s1"), longer);
-    writeFile(path("x-bin.s2"), "");
-    writeSettingsHere(withOptions(false, false));
-    start();
-    selectNames({"x-bin.s0", "x-bin.s1", "x-bin.s2"});
-    clickButton("mergeb");
-    EXPECT_EQ(dialogs_.texts("question"), QStringList());
-    EXPECT_EQ(readFile(path("x.bin")), first + longer);
-}
-
-// Only the pieces of one set are checked: other files, several sets or
-// pieces beside other names are joined as given, without a question.
-TEST_F(FileActionsTest, MergeOfAnyOtherSelectionAsksNothing)
+// One clean set, with its checksum file beside it or without, and a
+// selection that holds no piece in the form a split writes are joined as
+// they are, without a question. The window holds sizes to the first piece
+// only: an empty last piece is no concern of it.
+TEST_F(FileActionsTest, MergeOfOneCleanSetOrOfNoPiecesAsksNothing)
 {
     struct Case {
         const char* what;
-        QStringList names; // selected, in list order; the first gives the target
+        std::vector<std::pair<const char*, qint64>> files; // selected, in list order
+        bool checksumFile;                                 // x-bin.sha256 lists them, not selected
         const char* target;
     };
+    const std::vector<std::pair<const char*, qint64>> threePieces{
+        {"x-bin.s0", 1024}, {"x-bin.s1", 1024}, {"x-bin.s2", 10}};
     const Case cases[] = {
-        {"files that are no pieces", {"rest.mpg", "teil.mpg"}, "rest_M.mpg"},
-        {"two sets", {"a-bin.s0", "b-bin.s2"}, "a.bin"},
-        {"two counter widths", {"x-bin.s0", "x-bin.s02"}, "x.bin"},
-        {"a piece and another file", {"notiz.txt", "x-bin.s2"}, "notiz_M.txt"},
-        {"pieces and another file", {"x-bin.s0", "x-bin.s2", "x-bin.txt"}, "x.bin"},
-        {"a piece in another form", {"x-bin.S0", "x-bin.S2"}, "x.bin"},
+        {"one clean set", threePieces, false, "x.bin"},
+        {"one clean set with its checksum file beside it", threePieces, true, "x.bin"},
+        {"an empty last piece", {{"x-bin.s0", 1024}, {"x-bin.s1", 0}}, false, "x.bin"},
+        // With no piece, sizes do not matter.
+        {"files that are no pieces", {{"rest.mpg", 10}, {"teil.mpg", 1024}}, false, "rest_M.mpg"},
+        {"pieces in another form", {{"x-bin.S0", 10}, {"x-bin.S2", 1024}}, false, "x.bin"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         removeAllFiles();
+        QStringList names;
         QByteArray joined;
-        for (int i = 0; i < c.names.size(); ++i) {
-            // The first file is the larger, so that no later one is short.
-            const QByteArray content = randomBytes(i == 0 ? 1024 : 10, i);
-            writeFile(path(c.names[i]), content);
+        for (const auto& [name, size] : c.files) {
+            const QByteArray content = randomBytes(size, unsigned(names.size()));
+            writeFile(path(name), content);
+            names.append(name);
             joined += content;
         }
+        if (c.checksumFile)
+            writeChecksumFile(names);
         dialogs_ = ScriptedDialogs();
         writeSettingsHere(withOptions(true, false));
         start();
-        selectNames(c.names);
+        selectNames(names);
         clickButton("mergeb");
         EXPECT_TRUE(dialogs_.shown.empty());
         EXPECT_EQ(readFile(path(c.target)), joined);
+        EXPECT_TRUE(visibleNames().contains(QLatin1String(c.target)));
         window_.reset();
     }
 }
 
-// The sizes of a set are measured before anything is written; a piece
-// that has gone since it was selected stops the merge with the report.
-TEST_F(FileActionsTest, MergeOfASetWhosePieceHasGoneIsReportedAndMakesNothing)
+// With its checksum file beside it, each piece is checked as it is joined.
+// A piece whose bytes differ from its line costs the joined file and no
+// source, and the report after the refresh names it.
+TEST_F(FileActionsTest, MergeChecksEachPieceAgainstTheChecksumFileBesideTheSet)
+{
+    const QStringList pieces{"x-bin.s0", "x-bin.s1", "x-bin.s2"};
+    const QByteArray original = randomBytes(2058);
+    struct Case {
+        const char* what;
+        const char* changed; // a piece changed after the checksum file was written
+    };
+    for (const Case& c : {Case{"every piece as listed", nullptr}, Case{"one piece changed", "x-bin.s1"}}) {
+        SCOPED_TRACE(c.what);
+        removeAllFiles();
+        writeFile(path("x-bin.s0"), original.left(1024));
+        writeFile(path("x-bin.s1"), original.mid(1024, 1024));
+        writeFile(path("x-bin.s2"), original.mid(2048));
+        writeChecksumFile(pieces);
+        if (c.changed) {
+            QByteArray bytes = readFile(path(c.changed));
+            bytes[100] = char(bytes[100] ^ 1);
+            writeFile(path(c.changed), bytes);
+        }
+        dialogs_ = ScriptedDialogs();
+        // Yes to each delete question; a wrong join must not ask them.
+        if (!c.changed)
+            dialogs_.answers = {true, true, true};
+        QStringList listedAtReport;
+        qsizetype selectedAtReport = -1;
+        dialogs_.whileReporting = [&](const QString&) {
+            listedAtReport = visibleNames();
+            selectedAtReport = fileList()->selectedItems().size();
+        };
+        writeSettingsHere(withOptions(true, true));
+        start();
+        selectNames(pieces);
+        clickButton("mergeb");
+        EXPECT_TRUE(dialogs_.answers.empty());
+        EXPECT_EQ(status(), QString());
+        if (!c.changed) {
+            EXPECT_EQ(readFile(path("x.bin")), original);
+            EXPECT_TRUE(dialogs_.texts("report").isEmpty());
+            EXPECT_EQ(visibleNames(), QStringList({"x-bin.sha256", "x.bin"}));
+            continue;
+        }
+        EXPECT_EQ(dialogs_.texts("report"),
+                  QStringList({"Prüfsumme von Teil x-bin.s1 stimmt nicht (laut x-bin.sha256)\r\n"
+                               "x.bin wurde wieder gelöscht"}));
+        EXPECT_FALSE(exists("x.bin"));
+        for (const QString& piece : pieces)
+            EXPECT_TRUE(exists(piece)) << piece.toStdString();
+        // The refresh came first, so the report stands over the list as it is.
+        EXPECT_EQ(listedAtReport, QStringList({"x-bin.s0", "x-bin.s1", "x-bin.s2", "x-bin.sha256"}));
+        EXPECT_EQ(selectedAtReport, 0);
+        EXPECT_EQ(visibleNames(), listedAtReport);
+        window_.reset();
+    }
+}
+
+// The set is looked at as it is when Merge is clicked: a piece gone since
+// it was selected is asked about as missing, and on Yes the merge stops at
+// it with the report and deletes no source.
+TEST_F(FileActionsTest, MergeOfASetWhosePieceHasGoneAsksAndStopsWithTheReport)
 {
     writeFile(path("x-bin.s0"), randomBytes(1024));
     writeFile(path("x-bin.s1"), randomBytes(10));
+    dialogs_.answers = {true};
     writeSettingsHere(withOptions(false, true));
     start();
     selectNames({"x-bin.s0", "x-bin.s1"});
     QFile::remove(path("x-bin.s1"));
     clickButton("mergeb");
+    EXPECT_EQ(dialogs_.texts("question"), QStringList({"Teil x-bin.s1 fehlt\r\nTrotzdem zusammenfügen?"}));
     EXPECT_EQ(dialogs_.texts("report"), QStringList({"Datei nicht gefunden"}));
-    EXPECT_EQ(QDir(dirPath()).entryList(QDir::Files), QStringList({"x-bin.s0"}));
+    EXPECT_EQ(readFile(path("x-bin.s0")), randomBytes(1024));
     EXPECT_TRUE(selectionButtonsEnabled());
 }
 
@@ -728,13 +872,13 @@ TEST_F(FileActionsTest, MergeRefusedForATargetAmongTheSourcesKeepsEverything)
 TEST_F(FileActionsTest, MergeThenDeleteAsksPerSourceUnderTheDefaultCursor)
 {
     writeFile(path("x-bin.s0"), "first");
-    writeFile(path("x-bin.s1"), "second");
+    writeFile(path("x-bin.s1"), "last");
     dialogs_.answers = {true, false};
     writeSettingsHere(withOptions(true, true));
     start();
     selectNames({"x-bin.s0", "x-bin.s1"});
     clickButton("mergeb");
-    EXPECT_EQ(readFile(path("x.bin")), QByteArray("firstsecond"));
+    EXPECT_EQ(readFile(path("x.bin")), QByteArray("firstlast"));
     EXPECT_EQ(dialogs_.texts("question"),
               QStringList({"Datei x-bin.s0 wirklich löschen?", "Datei x-bin.s1 wirklich löschen?"}));
     for (const auto& box : dialogs_.shown)
@@ -762,13 +906,13 @@ TEST_F(FileActionsTest, MergeDeletesOnlyTheSourcesItReadAsTheyWere)
          },
          {"Datei x-bin.s1 wurde inzwischen ersetzt und nicht gelöscht"},
          "neu"},
-        {"read-only", [this] { setReadOnly(path("x-bin.s1")); }, {}, "second"},
+        {"read-only", [this] { setReadOnly(path("x-bin.s1")); }, {}, "last"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         removeAllFiles();
         writeFile(path("x-bin.s0"), "first");
-        writeFile(path("x-bin.s1"), "second");
+        writeFile(path("x-bin.s1"), "last");
         dialogs_ = ScriptedDialogs();
         dialogs_.answers = {true, true};
         dialogs_.whileAsking = [&](const QString& question) {
@@ -779,7 +923,7 @@ TEST_F(FileActionsTest, MergeDeletesOnlyTheSourcesItReadAsTheyWere)
         start();
         selectNames({"x-bin.s0", "x-bin.s1"});
         clickButton("mergeb");
-        EXPECT_EQ(readFile(path("x.bin")), QByteArray("firstsecond"));
+        EXPECT_EQ(readFile(path("x.bin")), QByteArray("firstlast"));
         EXPECT_FALSE(exists("x-bin.s0"));
         EXPECT_EQ(readFile(path("x-bin.s1")), c.secondAfter);
         EXPECT_EQ(dialogs_.texts("report"), c.reports);
@@ -804,7 +948,7 @@ TEST_F(FileActionsTest, MergeWithoutDeletingKeepsTheSourcesAndListsTheTarget)
 TEST_F(FileActionsTest, IoErrorStopsTheMergeAndDeletesNoSource)
 {
     writeFile(path("x-bin.s0"), "first");
-    writeFile(path("x-bin.s1"), "second");
+    writeFile(path("x-bin.s1"), "last");
     writeSettingsHere(withOptions(false, true));
     start();
     selectNames({"x-bin.s0", "x-bin.s1"});
@@ -817,7 +961,7 @@ TEST_F(FileActionsTest, IoErrorStopsTheMergeAndDeletesNoSource)
     EXPECT_EQ(dialogs_.texts("report"), QStringList({"Dateizugriff verweigert"}));
     EXPECT_EQ(dialogs_.shown.back().cursor, Qt::ArrowCursor);
     EXPECT_EQ(readFile(path("x-bin.s0")), QByteArray("first"));
-    EXPECT_EQ(readFile(path("x-bin.s1")), QByteArray("second"));
+    EXPECT_EQ(readFile(path("x-bin.s1")), QByteArray("last"));
     // No refresh: the half-written target is not listed yet, the selection
     // and the buttons stay.
     EXPECT_EQ(visibleNames(), listed);
