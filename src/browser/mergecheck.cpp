@@ -43,8 +43,10 @@ std::optional<MergeConcern> readChecksumFile(const DirectoryHandle& directory, M
             selection.checksums = std::move(checksums);
         }
         return std::nullopt;
+    } catch (const ChecksumFileError& error) {
+        return MergeConcern::checksumFileFaulty(error);
     } catch (const Error& error) {
-        return MergeConcern{MergeConcern::Kind::ChecksumFileUnreadable, {}, name, {}, {}, error.message()};
+        return MergeConcern::checksumFileUnreadable(name, error.message());
     }
 }
 
@@ -71,7 +73,10 @@ MergeSelection CheckMergeSelection(const DirectoryHandle& directory, const QStri
         QStringList stems;
         for (const PieceNameParts& set : sets)
             stems.append(set.stem);
-        selection.concern = MergeConcern{MergeConcern::Kind::SeveralSets, stems, {}, {}, {}, {}};
+        QStringList named;
+        for (const PieceNameParts& set : sets)
+            named.append(stems.count(set.stem) > 1 ? PieceNameOfStem(set.stem, 0, set.counterWidth) : set.stem);
+        selection.concern = MergeConcern::severalSets(named);
         return selection;
     }
     // The set of the selected pieces: the names of the selection only, so
@@ -81,7 +86,7 @@ MergeSelection CheckMergeSelection(const DirectoryHandle& directory, const QStri
     selection.set = FindPieceSet(*firstPiece, names);
     for (const QString& name : names)
         if (!selection.set->counterOf(name)) {
-            selection.concern = MergeConcern{MergeConcern::Kind::NotAPiece, {}, name, selection.set->stem, {}, {}};
+            selection.concern = MergeConcern::notAPiece(name, selection.set->stem);
             break;
         }
     std::optional<SetProblem> problem =
@@ -91,7 +96,7 @@ MergeSelection CheckMergeSelection(const DirectoryHandle& directory, const QStri
         problem =
             EarlierProblem(*selection.set, FirstListingProblem(*selection.set, selection.checksums->listed), problem);
     if (!selection.concern && problem)
-        selection.concern = MergeConcern{MergeConcern::Kind::SetNotWhole, {}, {}, {}, problem, {}};
+        selection.concern = MergeConcern::setNotWhole(*problem);
     if (!selection.concern)
         selection.concern = unreadable;
     return selection;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "blockfiles/pieceset.h"
+#include "checksums/checksumfile.h"
 #include "checksums/setchecksums.h"
 
 #include <QString>
@@ -22,11 +23,38 @@ struct MergeConcern {
         ChecksumFileUnreadable, // the set's checksum file cannot be read
     };
     Kind kind;
-    QStringList sets;                  // SeveralSets: the stems, in the order of the selection
+    // SeveralSets: each set by its stem, or by its first piece's name where
+    // two share a stem, in the order of the selection.
+    QStringList sets;
     QString file;                      // NotAPiece: that file; ChecksumFileUnreadable: the checksum file
     QString stem;                      // NotAPiece: the stem of the set
     std::optional<SetProblem> problem; // SetNotWhole
-    QString reason;                    // ChecksumFileUnreadable: why
+    // ChecksumFileUnreadable: the file's own fault (and its line), or else
+    // the file layer's message.
+    std::optional<ChecksumFileError::Kind> checksumFileFault;
+    qsizetype line = 0;
+    QString reason;
+
+    static MergeConcern severalSets(const QStringList& sets)
+    {
+        return {Kind::SeveralSets, sets, {}, {}, {}, {}, 0, {}};
+    }
+    static MergeConcern notAPiece(const QString& file, const QString& stem)
+    {
+        return {Kind::NotAPiece, {}, file, stem, {}, {}, 0, {}};
+    }
+    static MergeConcern setNotWhole(const SetProblem& problem)
+    {
+        return {Kind::SetNotWhole, {}, {}, {}, problem, {}, 0, {}};
+    }
+    static MergeConcern checksumFileFaulty(const ChecksumFileError& error)
+    {
+        return {Kind::ChecksumFileUnreadable, {}, error.file(), {}, {}, error.kind(), error.line(), {}};
+    }
+    static MergeConcern checksumFileUnreadable(const QString& file, const QString& reason)
+    {
+        return {Kind::ChecksumFileUnreadable, {}, file, {}, {}, {}, 0, reason};
+    }
 };
 
 // The selection as the Merge button sees it.

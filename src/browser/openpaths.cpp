@@ -28,7 +28,8 @@ QStringList localPathsOf(const QMimeData* data)
         return {};
     QStringList paths;
     for (const QUrl& url : data->urls()) {
-        if (!url.isLocalFile())
+        // A file URL with a host names a file of another machine.
+        if (!url.isLocalFile() || !(url.host().isEmpty() || url.host() == u"localhost"))
             return {};
         paths.append(decodeFileName(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1())));
     }

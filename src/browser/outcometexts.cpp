@@ -56,6 +56,10 @@ QString MergeConcernText(const MergeConcern& concern, const QString& checksumFil
     case MergeConcern::Kind::SetNotWhole:
         return SetProblemText(*concern.problem, checksumFileName);
     case MergeConcern::Kind::ChecksumFileUnreadable:
+        if (concern.checksumFileFault == ChecksumFileError::Kind::TooLarge)
+            return concern.file + QStringLiteral(" ist zu groß für eine Prüfsummendatei");
+        if (concern.checksumFileFault == ChecksumFileError::Kind::NoChecksumLine)
+            return QStringLiteral("Zeile %1 von %2 ist keine Prüfsummenzeile").arg(concern.line).arg(concern.file);
         return concern.file + QStringLiteral(" ist nicht lesbar (") + concern.reason + u')';
     }
     return {};

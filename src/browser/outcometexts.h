@@ -27,8 +27,9 @@ QString SetProblemText(const SetProblem& problem, const QString& checksumFileNam
 
 // The first line of the Merge button's question: "Die Auswahl enthält Teile
 // von 2 Sätzen (Video-mpg, Film-avi)", "Video-mpg.sha256 ist kein Teil von
-// Video-mpg", a SetProblemText, "<checksum file> ist nicht lesbar
-// (<reason>)".
+// Video-mpg", a SetProblemText, "<checksum file> ist zu groß für eine
+// Prüfsummendatei", "Zeile <n> von <checksum file> ist keine
+// Prüfsummenzeile", "<checksum file> ist nicht lesbar (<reason>)".
 QString MergeConcernText(const MergeConcern& concern, const QString& checksumFileName);
 
 // What the error report says of a joined file whose pieces do not match

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 
 #include <optional>
+#include <utility>
 
 namespace teilomat {
 namespace {
@@ -85,6 +86,22 @@ std::optional<ChecksumLine> parseLine(QByteArray line)
 
 } // namespace
 
+namespace {
+
+QString messageOf(ChecksumFileError::Kind kind, const QString& file, qsizetype line)
+{
+    if (kind == ChecksumFileError::Kind::TooLarge)
+        return file + QStringLiteral(" ist zu groß für eine Prüfsummendatei");
+    return QStringLiteral("Zeile %1 von %2 ist keine Prüfsummenzeile").arg(line).arg(file);
+}
+
+} // namespace
+
+ChecksumFileError::ChecksumFileError(Kind kind, QString file, qsizetype line)
+    : Error(messageOf(kind, file, line)), kind_(kind), file_(std::move(file)), line_(line)
+{
+}
+
 QString ChecksumFileName(const QString& stem)
 {
     return stem + QStringLiteral(".sha256");
@@ -117,8 +134,7 @@ QList<ChecksumLine> ParseChecksumLines(const QByteArray& text, const QString& ch
             continue;
         const std::optional<ChecksumLine> parsed = parseLine(line);
         if (!parsed)
-            throw Error(
-                QStringLiteral("Zeile %1 von %2 ist keine Prüfsummenzeile").arg(index + 1).arg(checksumFileName));
+            throw ChecksumFileError(ChecksumFileError::Kind::NoChecksumLine, checksumFileName, index + 1);
         lines.append(*parsed);
     }
     return lines;
@@ -136,9 +152,7 @@ std::int64_t LargestChecksumFileSize(std::int64_t pieceCount)
 QList<ChecksumLine> ReadChecksumFile(const DirectoryHandle& directory, const QString& checksumFileName,
                                      std::int64_t largestSize)
 {
-    const auto tooLarge = [&] {
-        return Error(checksumFileName + QStringLiteral(" ist zu groß für eine Prüfsummendatei"));
-    };
+    const auto tooLarge = [&] { return ChecksumFileError(ChecksumFileError::Kind::TooLarge, checksumFileName); };
     File file = File::openReadOnly(directory, checksumFileName);
     if (file.size() > largestSize)
         throw tooLarge();

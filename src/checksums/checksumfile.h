@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/error.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -15,6 +17,26 @@ class DirectoryHandle;
 // a line feed or a carriage return is written escaped ("\\", "\n", "\r")
 // behind a leading backslash on its line, as sha256sum writes and reads it.
 
+// What keeps a checksum file from being read as one, as a value; its message
+// is the command line's words for it.
+class ChecksumFileError : public Error {
+public:
+    enum class Kind {
+        NoChecksumLine, // a line that is none of the forms sha256sum takes
+        TooLarge,       // larger than a checksum file of the set can be
+    };
+    ChecksumFileError(Kind kind, QString file, qsizetype line = 0);
+
+    Kind kind() const { return kind_; }
+    const QString& file() const { return file_; }
+    qsizetype line() const { return line_; } // NoChecksumLine: counted from 1
+
+private:
+    Kind kind_;
+    QString file_;
+    qsizetype line_;
+};
+
 struct ChecksumLine {
     QByteArray digest; // 32 bytes
     QString name;
@@ -28,8 +50,8 @@ QByteArray FormatChecksumLines(const QList<ChecksumLine>& lines);
 // Reads what FormatChecksumLines writes and what sha256sum -c takes: also
 // "*" before the name (binary mode), upper-case hex digits, the tag form
 // "SHA256 (<name>) = <hex>", lines ending in CR LF; empty lines and comment
-// lines (beginning with "#") are skipped. Raises Error naming the first line
-// that is none of these.
+// lines (beginning with "#") are skipped. Raises ChecksumFileError for the
+// first line that is none of these.
 QList<ChecksumLine> ParseChecksumLines(const QByteArray& text, const QString& checksumFileName);
 
 // The largest checksum file a set of this many pieces can have: a line for
@@ -41,7 +63,8 @@ std::int64_t LargestChecksumFileSize(std::int64_t pieceCount);
 // Reads the checksum file (for reading only, so a read-only one too; a
 // regular file only, so a named pipe or device there cannot hold the
 // reader) and parses it. A file larger than largestSize is refused with
-// Error, unread. Raises IoError or the Error of ParseChecksumLines.
+// ChecksumFileError, unread. Raises IoError or the ChecksumFileError of
+// ParseChecksumLines.
 QList<ChecksumLine> ReadChecksumFile(const DirectoryHandle& directory, const QString& checksumFileName,
                                      std::int64_t largestSize);
 

@@ -629,7 +629,7 @@ TEST_F(FileActionsTest, MergeOfASelectionThatIsNoWholeSetAsksAndNoKeepsEverythin
          {{"x-bin.s0", 1024}, {"x-bin.s01", 10}},
          {},
          {},
-         "Die Auswahl enthält Teile von 2 Sätzen (x-bin, x-bin)"},
+         "Die Auswahl enthält Teile von 2 Sätzen (x-bin.s0, x-bin.s00)"},
         {"the checksum file selected with its set", threePieces, wholeSet + QStringList{"x-bin.sha256"},
          listing(wholeSet), "x-bin.sha256 ist kein Teil von x-bin"},
         {"another file with the set",
@@ -667,7 +667,10 @@ TEST_F(FileActionsTest, MergeOfASelectionThatIsNoWholeSetAsksAndNoKeepsEverythin
          "x-bin.sha256 ist nicht lesbar (Dateizugriff verweigert)"},
         {"a checksum file too large to be one", threePieces, wholeSet,
          [this] { writeFile(path("x-bin.sha256"), QByteArray("# Kommentar\n").repeated(10'000)); },
-         "x-bin.sha256 ist nicht lesbar (x-bin.sha256 ist zu groß für eine Prüfsummendatei)"},
+         "x-bin.sha256 ist zu groß für eine Prüfsummendatei"},
+        {"a file that is no checksum file in its place", threePieces, wholeSet,
+         [this] { writeFile(path("x-bin.sha256"), QByteArray("# Teile\nkeine Prüfsumme\n")); },
+         "Zeile 2 von x-bin.sha256 ist keine Prüfsummenzeile"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -294,21 +294,24 @@ TEST_F(DropTest, DroppedNamesKeepTheirBytes)
     EXPECT_EQ(encodeFileName(renameText()), "M\xFCll.bin");
 }
 
-// Text, and addresses that are no local files, are not taken, on the list
-// or on an edit field: the window stays as it was.
+// Text, and addresses that are no local files (another machine's file
+// among them), are not taken, on the list or on an edit field: the window
+// stays as it was.
 TEST_F(DropTest, OtherDropsAreIgnored)
 {
     QMimeData text;
     text.setText(path("Filme"));
     QMimeData remote;
     remote.setData(QStringLiteral("text/uri-list"), "https://example.org/Filme/x-bin.s0\r\n");
+    QMimeData otherMachine;
+    otherMachine.setData(QStringLiteral("text/uri-list"), "file://server" + encodeFileName(path("Filme")) + "\r\n");
     QMimeData mixed;
     mixed.setData(QStringLiteral("text/uri-list"),
                   uriList({encodeFileName(path("Filme/x-bin.s0"))}) + "https://example.org/x-bin.s1\r\n");
     startWith({});
     clickRow(0);
     for (QWidget* target : {static_cast<QWidget*>(fileList()->viewport()), control<QWidget>("rne")})
-        for (const QMimeData* data : {&text, &remote, &mixed}) {
+        for (const QMimeData* data : {&text, &remote, &otherMachine, &mixed}) {
             EXPECT_EQ(dropOn(target, *data), Qt::IgnoreAction);
             EXPECT_EQ(treeDirectory(), path("elsewhere"));
             EXPECT_EQ(selectedNames(), QStringList({"anderes.txt"}));
