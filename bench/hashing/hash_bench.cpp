@@ -73,19 +73,6 @@ void removePieces(const QString& sourceName, std::int64_t size)
     flushAllFileSystems();
 }
 
-// Creates each piece under its name, as the window does.
-class NamedPieces : public PieceSink {
-public:
-    explicit NamedPieces(const DirectoryHandle& directory) : directory_(directory) {}
-    std::optional<File> createPiece(std::int64_t, const QString& name) override
-    {
-        return File::create(directory_, name);
-    }
-
-private:
-    const DirectoryHandle& directory_;
-};
-
 // Feeds the copied bytes to the checksummer, as teilomat-cli does.
 class Hashing : public CopyObserver {
 public:
@@ -117,7 +104,7 @@ void splitIntoPieces(const QString& sourceName, Checksummer* checksummer)
     const DirectoryHandle here(QStringLiteral("."));
     File source = File::openReadOnly(here, sourceName);
     const SplitPlan plan = PlanSplit(sourceName, source.size(), FloppyBlockSize);
-    NamedPieces pieces(here);
+    PiecesInDirectory pieces(here);
     if (CutIntoPieces(source, plan, pieces, Durability::Normal, &observer) != CutResult::Complete)
         throw Error(QStringLiteral("the split stopped"));
     if (checksummer)

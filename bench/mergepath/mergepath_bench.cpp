@@ -52,25 +52,13 @@ void writeSource(const DirectoryHandle& directory, std::int64_t mebibytes)
     file.close();
 }
 
-class NamedPieces : public PieceSink {
-public:
-    explicit NamedPieces(const DirectoryHandle& directory) : directory_(directory) {}
-    std::optional<File> createPiece(std::int64_t, const QString& name) override
-    {
-        return File::create(directory_, name);
-    }
-
-private:
-    const DirectoryHandle& directory_;
-};
-
 // Cuts the source into floppy pieces and returns their names; with a
 // checksum file of the pieces and the whole file beside them.
 QStringList cutSource(const DirectoryHandle& directory)
 {
     File source = File::openReadOnly(directory, Source);
     const SplitPlan plan = PlanSplit(Source, source.size(), FloppyBlockSize);
-    NamedPieces pieces(directory);
+    PiecesInDirectory pieces(directory);
     PieceDigests digests;
     if (CutIntoPieces(source, plan, pieces, Durability::Normal, &digests) != CutResult::Complete)
         throw Error(QStringLiteral("the split stopped"));

@@ -50,6 +50,11 @@ QStringList PiecesLeftOver(const SplitPlan& plan, const QStringList& directoryNa
     return leftOver;
 }
 
+std::optional<File> PiecesInDirectory::createPiece(std::int64_t, const QString& name)
+{
+    return File::create(directory_, name);
+}
+
 CutResult CutIntoPieces(File& source, const SplitPlan& plan, PieceSink& sink, Durability durability,
                         CopyObserver* observer)
 {

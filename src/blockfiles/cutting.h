@@ -12,6 +12,7 @@
 
 namespace teilomat {
 
+class DirectoryHandle;
 class File;
 
 // What a split of one source writes: how many pieces, their names and the
@@ -46,6 +47,18 @@ public:
     virtual ~PieceSink() = default;
     // The new, empty file for the piece, or nothing to stop the cut there.
     virtual std::optional<File> createPiece(std::int64_t counter, const QString& name) = 0;
+};
+
+// Creates each piece under its name in the directory, emptying a file that
+// stands there (File::create): the plainest sink, for those who ask nothing
+// first.
+class PiecesInDirectory : public PieceSink {
+public:
+    explicit PiecesInDirectory(const DirectoryHandle& directory) : directory_(directory) {}
+    std::optional<File> createPiece(std::int64_t counter, const QString& name) override;
+
+protected:
+    const DirectoryHandle& directory_;
 };
 
 enum class CutResult {

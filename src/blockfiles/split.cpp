@@ -37,27 +37,26 @@ std::optional<Stop> sharedPieceFile(const DirectoryHandle& directory, const Spli
 
 // Creates each piece under its name once it is announced and, where asked,
 // agreed to; remembers the piece that was refused.
-class NamedPieces : public PieceSink {
+class NamedPieces : public PiecesInDirectory {
 public:
     NamedPieces(const DirectoryHandle& directory, const SplitRequest& request, SplitFeedback& feedback)
-        : directory_(directory), request_(request), feedback_(feedback)
+        : PiecesInDirectory(directory), request_(request), feedback_(feedback)
     {
     }
 
-    std::optional<File> createPiece(std::int64_t, const QString& name) override
+    std::optional<File> createPiece(std::int64_t counter, const QString& name) override
     {
         feedback_.pieceAnnounced(request_.name, name);
         if (request_.askBeforeOverwriting && fileExists(directory_, name) && !feedback_.mayOverwrite(name)) {
             refused_ = name;
             return std::nullopt;
         }
-        return File::create(directory_, name);
+        return PiecesInDirectory::createPiece(counter, name);
     }
 
     const QString& refused() const { return refused_; }
 
 private:
-    const DirectoryHandle& directory_;
     const SplitRequest& request_;
     SplitFeedback& feedback_;
     QString refused_;

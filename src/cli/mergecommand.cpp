@@ -21,17 +21,6 @@
 namespace teilomat {
 namespace {
 
-// "1 Datei", "4 Dateien"
-QString filesCounted(qsizetype count)
-{
-    return QString::number(count) + (count == 1 ? QStringLiteral(" Datei") : QStringLiteral(" Dateien"));
-}
-
-QString rangeText(const QStringList& names)
-{
-    return names.size() == 1 ? names.first() : names.first() + QStringLiteral(" bis ") + names.last();
-}
-
 // A name that a checksum file may give the whole file: bare, so that the
 // joined file lands beside the pieces and nowhere else.
 bool isBareName(const QString& name)
@@ -142,7 +131,7 @@ Joining MergeCommand::whatToJoin(const DirectoryHandle& directory, const QString
     } else {
         joining = NamedFiles(directory, names, invocation_.operands);
         if (joining.set && joining.names != names)
-            note(QStringLiteral("in der Reihenfolge der Teile zusammengefügt: ") + rangeText(joining.names));
+            note(QStringLiteral("in der Reihenfolge der Teile zusammengefügt: ") + RangeText(joining.names));
     }
     if (!joining.problem)
         return joining;
@@ -311,8 +300,8 @@ void MergeCommand::join(const DirectoryHandle& directory, const Joining& joining
                           + LeftBehind(staged.discard()),
                       exitstatus::Failed);
     }
-    output_.report(target.shown + QStringLiteral(" aus ") + filesCounted(joining.names.size()) + QStringLiteral(": ")
-                   + rangeText(joining.names) + (checkSums ? QStringLiteral(", Prüfsummen stimmen") : QString()));
+    output_.report(target.shown + QStringLiteral(" aus ") + FilesCounted(joining.names.size()) + QStringLiteral(": ")
+                   + RangeText(joining.names) + (checkSums ? QStringLiteral(", Prüfsummen stimmen") : QString()));
 }
 
 } // namespace

@@ -60,6 +60,21 @@ QString IoErrorMessage(const IoError& error, const QString& file)
     return file.isEmpty() ? error.message() : file + QStringLiteral(": ") + error.message();
 }
 
+QString PiecesCounted(qsizetype count)
+{
+    return QString::number(count) + (count == 1 ? QStringLiteral(" Teil") : QStringLiteral(" Teile"));
+}
+
+QString FilesCounted(qsizetype count)
+{
+    return QString::number(count) + (count == 1 ? QStringLiteral(" Datei") : QStringLiteral(" Dateien"));
+}
+
+QString RangeText(const QStringList& names)
+{
+    return names.size() == 1 ? names.first() : names.first() + QStringLiteral(" bis ") + names.last();
+}
+
 QString TakenBack(const QStringList& leftBehind)
 {
     if (leftBehind.isEmpty())

@@ -28,6 +28,13 @@ QString SetProblemMessage(const SetProblem& problem, const QString& checksumFile
 // <file> ist inzwischen entstanden und bleibt, wie sie ist".
 QString IoErrorMessage(const IoError& error, const QString& file);
 
+// "1 Teil", "4 Teile"; "1 Datei", "4 Dateien".
+QString PiecesCounted(qsizetype count);
+QString FilesCounted(qsizetype count);
+
+// "a-bin.s0 bis a-bin.s3", or the one name.
+QString RangeText(const QStringList& names);
+
 // What a stopped or failed run tells about its own files: "nichts
 // geschrieben" when it could take everything back, else those it leaves.
 QString TakenBack(const QStringList& leftBehind);

@@ -23,12 +23,6 @@
 namespace teilomat {
 namespace {
 
-// "1 Teil", "4 Teile"
-QString piecesCounted(qsizetype count)
-{
-    return QString::number(count) + (count == 1 ? QStringLiteral(" Teil") : QStringLiteral(" Teile"));
-}
-
 // The pieces a split writes, under their hidden names.
 class StagedPieces : public PieceSink {
 public:
@@ -172,7 +166,7 @@ void SplitCommand::cut(File& source, const QString& shownSource, StagedFiles& st
     // The pieces as the user finds them: in the output directory.
     const QString where = staged.directoryPath() == u"." ? QString() : staged.directoryPath() + u'/';
     QString summary = shownSource + QStringLiteral(" -> ") + where + plan.pieces.name(0) + QStringLiteral(" bis ")
-        + where + plan.pieces.name(plan.pieces.count - 1) + QStringLiteral(" (") + piecesCounted(plan.pieces.count)
+        + where + plan.pieces.name(plan.pieces.count - 1) + QStringLiteral(" (") + PiecesCounted(plan.pieces.count)
         + u')';
     if (invocation_.checksum)
         summary += QStringLiteral(", Prüfsummen in ") + where + checksumFileName;

@@ -15,16 +15,6 @@
 namespace teilomat {
 namespace {
 
-QString piecesCounted(qsizetype count)
-{
-    return QString::number(count) + (count == 1 ? QStringLiteral(" Teil") : QStringLiteral(" Teile"));
-}
-
-QString rangeText(const QStringList& names)
-{
-    return names.size() == 1 ? names.first() : names.first() + QStringLiteral(" bis ") + names.last();
-}
-
 // Reads the pieces and compares them with the checksum file.
 void checkDigests(const DirectoryHandle& directory, const Joining& joining, CommandOutput& output)
 {
@@ -51,8 +41,8 @@ void RunVerifyCommand(const Invocation& invocation, CommandOutput& output)
                 QStringLiteral("%1 ist kein Teil eines Satzes (<Stamm>.s<Zähler>, <Name>.001, xaa)").arg(shown));
         if (whole->problem)
             throw Refusal(SetProblemMessage(*whole->problem, whole->checksumFileName), exitstatus::NotWhole);
-        const QString summary = QStringLiteral("Satz ") + rangeText(whole->names) + QStringLiteral(" vollständig (")
-            + piecesCounted(whole->names.size()) + u')';
+        const QString summary = QStringLiteral("Satz ") + RangeText(whole->names) + QStringLiteral(" vollständig (")
+            + PiecesCounted(whole->names.size()) + u')';
         if (!whole->hasChecksumsOfTheSet()) {
             const QString why = whole->set->scheme != PieceScheme::Teilomat ? QStringLiteral("keine Prüfsummendatei")
                 : whole->checksumFileName.isEmpty()
