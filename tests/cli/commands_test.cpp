@@ -27,7 +27,7 @@ protected:
     Result run(const QStringList& arguments)
     {
         const QString before = QDir::currentPath();
-        const Result result = clitest::runCommandLine(arguments);
+        Result result = clitest::runCommandLine(arguments);
         EXPECT_EQ(QDir::currentPath(), before) << "the command left the current directory changed";
         return result;
     }
@@ -164,7 +164,7 @@ TEST_F(CommandsTest, SplitKeepsAChecksumFileThatIsNotItsOwn)
     const auto checksumFileOf = [&](const QByteArray& source) {
         writeFile(u8("v.bin"), source);
         EXPECT_EQ(run({"split", "v.bin", "2K", "--checksum"}).status, exitstatus::Success);
-        const QByteArray checksums = readFile(u8("v-bin.sha256"));
+        QByteArray checksums = readFile(u8("v-bin.sha256"));
         for (const QString& name : files())
             QFile::remove(name);
         return checksums;
