@@ -111,7 +111,7 @@ class Checksummer::Engine {
 public:
     Engine(int pieceWorkers, int blocksInFlight, std::int64_t blockBytes)
         : blockBytes_(blockBytes), pool_(std::max(blocksInFlight, 1), blockBytes),
-          pieceQueues_(static_cast<size_t>(std::max(pieceWorkers, 1)))
+          pieceQueues_(static_cast<size_t>(std::max(pieceWorkers, 0)))
     {
         threads_.emplace_back([this] { hashWholeStream(); });
         for (BlockQueue& queue : pieceQueues_)
@@ -155,8 +155,9 @@ public:
             throw Error(*failure_);
         Digests digests;
         digests.whole = wholeDigest_;
-        for (std::int64_t piece = 0; piece < piece_; ++piece)
-            digests.pieces.append(pieceDigests_.at(piece));
+        if (!pieceQueues_.empty())
+            for (std::int64_t piece = 0; piece < piece_; ++piece)
+                digests.pieces.append(pieceDigests_.at(piece));
         return digests;
     }
 
@@ -172,9 +173,11 @@ private:
 
     void submit(Block* block)
     {
-        block->readers.store(2);
+        const bool withPieces = !pieceQueues_.empty();
+        block->readers.store(withPieces ? 2 : 1);
         wholeQueue_.push(block);
-        pieceQueues_[static_cast<size_t>(block->piece) % pieceQueues_.size()].push(block);
+        if (withPieces)
+            pieceQueues_[static_cast<size_t>(block->piece) % pieceQueues_.size()].push(block);
     }
 
     void release(Block* block)

@@ -16,11 +16,14 @@ namespace teilomat {
 // fixed pool; when every block is still being hashed, add() waits, so the
 // memory in use stays bounded however far the copying runs ahead.
 //
+// With no piece threads it hashes the whole stream alone, which is all a
+// check of the whole needs.
+//
 // One thread feeds it: add() and endPiece() in stream order, then finish().
 class Checksummer {
 public:
     struct Digests {
-        QList<QByteArray> pieces; // 32 bytes each, in piece order
+        QList<QByteArray> pieces; // 32 bytes each, in piece order; none without piece threads
         QByteArray whole;
     };
 
@@ -29,6 +32,7 @@ public:
     // Enough threads that the pieces keep pace with the whole stream.
     static int defaultPieceWorkers();
 
+    // pieceWorkers 0: the whole stream only.
     explicit Checksummer(int pieceWorkers = defaultPieceWorkers(), int blocksInFlight = DefaultBlocksInFlight,
                          std::int64_t blockBytes = DefaultBlockBytes);
     // Stops the threads; digests not taken by finish() are dropped.

@@ -21,6 +21,8 @@ CopyWatch::CopyWatch(CommandOutput& output, std::int64_t totalBytes, Hashing has
 {
     if (hashing == Hashing::On)
         checksummer_.emplace();
+    else if (hashing == Hashing::WholeStream)
+        checksummer_.emplace(0);
 }
 
 // The name is kept before the stop is looked for: the piece exists already.

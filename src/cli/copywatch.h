@@ -35,7 +35,9 @@ void ThrowIfInterrupted();
 // pieces started, so that stopped work can remove what it wrote.
 class CopyWatch : public CopyObserver {
 public:
-    enum class Hashing { Off, On };
+    // On: every piece and the whole stream; WholeStream: the whole alone,
+    // which is all a check of the whole needs.
+    enum class Hashing { Off, On, WholeStream };
 
     CopyWatch(CommandOutput& output, std::int64_t totalBytes, Hashing hashing);
 

@@ -55,6 +55,7 @@ private:
     Target targetOf(const QString& firstDirectory, const QString& name);
     void refuseSourceAsTarget(const DirectoryHandle& directory, const Joining& joining, const Target& target) const;
     void join(const DirectoryHandle& directory, const Joining& joining, const Target& target, bool checkSums);
+    QStringList differingPieces(const DirectoryHandle& directory, const Joining& joining);
 
     const Invocation& invocation_;
     CommandOutput& output_;
@@ -262,20 +263,20 @@ void MergeCommand::join(const DirectoryHandle& directory, const Joining& joining
     StagedFiles staged(*target.directory);
     // An old file stays until the end, so it makes no room.
     staged.requireRoom(joining.bytes);
-    CopyWatch watch(output_, joining.bytes, checkSums ? CopyWatch::Hashing::On : CopyWatch::Hashing::Off);
+    // The whole file's sum settles it, and it alone is the time the join
+    // takes beyond the copy; the pieces' sums are taken only to name what
+    // differs.
+    CopyWatch watch(output_, joining.bytes, checkSums ? CopyWatch::Hashing::WholeStream : CopyWatch::Hashing::Off);
     try {
         File file = staged.create(target.name);
         AppendFiles(file, directory, joining.names, SourceAccess::ReadOnly, &watch);
         if (target.existing)
             file.setPermissions(target.existing->permissions);
         file.close();
-        if (checkSums) {
-            const Checksummer::Digests digests = watch.digests();
-            if (const QStringList problems = DigestProblems(joining, digests.pieces, digests.whole);
-                !problems.isEmpty())
-                throw Refusal(problems + QStringList{target.shown + QStringLiteral(": nichts geschrieben")},
-                              exitstatus::NotWhole);
-        }
+        if (checkSums && watch.digests().whole != joining.checksums->wholeLine()->digest)
+            throw Refusal(differingPieces(directory, joining)
+                              + QStringList{target.shown + QStringLiteral(": nichts geschrieben")},
+                          exitstatus::NotWhole);
         ThrowIfInterrupted();
         watch.endProgress();
         if (target.existing)
@@ -302,6 +303,22 @@ void MergeCommand::join(const DirectoryHandle& directory, const Joining& joining
     }
     output_.report(target.shown + QStringLiteral(" aus ") + FilesCounted(joining.names.size()) + QStringLiteral(": ")
                    + RangeText(joining.names) + (checkSums ? QStringLiteral(", Prüfsummen stimmen") : QString()));
+}
+
+// What differs from the checksum file, once the whole file's sum does: the
+// pieces are read again, each hashed, so that the message names them.
+QStringList MergeCommand::differingPieces(const DirectoryHandle& directory, const Joining& joining)
+{
+    CopyWatch rereading(output_, joining.bytes, CopyWatch::Hashing::On);
+    ReadFiles(directory, joining.names, rereading);
+    const Checksummer::Digests digests = rereading.digests();
+    rereading.endProgress();
+    const QStringList problems = DigestProblems(joining, digests.pieces, digests.whole);
+    // A piece changed back meanwhile still leaves the joined file wrong.
+    if (problems.isEmpty())
+        return {QStringLiteral("Prüfsumme der ganzen Datei ") + joining.checksums->wholeLine()->name
+                + QStringLiteral(" stimmt nicht")};
+    return problems;
 }
 
 } // namespace

@@ -31,7 +31,8 @@ void expectDigestsOf(const std::vector<qint64>& pieceSizes, qint64 chunk, int wo
         whole += piece;
     }
     const Checksummer::Digests digests = checksummer.finish();
-    EXPECT_EQ(digests.pieces, expected);
+    // Without piece threads the whole stream alone is hashed.
+    EXPECT_EQ(digests.pieces, workers > 0 ? expected : QList<QByteArray>());
     EXPECT_EQ(digests.whole, Sha256::of(whole));
 }
 
@@ -51,6 +52,7 @@ TEST(ChecksummerTest, DigestsMatchOneStreamWhateverTheBlocksAndThreads)
         {"one thread for the pieces", {1000, 1000, 999}, 333, 1, 2, 64},
         {"empty pieces", {0, 10, 0, 0, 5}, 4, 2, 2, 4},
         {"large blocks", {3'000'000, 3'000'000, 5}, 65536, 3, 4, 1 << 20},
+        {"the whole stream alone", {100, 37, 250, 1}, 7, 0, 3, 16},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
