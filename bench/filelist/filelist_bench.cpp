@@ -165,25 +165,27 @@ int main(int argc, char** argv)
     }
 
     const double findMedian = median(findTimes);
+    // Where the opens alone cost more than find, "nur Splitt" is held to
+    // within a tenth of its floor instead: the listing of "Alle" and the
+    // same looks and opens in a bare loop.
+    const double bare = median(bareOpenTimes);
+    const double floor = median(modeTimes[0]) + bare;
     std::printf("%d files, %d repetitions, medians\n", options.files, options.repetitions);
     std::printf("%-12s %9.2f ms\n", "find", findMedian);
+    std::printf("%-12s %9.2f ms  the looks and opens of \"nur Splitt\" in a bare loop\n", "bare opens", bare);
+    std::printf("%-12s %9.2f ms  Alle + bare opens: the floor of \"nur Splitt\"\n", "floor", floor);
     bool allMet = true;
     for (std::size_t m = 0; m < std::size(modes); ++m) {
         const double time = median(modeTimes[m]);
         const double ratio = time / findMedian;
-        const bool met = ratio <= modes[m].goal;
+        const bool withinFloor =
+            modes[m].mode == teilomat::FilterMode::SplitCandidates && floor > findMedian && time <= 1.1 * floor;
+        const bool met = ratio <= modes[m].goal || withinFloor;
         allMet = allMet && met;
-        std::printf("%-12s %9.2f ms  %5.2f x find  (goal <= %.1f x: %s)  %lld names shown\n", modes[m].caption, time,
-                    ratio, modes[m].goal, met ? "met" : "MISSED", static_cast<long long>(shown[m]));
+        std::printf("%-12s %9.2f ms  %5.2f x find  (goal <= %.1f x", modes[m].caption, time, ratio, modes[m].goal);
+        if (modes[m].mode == teilomat::FilterMode::SplitCandidates)
+            std::printf(", or <= 1.1 x the floor: %.2f x", time / floor);
+        std::printf(": %s)  %lld names shown\n", met ? "met" : "MISSED", static_cast<long long>(shown[m]));
     }
-    // Where the opens alone cost more than find, "nur Splitt" is held to
-    // within a tenth of its floor: the listing of "Alle" and the bare loop.
-    const double bare = median(bareOpenTimes);
-    const double floor = median(modeTimes[0]) + bare;
-    const double splitCandidates = median(modeTimes[1]);
-    std::printf("%-12s %9.2f ms  the looks and opens of \"nur Splitt\" in a bare loop\n", "bare opens", bare);
-    std::printf("%-12s %9.2f ms  \"nur Splitt\" %.2f x its floor (Alle + bare opens; goal <= 1.1 x where the floor "
-                "exceeds find)\n",
-                "floor", floor, splitCandidates / floor);
     return allMet ? 0 : 2;
 }
