@@ -313,7 +313,7 @@ QStringList MergeCommand::differingPieces(const DirectoryHandle& directory, cons
     ReadFiles(directory, joining.names, rereading);
     const Checksummer::Digests digests = rereading.digests();
     rereading.endProgress();
-    const QStringList problems = DigestProblems(joining, digests.pieces, digests.whole);
+    QStringList problems = DigestProblems(joining, digests.pieces, digests.whole);
     // A piece changed back meanwhile still leaves the joined file wrong.
     if (problems.isEmpty())
         return {QStringLiteral("Prüfsumme der ganzen Datei ") + joining.checksums->wholeLine()->name
