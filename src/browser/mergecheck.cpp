@@ -30,15 +30,10 @@ QList<PieceNameParts> setsOf(const QStringList& names)
 // word on the set; a file that cannot be read is a concern of its own.
 std::optional<MergeConcern> readChecksumFile(const DirectoryHandle& directory, MergeSelection& selection)
 {
-    const PieceSet& set = *selection.set;
-    const QString name = ChecksumFileName(set.stem);
-    if (!directory.lookAt(name, Links::Keep))
-        return std::nullopt;
+    const QString name = ChecksumFileName(selection.set->stem);
     try {
-        const QList<ChecksumLine> lines =
-            ReadChecksumFile(directory, name, LargestChecksumFileSize(set.pieces.last().counter + 1));
-        SetChecksums checksums = ChecksumsOfSet(set, lines);
-        if (checksums.ofThisSet()) {
+        std::optional<SetChecksums> checksums = ReadChecksumsOfSet(directory, *selection.set);
+        if (checksums && checksums->ofThisSet()) {
             selection.checksumFileName = name;
             selection.checksums = std::move(checksums);
         }

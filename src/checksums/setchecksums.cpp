@@ -1,5 +1,7 @@
 #include "setchecksums.h"
 
+#include "platform/directoryhandle.h"
+
 namespace teilomat {
 
 SetChecksums ChecksumsOfSet(const PieceSet& set, const QList<ChecksumLine>& lines)
@@ -22,6 +24,15 @@ SetChecksums ChecksumsOfSet(const PieceSet& set, const QList<ChecksumLine>& line
     else if (othersOfStem)
         checksums.relation = SetChecksums::Relation::OfAnotherSet;
     return checksums;
+}
+
+std::optional<SetChecksums> ReadChecksumsOfSet(const DirectoryHandle& directory, const PieceSet& set)
+{
+    const QString name = ChecksumFileName(set.stem);
+    if (set.scheme != PieceScheme::Teilomat || !directory.lookAt(name, Links::Keep))
+        return std::nullopt;
+    const std::int64_t listedAtMost = set.pieces.isEmpty() ? 0 : set.pieces.last().counter + 1;
+    return ChecksumsOfSet(set, ReadChecksumFile(directory, name, LargestChecksumFileSize(listedAtMost)));
 }
 
 } // namespace teilomat

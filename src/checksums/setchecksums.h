@@ -8,6 +8,7 @@
 #include <QList>
 
 #include <cstdint>
+#include <optional>
 
 namespace teilomat {
 
@@ -35,5 +36,13 @@ struct SetChecksums {
 };
 
 SetChecksums ChecksumsOfSet(const PieceSet& set, const QList<ChecksumLine>& lines);
+
+class DirectoryHandle;
+
+// The checksum file beside our set in the directory, "<stem>.sha256", read
+// within the bound its pieces give, and what it says of the set; nothing
+// when there is no file of that name (a link that leads nowhere counts as
+// one) or the set is of another scheme. Raises IoError or ChecksumFileError.
+std::optional<SetChecksums> ReadChecksumsOfSet(const DirectoryHandle& directory, const PieceSet& set);
 
 } // namespace teilomat

@@ -179,12 +179,8 @@ bool MergeCommand::checksumsToCheck(const Joining& joining)
         warn(QStringLiteral("Prüfsummen nicht geprüft: der Satz ist nicht ganz"));
         return false;
     }
-    if (joining.checksums->wholeLines.size() != 1)
-        throw Refusal(joining.checksumFileName
-                          + (joining.checksums->wholeLines.isEmpty()
-                                 ? QStringLiteral(" nennt keine ganze Datei")
-                                 : QStringLiteral(" nennt mehr als eine ganze Datei")),
-                      exitstatus::NotWhole);
+    if (const std::optional<QString> problem = WholeLineProblem(joining))
+        throw Refusal(*problem, exitstatus::NotWhole);
     return true;
 }
 

@@ -36,15 +36,14 @@ std::optional<SetProblem> firstProblemAsListed(const PieceSet& set, const PieceS
 void readChecksumFile(const DirectoryHandle& directory, Joining& joining, const PieceSizes& sizes)
 {
     const PieceSet& set = *joining.set;
-    if (set.scheme != PieceScheme::Teilomat)
-        return;
     const QString name = ChecksumFileName(set.stem);
-    if (!directory.lookAt(name, Links::Keep))
+    // Refused by name before it is read, as every input.
+    if (set.scheme == PieceScheme::Teilomat && directory.lookAt(name, Links::Keep))
+        InputSize(directory, name, name);
+    joining.checksums = ReadChecksumsOfSet(directory, set);
+    if (!joining.checksums)
         return;
-    InputSize(directory, name, name);
     joining.checksumFileName = name;
-    const qsizetype listedAtMost = set.pieces.isEmpty() ? 0 : set.pieces.last().counter + 1;
-    joining.checksums = ChecksumsOfSet(set, ReadChecksumFile(directory, name, LargestChecksumFileSize(listedAtMost)));
     if (joining.checksums->ofThisSet())
         joining.problem = firstProblemAsListed(set, sizes, joining.checksums->listed);
 }
@@ -126,6 +125,16 @@ QStringList DigestProblems(const Joining& joining, const QList<QByteArray>& piec
         problems.append(QStringLiteral("Prüfsumme der ganzen Datei ") + wholeLine->name
                         + QStringLiteral(" stimmt nicht"));
     return problems;
+}
+
+std::optional<QString> WholeLineProblem(const Joining& joining)
+{
+    const qsizetype lines = joining.checksums->wholeLines.size();
+    if (lines == 1)
+        return std::nullopt;
+    return joining.checksumFileName
+        + (lines == 0 ? QStringLiteral(" nennt keine ganze Datei")
+                      : QStringLiteral(" nennt mehr als eine ganze Datei"));
 }
 
 } // namespace teilomat

@@ -49,4 +49,9 @@ Joining NamedFiles(const DirectoryHandle& directory, const QStringList& names, c
 // agree. The joining must have the checksums of its set.
 QStringList DigestProblems(const Joining& joining, const QList<QByteArray>& pieceDigests, const QByteArray& whole);
 
+// Why the set's checksum file cannot settle the whole file: "<file> nennt
+// keine ganze Datei", "<file> nennt mehr als eine ganze Datei"; nothing when
+// it names exactly one. The joining must have the checksums of its set.
+std::optional<QString> WholeLineProblem(const Joining& joining);
+
 } // namespace teilomat

@@ -51,12 +51,8 @@ void RunVerifyCommand(const Invocation& invocation, CommandOutput& output)
             output.report(summary + QStringLiteral(", ") + why + QStringLiteral(" - Prüfsummen nicht geprüft"));
             return;
         }
-        if (whole->checksums->wholeLines.size() != 1)
-            throw Refusal(whole->checksumFileName
-                              + (whole->checksums->wholeLines.isEmpty()
-                                     ? QStringLiteral(" nennt keine ganze Datei")
-                                     : QStringLiteral(" nennt mehr als eine ganze Datei")),
-                          exitstatus::NotWhole);
+        if (const std::optional<QString> problem = WholeLineProblem(*whole))
+            throw Refusal(*problem, exitstatus::NotWhole);
         checkDigests(directory, *whole, output);
         output.report(summary + QStringLiteral(", Prüfsummen stimmen"));
     } catch (const Interrupted& stop) {
