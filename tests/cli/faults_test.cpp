@@ -149,18 +149,12 @@ void watchRenamesThenStop(int)
     raiseSignal(interruptSignal());
 }
 
-class FaultLoopTest : public TempDirTest {
+class FaultLoopTest : public FaultSeamTest {
 protected:
     static void SetUpTestSuite()
     {
         // A stop signal that the seam raises only asks the run to stop.
         catchStopSignals();
-    }
-
-    void TearDown() override
-    {
-        faultinjection::disarm();
-        TempDirTest::TearDown();
     }
 
     // The pieces (and with --checksum the checksum file) of the real split
