@@ -13,6 +13,7 @@
 #include "platform/error.h"
 #include "platform/filesystem.h"
 #include "words/errortexts.h"
+#include "words/settexts.h"
 
 namespace teilomat {
 
@@ -55,7 +56,7 @@ bool mayJoin(const JoinPlan& plan, QuestionBox& questions)
         }
         QString text = joinProblemText(problem, plan.checksumFileName);
         if (problem.kind == JoinProblem::Kind::NotWhole && plan.recovery && !plan.recovery->canRebuild())
-            text += QStringLiteral("\r\n") + cannotRebuildText(plan.recovery->shortfall(), plan.recovery->name);
+            text += QStringLiteral("\r\n") + shortfallText(plan.recovery->shortfall(), plan.recovery->name);
         if (!text.isEmpty()
             && !questions.askYesNo(text + QStringLiteral("\r\nTrotzdem zusammenfügen?"), QuestionBox::Answer::No))
             return false;
@@ -252,7 +253,7 @@ void FileActions::mergeSelection(const QStringList& names, QStringList& notices)
         : mergePlanned(directory, plan, consent, durability(), nullptr, {}, rebuild);
     if (outcome.notRebuilt) {
         if (outcome.shortfall)
-            status_.setText(cannotRebuildText(*outcome.shortfall, plan.recovery->name)
+            status_.setText(shortfallText(*outcome.shortfall, plan.recovery->name)
                             + QStringLiteral(" - nichts zusammengefügt"));
         return;
     }

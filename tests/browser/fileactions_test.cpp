@@ -1395,8 +1395,8 @@ TEST_F(RebuildMergeTest, MergeAsksToRebuildAndJoinsTheOriginalOnYes)
          {},
          false,
          false,
-         {"Teil x-bin.s1 fehlt\r\n3 Teile fehlen oder sind beschädigt, x-bin.par2 kann 2 wiederherstellen\r\n"
-          "Trotzdem zusammenfügen?"},
+         {"Teil x-bin.s1 fehlt\r\n3 Teile fehlen oder sind beschädigt, die Wiederherstellungsdaten in x-bin.par2 "
+          "können 2 wiederherstellen\r\nTrotzdem zusammenfügen?"},
          false},
     };
     for (const Case& c : cases) {
