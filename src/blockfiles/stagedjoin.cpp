@@ -57,6 +57,10 @@ bool joinRebuilt(const DirectoryHandle& directory, const JoinRecovery& recovery,
     const Par2Check& check = found.check;
     if (found.ofOtherFiles) {
         join.par2OfOtherFiles = true;
+        if (rebuild && !rebuild({recovery.name, {}, {}, true})) {
+            join.result = StagedJoin::Result::NotRebuilt;
+            return false;
+        }
         return true;
     }
     join.missing = found.missing;
