@@ -5,10 +5,10 @@
 #include "platform/error.h"
 #include "platform/file.h"
 #include "platform/filesystem.h"
+#include "platform/readahead.h"
 
 #include <algorithm>
-#include <memory>
-#include <new>
+#include <span>
 
 namespace teilomat {
 namespace {
@@ -31,24 +31,11 @@ void copyPiece(File& source, File& piece, std::int64_t bytes, CopyObserver* obse
     }
 }
 
-// A stream hands over what it has (a pipe 64 KiB at a time): the bytes are
-// gathered into blocks of this size, so each write to a piece is as large
-// as a file's copy.
-constexpr std::int64_t StreamBlockBytes = std::int64_t(1) << 20;
-
-// Reads until the buffer holds the bytes or the stream has ended; returns
-// the bytes read, fewer only at the end.
-std::int64_t readFull(File& source, char* buffer, std::int64_t bytes)
-{
-    std::int64_t got = 0;
-    while (got < bytes) {
-        const std::int64_t step = source.read(buffer + got, bytes - got);
-        if (step == 0)
-            break;
-        got += step;
-    }
-    return got;
-}
+// A stream is read ahead on a thread of its own, in blocks of this size,
+// so that the writer at the pipe's other end and the writing of the pieces
+// overlap; a few of them fit the processor's caches.
+constexpr std::int64_t StreamBlockBytes = std::int64_t(256) << 10;
+constexpr int StreamBlocksAhead = 8;
 
 } // namespace
 
@@ -121,21 +108,12 @@ StreamCut cutStreamIntoPieces(File& source, const QString& sourceName, std::int6
 {
     const std::int64_t pieceBytes = pieceSize(blockSize);
     const QString stem = PieceBaseName(sourceName);
-    // On a page boundary, as the file layer's own copy buffer: one that is
-    // off by a few bytes halves the copying speed on some processors.
-    constexpr std::align_val_t PageAlignment{4096};
-    struct AlignedDelete {
-        void operator()(char* bytes) const { ::operator delete[](bytes, PageAlignment); }
-    };
-    const std::unique_ptr<char[], AlignedDelete> buffer(
-        static_cast<char*>(::operator new[](StreamBlockBytes, PageAlignment)));
+    ReadAhead stream(source, StreamBlockBytes, StreamBlocksAhead);
+    std::span<const char> block = stream.next();
     std::int64_t total = 0;
     const auto planOfWhatWasRead = [&] { return planSplit(sourceName, total, blockSize); };
-    for (std::int64_t counter = 0;; ++counter) {
-        // A piece is made only for bytes that came.
-        std::int64_t got = readFull(source, buffer.get(), std::min(StreamBlockBytes, pieceBytes));
-        if (got == 0)
-            break;
+    // A piece is made only for bytes that came.
+    for (std::int64_t counter = 0; !block.empty(); ++counter) {
         const QString name = provisionalPieceName(stem, counter);
         std::optional<File> piece = sink.createPiece(counter, name);
         if (!piece)
@@ -146,16 +124,17 @@ StreamCut cutStreamIntoPieces(File& source, const QString& sourceName, std::int6
         // it did not take.
         piece->reserve(pieceBytes);
         std::int64_t filled = 0;
-        while (got > 0) {
-            if (piece->write(buffer.get(), got) != got)
+        while (filled < pieceBytes && !block.empty()) {
+            const auto bytes = std::min(std::ssize(block), pieceBytes - filled);
+            if (piece->write(block.data(), bytes) != bytes)
                 throw IoError(IoErrorKind::DiskFull).concerning(piece->name());
             if (observer)
-                observer->bytesCopied(buffer.get(), got);
-            filled += got;
-            total += got;
-            if (filled == pieceBytes)
-                break;
-            got = readFull(source, buffer.get(), std::min(StreamBlockBytes, pieceBytes - filled));
+                observer->bytesCopied(block.data(), bytes);
+            filled += bytes;
+            total += bytes;
+            block = block.subspan(static_cast<std::size_t>(bytes));
+            if (block.empty())
+                block = stream.next();
         }
         if (filled < pieceBytes)
             piece->releaseReserved();
@@ -164,8 +143,6 @@ StreamCut cutStreamIntoPieces(File& source, const QString& sourceName, std::int6
         piece->close();
         if (observer)
             observer->pieceFinished();
-        if (filled < pieceBytes)
-            break;
     }
     return {CutResult::Complete, planOfWhatWasRead()};
 }

@@ -47,10 +47,17 @@ void CopyWatch::pieceFinished()
 {
     if (checksummer_)
         checksummer_->endPiece();
+    if (doneWith_ == Pieces::WrittenUnderProvisionalNames)
+        return;
     const QString done = doneWith_ == Pieces::Written ? QStringLiteral("geschrieben")
         : doneWith_ == Pieces::Appended               ? QStringLiteral("angefügt")
                                                       : QStringLiteral("gelesen");
-    output_.detail(QStringLiteral("teilomat-cli: %1 %2 (%3 Bytes)").arg(piece_, done).arg(pieceBytes_));
+    output_.detail(pieceDetail(piece_, done, pieceBytes_));
+}
+
+QString pieceDetail(const QString& name, const QString& done, std::int64_t bytes)
+{
+    return QStringLiteral("teilomat-cli: %1 %2 (%3 Bytes)").arg(name, done).arg(bytes);
 }
 
 Checksummer::Digests CopyWatch::digests()

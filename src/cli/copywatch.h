@@ -39,8 +39,10 @@ public:
     // On: every piece and the whole stream; WholeStream: the whole alone,
     // which is all a check of the whole needs.
     enum class Hashing { Off, On, WholeStream };
-    // What is done with each piece, as the line of -v tells it.
-    enum class Pieces { Written, Appended, Read };
+    // What is done with each piece, as the line of -v tells it. A stream's
+    // pieces are written under names they keep only until its end: their
+    // lines come from the caller once the names are final (pieceDetail).
+    enum class Pieces { Written, WrittenUnderProvisionalNames, Appended, Read };
 
     CopyWatch(CommandOutput& output, std::int64_t totalBytes, Hashing hashing, Pieces pieces);
 
@@ -62,6 +64,9 @@ private:
     Progress progress_;
     std::optional<Checksummer> checksummer_;
 };
+
+// The line of -v for a piece written or read ("geschrieben", "gelesen").
+QString pieceDetail(const QString& name, const QString& done, std::int64_t bytes);
 
 // Reads the files, each as one piece, and shows them to the watch. Reads
 // only, so read-only files can be checked. Raises IoError or Interrupted.

@@ -176,7 +176,7 @@ void SplitCommand::runOnStream()
         throwIfInterrupted();
         File input = streams_.input();
         CopyWatch watch(output_, 0, invocation_.checksum ? CopyWatch::Hashing::On : CopyWatch::Hashing::Off,
-                        CopyWatch::Pieces::Written);
+                        CopyWatch::Pieces::WrittenUnderProvisionalNames);
         StagedPieces pieces(staged);
         const StreamCut cut =
             cutStreamIntoPieces(input, invocation_.name, invocation_.blockSize, pieces, Durability::Normal, &watch);
@@ -185,8 +185,11 @@ void SplitCommand::runOnStream()
         if (plan.sourceSize < invocation_.blockSize)
             throw Refusal(
                 QStringLiteral("Die Standardeingabe (%1 Bytes) ist kleiner als die Blockgröße").arg(plan.sourceSize));
-        for (std::int64_t counter = 0; counter < plan.pieces.count; ++counter)
+        for (std::int64_t counter = 0; counter < plan.pieces.count; ++counter) {
             staged.rename(provisionalPieceName(stem, counter), plan.pieces.name(counter));
+            output_.detail(
+                pieceDetail(plan.pieces.name(counter), QStringLiteral("geschrieben"), plan.bytesOf(counter)));
+        }
         recovery_ = planRecovery(plan);
         checkOutputs(outputDirectory, plan, checksumFileName);
         std::optional<Par2Encoder> encoder;

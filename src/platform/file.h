@@ -149,6 +149,8 @@ public:
     const QString& name() const noexcept { return name_; }
 
 private:
+    friend class ReadAhead; // waits for a stream's bytes on the handle itself
+
     File(int descriptor, QString name) noexcept : descriptor_(descriptor), name_(std::move(name)) {}
     void closeQuietly() noexcept;
     // The owner and group of setPermissions.

@@ -163,6 +163,29 @@ TEST_F(CuttingTest, AStreamGivesThePiecesOfAFileOfItsBytes)
     EXPECT_EQ(provisionalPieceName(u8("backup-tar"), 12), u8("backup-tar.s12"));
 }
 
+// A stream is read in blocks of its own, which the pieces' ends cut across:
+// every byte lands once, in order, and the observer sees them all.
+TEST_F(CuttingTest, PiecesOfAStreamCutAcrossItsReadBlocks)
+{
+    const QByteArray source = randomBytes(3 * 1024 * 1024 + 17);
+    writeFile("strom", source);
+    File stream = File::openReadOnly(dirHandle(), "strom");
+    PiecesUpTo sink(dirHandle());
+    RecordingObserver observer(dirHandle());
+    const std::int64_t blockSize = 700 * 1024;
+    const StreamCut cut = cutStreamIntoPieces(stream, "backup.tar", blockSize, sink, Durability::Normal, &observer);
+    ASSERT_EQ(cut.result, CutResult::Complete);
+    ASSERT_EQ(cut.plan.pieces.count, planSplit("backup.tar", source.size(), blockSize).pieces.count);
+    QByteArray joined;
+    for (std::int64_t counter = 0; counter < cut.plan.pieces.count; ++counter) {
+        const QByteArray piece = readFile(provisionalPieceName(u8("backup-tar"), counter));
+        EXPECT_EQ(piece, observer.bytes.at(counter)) << counter;
+        EXPECT_EQ(piece.size(), cut.plan.bytesOf(counter)) << counter;
+        joined += piece;
+    }
+    EXPECT_EQ(joined, source);
+}
+
 // A sink that gives no file stops the cut; the plan is of the bytes that
 // the pieces before hold.
 TEST_F(CuttingTest, AStreamStopsWhereTheSinkGivesNoFile)

@@ -101,6 +101,22 @@ TEST_F(StreamsTest, SplitOfStandardInputWritesThePiecesOfTheFileUnderItsName)
 // A stream cannot be read again: without --force, a piece of the name in
 // any counter width, or the checksum file --checksum would write, stops the
 // split before it reads. What stands in the way only once the stream's size
+
+// The counter width of a stream's pieces is known only at its end, so -v
+// names each piece by the name it is given then, not the one it had while
+// it was written.
+TEST_F(StreamsTest, VerboseSplitOfStandardInputNamesThePiecesByTheirFinalNames)
+{
+    writeFile(u8("quelle"), randomBytes(10000));
+    const Result result = runWithInput(u8("quelle"), {"split", "-", "2K", "--name", "backup.tar", "-v"});
+    ASSERT_EQ(result.status, exitstatus::Success) << result.err.toStdString();
+    QString lines;
+    for (int counter = 0; counter < 10; ++counter)
+        lines += QStringLiteral("teilomat-cli: backup-tar.s%1 geschrieben (%2 Bytes)\n")
+                     .arg(counter, 2, 10, QChar(u'0'))
+                     .arg(counter < 9 ? 1024 : 784);
+    EXPECT_EQ(result.err, lines);
+}
 // is known stops it after, taking back every piece.
 TEST_F(StreamsTest, SplitOfStandardInputRefusesWhatStandsInTheWay)
 {

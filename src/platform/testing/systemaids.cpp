@@ -63,6 +63,22 @@ FifoEnd::~FifoEnd()
     ::close(descriptor_);
 }
 
+StandardInputFromFifo::StandardInputFromFifo(const QString& path) : saved_(::dup(STDIN_FILENO))
+{
+    const int reading = ::open(nativePath(path).constData(), O_RDONLY | O_CLOEXEC);
+    const bool inPlace = reading >= 0 && ::dup2(reading, STDIN_FILENO) == STDIN_FILENO;
+    if (reading >= 0)
+        ::close(reading);
+    if (saved_ < 0 || !inPlace)
+        throw std::runtime_error("cannot read standard input from the pipe " + path.toStdString());
+}
+
+StandardInputFromFifo::~StandardInputFromFifo()
+{
+    ::dup2(saved_, STDIN_FILENO);
+    ::close(saved_);
+}
+
 QByteArray FifoEnd::read(qint64 maxBytes, int timeoutMs)
 {
     if (!readable(descriptor_, timeoutMs))

@@ -39,6 +39,21 @@ private:
     int descriptor_;
 };
 
+// Puts a named pipe in place of this process's standard input while it
+// lives, opened for reading as a shell's "< fifo" does, and the old one
+// back at the end. A writer must hold the pipe open first (FifoEnd), or
+// the open would wait for one.
+class StandardInputFromFifo {
+public:
+    explicit StandardInputFromFifo(const QString& path);
+    ~StandardInputFromFifo();
+    StandardInputFromFifo(const StandardInputFromFifo&) = delete;
+    StandardInputFromFifo& operator=(const StandardInputFromFifo&) = delete;
+
+private:
+    int saved_;
+};
+
 // A pseudo-terminal: a program whose output goes to terminalPath() sees a
 // terminal, and the test reads that output from the other side.
 class PseudoTerminal {
