@@ -491,9 +491,18 @@ CommitOutcome StagedFiles::commit(const QStringList& finalNames, ExistingFiles e
                 takeBackCommit();
                 return CommitOutcome::Stopped;
             }
+            // A single rename is all or nothing, but the flush after it may
+            // still fail: then the file is taken back by its identity too.
+            Given given = noted ? planned[i] : Given{current, {}};
+            if (!noted && durability_ == Durability::FlushToDisk) {
+                const std::optional<FileIdentity> identity = fileIdentity(directory_, hiddenOf_.value(current));
+                if (!identity)
+                    throw IoError(IoErrorKind::FileNotFound);
+                given.identity = *identity;
+            }
             moveFileNoReplace(directory_, hiddenOf_.value(current), directory_, current);
             hiddenOf_.remove(current);
-            renamed.append(noted ? planned[i] : Given{current, {}});
+            renamed.append(given);
         }
         // A stop that came with the last of several renames still finds
         // them undone; one rename alone is the whole commit.

@@ -149,8 +149,8 @@ QStringList leftBehind(const QStringList& names)
     QStringList messages;
     for (const QString& name : names)
         messages.append(QStringLiteral("Datei ") + name
-                        + (isMovedAsideName(name) ? QStringLiteral(" bleibt beiseite liegen")
-                                                  : QStringLiteral(" konnte nicht entfernt werden")));
+                        + (isMovedAsideName(name.section(u'/', -1)) ? QStringLiteral(" bleibt beiseite liegen")
+                                                                    : QStringLiteral(" konnte nicht entfernt werden")));
     return messages;
 }
 

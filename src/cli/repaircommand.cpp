@@ -23,12 +23,23 @@ std::size_t describedIndex(const JoinRecovery& recovery, const QString& name)
     return recovery.fileIndex[recovery.pieces.indexOf(name)];
 }
 
+// The damaged pieces that a taken-back commit could not put back: they lie
+// aside under the hidden names said before, until the next run puts them
+// back.
+QStringList notPutBackPieces(const StagedFiles& staged)
+{
+    if (staged.notPutBack().isEmpty())
+        return {};
+    return {staged.notPutBack().join(QStringLiteral(", ")) + QStringLiteral(" nicht zurückgelegt")};
+}
+
 // Writes the rebuilt pieces, hidden until all are written and flushed, then
 // under their names, a damaged one replaced by its rebuilt bytes: what went
 // aside is deleted once all stand, so no copy of it stays to be swept into
-// a join.
+// a join. A write-protected damaged piece is refused before anything is
+// written: the file layer keeps it, so nothing could take its place.
 void writeRebuilt(const DirectoryHandle& directory, const JoinRecovery& recovery, const Par2Check& check,
-                  const RebuiltSlices& slices, const QStringList& pieces, CommandOutput& output)
+                  const RebuiltSlices& slices, const QStringList& pieces, const QString& shown, CommandOutput& output)
 {
     StagedFiles staged(directory);
     try {
@@ -37,6 +48,10 @@ void writeRebuilt(const DirectoryHandle& directory, const JoinRecovery& recovery
             bytes += recovery.set.description.files[describedIndex(recovery, piece)].length;
         if (const std::optional<NotEnoughRoom> missing = staged.roomMissing(bytes))
             throw Refusal(notEnoughRoomMessage(*missing));
+        for (const QString& piece : pieces)
+            if (const std::optional<FileFacts> damaged = directory.lookAt(piece, Links::Keep);
+                damaged && damaged->readOnly)
+                throw IoError(IoErrorKind::AccessDenied).concerning(piece);
         for (const QString& piece : pieces) {
             throwIfInterrupted();
             File file = staged.create(piece);
@@ -52,19 +67,25 @@ void writeRebuilt(const DirectoryHandle& directory, const JoinRecovery& recovery
         if (staged.commit(pieces, ExistingFiles::MoveAside, [] { return stopRequested(); }) == CommitOutcome::Stopped)
             throw Interrupted();
         if (const QStringList left = staged.discard(); !left.isEmpty())
-            throw Refusal(QStringList{QStringLiteral("Die wiederhergestellten Teile stehen, aber die beschädigten "
-                                                     "konnten nicht entfernt werden")}
+            throw Refusal(QStringList{pieces.join(QStringLiteral(", ")) + QStringLiteral(" wiederhergestellt aus ")
+                                      + recovery.name
+                                      + QStringLiteral(", aber die beschädigten konnten nicht entfernt werden")}
                               + leftBehind(left),
                           exitstatus::Failed);
     } catch (const Interrupted& stop) {
-        throw Refusal(QStringLiteral("Wiederherstellen abgebrochen: ") + takenBack(staged.discard()),
+        throw Refusal(QStringList{QStringLiteral("Wiederherstellen von ") + shown + QStringLiteral(" abgebrochen: ")
+                                  + takenBack(staged.discard())}
+                          + notPutBackPieces(staged),
                       stop.exitStatus());
     } catch (const Refusal& refusal) {
         throw Refusal(refusal.messages() + leftBehind(staged.discard()), refusal.status());
     } catch (const IoError& error) {
+        // An error of no file is one of the folder, which the set names.
         const QString file = staged.finalNameOf(error.file());
-        throw Refusal(QStringList{QStringLiteral("Wiederherstellen: ") + ioErrorWithFile(error, file)}
-                          + leftBehind(staged.discard()),
+        const QString failed =
+            file.isEmpty() ? QStringLiteral("Wiederherstellen von ") + shown : QStringLiteral("Wiederherstellen");
+        throw Refusal(QStringList{failed + QStringLiteral(": ") + ioErrorWithFile(error, file)}
+                          + leftBehind(staged.discard()) + notPutBackPieces(staged),
                       exitstatus::Failed);
     }
     if (const std::optional<QString> warning = notFlushedWarning(staged))
@@ -79,6 +100,10 @@ void runRepairCommand(const Invocation& invocation, CommandOutput& output)
     const QString& shown = piece.shown;
     const DirectoryHandle& directory = piece.directory;
     try {
+        // What a killed repair left goes first: a damaged piece it moved
+        // aside stands under its name again, a rebuilt one it wrote is gone.
+        if (const Recovery abandoned = recoverAbandonedRuns(directory); !abandoned.isEmpty())
+            output.complain(QStringLiteral("teilomat-cli: ") + recoveryMessage(abandoned, directory.path()));
         const JoinPlan plan = planWholeSet(piece);
         const auto nothingRepaired = [&](const QString& why) {
             return Refusal(QStringLiteral("Satz von ") + shown + QStringLiteral(": ") + why
@@ -116,7 +141,7 @@ void runRepairCommand(const Invocation& invocation, CommandOutput& output)
         if (const Par2Shortfall* shortfall = std::get_if<Par2Shortfall>(&rebuilt))
             throw Refusal(shortfallMessage(*shortfall, recovery.name) + QStringLiteral(" - nichts geschrieben"),
                           exitstatus::NotWhole);
-        writeRebuilt(directory, recovery, check, std::get<RebuiltSlices>(rebuilt), pieces, output);
+        writeRebuilt(directory, recovery, check, std::get<RebuiltSlices>(rebuilt), pieces, shown, output);
         output.report(pieces.join(QStringLiteral(", ")) + QStringLiteral(" wiederhergestellt aus ") + recovery.name);
     } catch (const Interrupted& stop) {
         throw Refusal(QStringLiteral("Wiederherstellen von ") + shown + QStringLiteral(" abgebrochen"),

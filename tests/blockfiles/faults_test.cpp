@@ -30,13 +30,8 @@ void removeAllBut(const QStringList& keep)
 // The file layer fails its n-th operation, for every n over a whole run:
 // each failure must reach the caller with its code, close every file and
 // leave the sources as they were. Runs with and without flushing to disk.
-class FaultTest : public TempDirTest, public ::testing::WithParamInterface<Durability> {
+class FaultTest : public FaultSeamTest, public ::testing::WithParamInterface<Durability> {
 protected:
-    void TearDown() override
-    {
-        faultinjection::disarm();
-        TempDirTest::TearDown();
-    }
     Durability durability() const { return GetParam(); }
 
     // Runs the operation with the n-th step failing for n = 1, 2, ... until

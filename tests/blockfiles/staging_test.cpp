@@ -8,6 +8,7 @@
 #include "platform/directoryhandle.h"
 #include "platform/error.h"
 #include "platform/file.h"
+#include "platform/testing/faultinjection.h"
 #include "platform/testing/signalaids.h"
 
 #include "support/testkit.h"
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 
 namespace teilomat {
@@ -37,7 +39,7 @@ QByteArray newContent(const QString& name)
     return "new " + name.toUtf8();
 }
 
-class StagingTest : public TempDirTest {
+class StagingTest : public FaultSeamTest {
 protected:
     void layOldSet()
     {
@@ -132,6 +134,55 @@ TEST_F(StagingTest, WriteProtectedOldFileStopsTheCommitBeforeAnythingMoves)
     EXPECT_EQ(standing(), all("old"));
     EXPECT_TRUE(staged.discard().isEmpty());
     EXPECT_TRUE(hiddenFiles().isEmpty());
+}
+
+// Every step of a commit of new files failing once in turn, the flush of
+// the directory after the renames included: the commit is done, or taken
+// back so that none of the files stands, and nothing of the run stays. One
+// file alone, renamed without a note, is taken back as well.
+TEST_F(StagingTest, FailedCommitOfNewFilesIsTakenBack)
+{
+    const struct {
+        const char* what;
+        QStringList names;
+    } cases[] = {
+        {"one file", {u8("v-bin.s0")}},
+        {"several files", Names},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QStringList& names = c.names;
+        for (long step = 1;; ++step) {
+            SCOPED_TRACE(step);
+            for (const QString& name : filesInCurrentDirectory())
+                ASSERT_TRUE(QFile::remove(name));
+            StagedFiles staged(dirHandle());
+            for (const QString& name : names) {
+                File file = staged.create(name);
+                const QByteArray bytes = newContent(name);
+                ASSERT_EQ(file.write(bytes.constData(), bytes.size()), bytes.size());
+                file.close();
+            }
+            faultinjection::arm(step, EIO);
+            const std::optional<IoErrorKind> failure = ioErrorKindOf([&] { staged.commitNew(names); });
+            const long reached = faultinjection::stepsCounted();
+            faultinjection::disarm();
+            EXPECT_TRUE(staged.discard().isEmpty());
+            EXPECT_TRUE(hiddenFiles().isEmpty()) << hiddenFiles().join(u' ').toStdString();
+            for (const QString& name : names) {
+                if (failure) {
+                    EXPECT_FALSE(QFileInfo::exists(name)) << name.toStdString();
+                } else {
+                    EXPECT_EQ(readFile(name), newContent(name));
+                }
+            }
+            if (reached < step) {
+                EXPECT_FALSE(failure) << "the last run reaches no fault";
+                break;
+            }
+            ASSERT_LT(step, 100) << "the commit never got through";
+        }
+    }
 }
 
 // The run's lock is held from its first file on: another run's recovery

@@ -47,15 +47,8 @@ struct Action {
     QByteArray resultContent; // the results joined in order
 };
 
-class ActionFaultTest : public WindowTest {
+class ActionFaultTest : public WithFaultSeam<WindowTest> {
 protected:
-    void TearDown() override
-    {
-        faultinjection::disarm();
-        faultinjection::stopRecording();
-        WindowTest::TearDown();
-    }
-
     // Runs the action with step 1, 2, ... failing until a run no longer
     // reaches the armed step; that last run must complete in full.
     void failEveryStep(const Action& action)

@@ -8,7 +8,8 @@
 // A split --force leaves the old set or the new one, a stop that comes
 // while a run renames stops it like any other, and whatever a failed or
 // killed run leaves the next run clears away: it then leaves what a clean
-// run leaves.
+// run leaves. A repair that fails leaves every piece as it was, a damaged
+// one with its old bytes.
 
 #include "clirun.h"
 
@@ -51,6 +52,15 @@ struct Scenario {
     // pieces.
     QStringList replaceable = {};
     QStringList directories = {}; // under work/, made empty
+    // A run that fails leaves every final name as it was, none added, none
+    // changed, wherever it can still take back what it did (the fault does
+    // not last), or, where only the clean-up after the last rename failed,
+    // as the clean run leaves them; where even the taking back fails, each
+    // replaceable file stands, old or new, never gone. What a repair
+    // promises for the pieces it mends.
+    bool keepsFinalNames = false;
+    // A piece of a set that the clean run leaves whole: verify takes it.
+    QString leavesWhole = {};
 };
 
 struct Faulted {
@@ -99,6 +109,13 @@ std::string namesIn(const FileTree& tree)
     return tree.keys().join(u' ').toStdString();
 }
 
+// The tree without the hidden files of runs, locks and staged files alike.
+FileTree finalNamesOf(FileTree tree)
+{
+    tree.removeIf([](const auto& entry) { return isLockFile(entry.key()) || isStagedName(baseName(entry.key())); });
+    return tree;
+}
+
 bool leavesHiddenFiles(const FileTree& tree)
 {
     for (const QString& path : tree.keys())
@@ -132,18 +149,12 @@ void watchRenamesThenStop(int)
     raiseSignal(interruptSignal());
 }
 
-class FaultLoopTest : public TempDirTest {
+class FaultLoopTest : public FaultSeamTest {
 protected:
     static void SetUpTestSuite()
     {
         // A stop signal that the seam raises only asks the run to stop.
         catchStopSignals();
-    }
-
-    void TearDown() override
-    {
-        faultinjection::disarm();
-        TempDirTest::TearDown();
     }
 
     // The pieces (and with --checksum the checksum file) of the real split
@@ -227,6 +238,15 @@ void FaultLoopTest::runLoop(const Scenario& scenario, const QList<QByteArray>& t
     ASSERT_GT(steps, 0);
     for (const QByteArray& whole : wholesTakenFrom(afterClean))
         EXPECT_TRUE(trueWholes.contains(whole)) << "the clean run leaves a set that joins into a wrong file";
+    if (scenario.keepsFinalNames && clean.status != exitstatus::Success) {
+        EXPECT_TRUE(afterClean == before) << "a refusal leaves nothing: " << namesIn(afterClean);
+    }
+    if (!scenario.leavesWhole.isEmpty()) {
+        EXPECT_EQ(clean.status, exitstatus::Success) << clean.err.toStdString();
+        const Result verified = clitest::runCommandLine({"verify", inWork(scenario.leavesWhole)});
+        EXPECT_EQ(verified.status, exitstatus::Success) << verified.err.toStdString();
+        EXPECT_EQ(clitest::fileTreeOf(Work), afterClean) << "verify changes nothing";
+    }
 
     watchedBefore = before;
     watchedAfterClean = afterClean;
@@ -331,18 +351,36 @@ void FaultLoopTest::checkFaultedRun(const Scenario& scenario, const Faulted& fau
         namesAFile = namesAFile || result.err.contains(baseName(name));
     EXPECT_TRUE(namesAFile) << story;
 
-    // The old files that --force replaces are all as they were or all
-    // replaced; only where even the taking back fails may fewer stand, and
-    // the run says that the earlier set is no longer whole.
-    bool allOld = true;
-    bool allNew = true;
-    for (const QString& name : scenario.replaceable) {
-        allOld = allOld && after.value(name) == before.value(name);
-        allNew = allNew && after.value(name) == afterClean.value(name);
-    }
-    if (!allOld && !allNew) {
-        EXPECT_EQ(faulted.fault, Fault::FailFromThenOn) << "neither the old set nor the new one: " << story;
-        EXPECT_TRUE(result.err.contains(u8("nicht mehr ganz"))) << story;
+    if (scenario.keepsFinalNames) {
+        if (faulted.fault != Fault::FailFromThenOn) {
+            EXPECT_TRUE(finalNamesOf(after) == before || finalNamesOf(after) == finalNamesOf(afterClean))
+                << namesIn(after) << ": " << story;
+        }
+        // A damaged piece that the taking back cannot put back stays aside,
+        // under a name the run says.
+        for (const QString& name : scenario.replaceable) {
+            if (after.contains(name)) {
+                EXPECT_TRUE(after.value(name) == before.value(name) || after.value(name) == afterClean.value(name))
+                    << name.toStdString() << ": " << story;
+            } else {
+                EXPECT_EQ(faulted.fault, Fault::FailFromThenOn) << name.toStdString() << " is gone: " << story;
+                EXPECT_TRUE(result.err.contains(name + u8(" nicht zurückgelegt"))) << story;
+            }
+        }
+    } else {
+        // The old files that --force replaces are all as they were or all
+        // replaced; only where even the taking back fails may fewer stand,
+        // and the run says that the earlier set is no longer whole.
+        bool allOld = true;
+        bool allNew = true;
+        for (const QString& name : scenario.replaceable) {
+            allOld = allOld && after.value(name) == before.value(name);
+            allNew = allNew && after.value(name) == afterClean.value(name);
+        }
+        if (!allOld && !allNew) {
+            EXPECT_EQ(faulted.fault, Fault::FailFromThenOn) << "neither the old set nor the new one: " << story;
+            EXPECT_TRUE(result.err.contains(u8("nicht mehr ganz"))) << story;
+        }
     }
     for (auto it = before.constBegin(); it != before.constEnd(); ++it) {
         const QString& name = it.key();
@@ -555,6 +593,52 @@ TEST_F(FaultLoopTest, KilledMergeThenTheNextRun)
         if (HasFailure())
             return;
     }
+}
+
+// The set protected by two recovery blocks, one piece lost, one damaged:
+// repair writes the lost one and puts the rebuilt bytes in place of the
+// damaged one, or, failing, leaves every piece as it was.
+FileTree withLostAndDamaged(FileTree set, const QString& lost, const QString& damaged)
+{
+    set.remove(lost);
+    if (!damaged.isEmpty()) {
+        QByteArray& bytes = set[damaged];
+        bytes[100] = char(bytes[100] ^ 0x20);
+    }
+    return set;
+}
+
+TEST_F(FaultLoopTest, Repair)
+{
+    const FileTree checked =
+        withLostAndDamaged(splitOf(u8("v.bin"), Source, {"--checksum", "--recovery", "2"}), "v-bin.s3", "v-bin.s1");
+    const FileTree lostFirst = withLostAndDamaged(splitOf(u8("v.bin"), Source, {"--recovery", "2"}), "v-bin.s0", {});
+    const Scenario scenarios[] = {
+        {"repair of a lost and a damaged piece, with checksums",
+         checked,
+         {"repair", "work/v-bin.s0"},
+         {},
+         {"v-bin.s1"},
+         {},
+         true,
+         "v-bin.s0"},
+        {"repair of the first piece", lostFirst, {"repair", "work/v-bin.s2"}, {}, {}, {}, true, "v-bin.s0"},
+        {"repair of a write-protected damaged piece", checked, {"repair", "work/v-bin.s0"}, {"v-bin.s1"}, {}, {}, true},
+    };
+    for (const Scenario& scenario : scenarios) {
+        runLoop(scenario, {Source});
+        if (HasFailure())
+            return;
+    }
+}
+
+TEST_F(FaultLoopTest, KilledRepairThenTheNextRun)
+{
+    const Scenario scenario{
+        "repair of a lost and a damaged piece",
+        withLostAndDamaged(splitOf(u8("v.bin"), Source, {"--recovery", "2"}), "v-bin.s3", "v-bin.s1"),
+        {"repair", "work/v-bin.s0"}};
+    runKilledLoop(scenario, {Source});
 }
 
 TEST_F(FaultLoopTest, Verify)

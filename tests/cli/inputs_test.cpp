@@ -27,11 +27,11 @@ namespace {
 using namespace testkit;
 using clitest::Result;
 
-class CommandInputTest : public TempDirTest {
+class CommandInputTest : public FaultSeamTest {
 protected:
     void SetUp() override
     {
-        TempDirTest::SetUp();
+        FaultSeamTest::SetUp();
         source_ = randomBytes(5000);
         writeFile(u8("v.bin"), source_);
         ASSERT_EQ(clitest::runCommandLine({"split", "v.bin", "2K", "--checksum"}).status, exitstatus::Success);

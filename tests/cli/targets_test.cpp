@@ -31,19 +31,13 @@ using clitest::Result;
 
 constexpr qint64 SourceSize = 5000;
 
-class CommandTargetTest : public TempDirTest {
+class CommandTargetTest : public FaultSeamTest {
 protected:
     void SetUp() override
     {
-        TempDirTest::SetUp();
+        FaultSeamTest::SetUp();
         source_ = randomBytes(SourceSize, 21);
         writeFile(u8("v.bin"), source_);
-    }
-    void TearDown() override
-    {
-        faultinjection::injectAvailableBytes(std::nullopt);
-        faultinjection::disarm();
-        TempDirTest::TearDown();
     }
 
     Result run(const QStringList& arguments) { return clitest::runCommandLine(arguments); }

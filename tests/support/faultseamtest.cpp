@@ -6,12 +6,11 @@
 
 namespace teilomat::testkit {
 
-void FaultSeamTest::TearDown()
+void resetFaultSeam()
 {
     faultinjection::disarm();
     faultinjection::injectAvailableBytes(std::nullopt);
     faultinjection::stopRecording();
-    TempDirTest::TearDown();
 }
 
 } // namespace teilomat::testkit
