@@ -136,11 +136,12 @@ QString rangeText(const QStringList& names)
     return names.size() == 1 ? names.first() : names.first() + QStringLiteral(" bis ") + names.last();
 }
 
-QString takenBack(const QStringList& leftBehind)
+QString takenBack(const QStringList& leftBehind, Inputs inputs)
 {
+    const QString kept = inputs == Inputs::Files ? QStringLiteral("die Eingaben bleiben unverändert") : QString();
     if (leftBehind.isEmpty())
-        return QStringLiteral("nichts geschrieben, die Eingaben bleiben unverändert");
-    return QStringLiteral("die Eingaben bleiben unverändert; verborgen bleiben ")
+        return QStringLiteral("nichts geschrieben") + (kept.isEmpty() ? QString() : QStringLiteral(", ") + kept);
+    return (kept.isEmpty() ? QString() : kept + QStringLiteral("; ")) + QStringLiteral("verborgen bleiben ")
         + leftBehind.join(QStringLiteral(", "));
 }
 
