@@ -246,6 +246,47 @@ TEST_F(RebuildTest, RepairNeedsThePar2SetOfTheSet)
               u8("teilomat-cli: Satz von v-bin.s0: v-bin.par2 beschreibt andere Dateien - nichts "
                  "wiederhergestellt\n"));
     EXPECT_EQ(clitest::fileTreeOf(), withOthers);
+
+    // These names, but not one piece of them matches: another split's.
+    QFile::remove(u8("v-bin.par2"));
+    QFile::remove(u8("v-bin.vol0+1.par2"));
+    writeFile(u8("v-bin.s1"), clitest::cutInto(source_, 1024)[1]);
+    par2Create(1);
+    const QList<QByteArray> otherBytes = clitest::cutInto(randomBytes(5000, 23), 1024);
+    for (qsizetype i = 0; i < Pieces.size(); ++i)
+        writeFile(Pieces[i], otherBytes[i]);
+    const FileTree anotherSplit = clitest::fileTreeOf();
+    const Result mismatching = clitest::runCommandLine({"repair", "v-bin.s0"});
+    EXPECT_EQ(mismatching.status, exitstatus::Failed);
+    EXPECT_EQ(mismatching.err,
+              u8("teilomat-cli: Satz von v-bin.s0: v-bin.par2 beschreibt andere Dateien - nichts "
+                 "wiederhergestellt\n"));
+    EXPECT_EQ(clitest::fileTreeOf(), anotherSplit);
+}
+
+// Without PAR2 files of the stem, repair takes any PAR2 set in the folder
+// that names exactly these pieces; one of other files is none of theirs.
+TEST_F(RebuildTest, RepairUsesAnyPar2SetThatNamesThePieces)
+{
+    writeFile(u8("other.bin"), randomBytes(3000, 5));
+    par2Create(1, QStringLiteral("fremd.par2"), {"other.bin"});
+    const QByteArray lost = readFile(u8("v-bin.s1"));
+    QFile::remove(u8("v-bin.s1"));
+    const Result none = clitest::runCommandLine({"repair", "v-bin.s0"});
+    EXPECT_EQ(none.status, exitstatus::Failed);
+    EXPECT_EQ(none.err,
+              u8("teilomat-cli: Satz von v-bin.s0: keine PAR2-Dateien neben dem Satz - nichts wiederhergestellt\n"));
+
+    writeFile(u8("v-bin.s1"), lost);
+    par2Create(1, QStringLiteral("schutz.par2"));
+    const FileTree whole = clitest::fileTreeOf();
+    QFile::remove(u8("v-bin.s1"));
+    const Result repair = clitest::runCommandLine({"repair", "v-bin.s0"});
+    EXPECT_EQ(repair.status, exitstatus::Success) << repair.err.toStdString();
+    EXPECT_EQ(repair.out, u8("v-bin.s1 wiederhergestellt aus schutz.par2\n"));
+    EXPECT_EQ(clitest::fileTreeOf(), whole);
+    const Par2Run verify = runPar2(dirPath(), {"verify", "schutz.par2"});
+    EXPECT_EQ(verify.exitCode, 0) << verify.output.toStdString();
 }
 
 // With a checksum file and a PAR2 set beside the set both are checked:
