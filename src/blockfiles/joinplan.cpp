@@ -207,8 +207,10 @@ void findRecovery(const DirectoryHandle& directory, const PieceSet& found, const
 {
     QStringList files = par2FilesOfStem(found.stem, directoryNames);
     std::optional<std::pair<Par2Set, std::map<std::int64_t, std::size_t>>> described;
+    Par2Reading reading;
     if (!files.isEmpty()) {
-        described = setDescribing(readPar2(directory, files), found);
+        reading = readPar2(directory, files);
+        described = setDescribing(reading, found);
         if (!described) {
             plan.par2OfOtherFiles = files.first();
             return;
@@ -217,28 +219,30 @@ void findRecovery(const DirectoryHandle& directory, const PieceSet& found, const
         for (const QString& name : directoryNames) {
             if (!isPar2Name(name))
                 continue;
-            const Par2Reading reading = readPar2(directory, {name});
-            if (reading.sets.empty())
+            const Par2Reading one = readPar2(directory, {name});
+            if (one.sets.empty())
                 continue;
-            if (described && reading.sets.front().description.setId == described->first.description.setId) {
+            if (described && one.sets.front().description.setId == described->first.description.setId) {
                 files.append(name);
                 continue;
             }
             if (described)
                 continue;
-            if ((described = setDescribing(reading, found)))
+            if ((described = setDescribing(one, found)))
                 files.append(name);
         }
         if (!described)
             return;
         // The recovery blocks of all the set's files.
-        described = setDescribing(readPar2(directory, files), found);
+        reading = readPar2(directory, files);
+        described = setDescribing(reading, found);
         if (!described)
             return;
     }
     JoinRecovery recovery;
     recovery.name = files.first();
     recovery.files = files;
+    recovery.damagedFiles = reading.damagedFiles;
     recovery.set = described->first;
     const Par2Description& description = recovery.set.description;
     int present = 0;
@@ -301,7 +305,8 @@ void planSet(const DirectoryHandle& directory, const PieceSet& found, const std:
             unusable = readChecksumFile(directory, universe, plan);
     }
     const SetChecksums* checksums = plan.checksums ? &*plan.checksums : nullptr;
-    findRecovery(directory, found, directoryNames, plan);
+    if (request.recovery)
+        findRecovery(directory, found, directoryNames, plan);
     ListedCounters described;
     if (plan.recovery)
         for (const QString& piece : plan.recovery->pieces)
@@ -442,6 +447,30 @@ const JoinProblem* JoinPlan::problem(JoinProblem::Kind kind) const
         if (problem.kind == kind)
             return &problem;
     return nullptr;
+}
+
+Par2FileState RecoveryCheck::stateOf(const JoinRecovery& recovery, const QString& piece) const
+{
+    return check.files[recovery.fileIndex[recovery.pieces.indexOf(piece)]].state;
+}
+
+RecoveryCheck checkRecovery(const DirectoryHandle& directory, const JoinRecovery& recovery)
+{
+    RecoveryCheck found{checkPar2Files(directory, recovery.set.description), {}, {}, false};
+    bool anySound = false;
+    for (const QString& piece : recovery.pieces) {
+        const Par2FileState state = found.stateOf(recovery, piece);
+        if (state == Par2FileState::Missing)
+            found.missing.append(piece);
+        else if (state == Par2FileState::Damaged)
+            found.damaged.append(piece);
+        anySound = anySound || state == Par2FileState::Sound;
+    }
+    if (!anySound && found.missing.isEmpty() && !found.damaged.isEmpty()) {
+        found.ofOtherFiles = true;
+        found.damaged.clear();
+    }
+    return found;
 }
 
 JoinPlan planJoin(const DirectoryHandle& directory, const JoinRequest& request)

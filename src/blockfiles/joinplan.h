@@ -42,6 +42,9 @@ struct JoinRequest {
     SizeRule sizeRule = SizeRule::AsSplitWrites;
     // Whether the sets of other tools (NAME.001, xaa) count as sets.
     bool otherSchemes = false;
+    // Whether a PAR2 set beside the set is looked for: not once the pieces'
+    // hashes have shown that the one found is another's.
+    bool recovery = true;
 };
 
 // One file that the join reads, as the plan found it: the join reads it to
@@ -95,8 +98,9 @@ struct JoinProblem {
 // it lists them, its hashes tell a damaged piece from a sound one, and its
 // recovery blocks rebuild what is missing or damaged.
 struct JoinRecovery {
-    QString name;      // what the words name: STEM.par2, or the first file of the set
-    QStringList files; // every PAR2 file of the set: read, never joined
+    QString name;             // what the words name: STEM.par2, or the first file of the set
+    QStringList files;        // every PAR2 file of the set: read, never joined
+    QStringList damagedFiles; // of those, the ones with damaged packets: used as far as the rest check out
     Par2Set set;
     QStringList pieces;               // the pieces it describes, in counter order
     QList<std::size_t> fileIndex;     // with pieces: each one's file in the description
@@ -145,6 +149,25 @@ struct JoinPlan {
     const JoinProblem* problem(JoinProblem::Kind kind) const;
     bool hasChecksumsOfTheSet() const { return checksums.has_value(); }
 };
+
+// The pieces as the plan's PAR2 set finds them once they are read, each
+// by its length and hash. Where every piece it describes is there and not
+// one matches, the set is another's after all (another split's of the same
+// stem and sizes): ofOtherFiles, with nothing to rebuild.
+struct RecoveryCheck {
+    Par2Check check;
+    QStringList missing; // in counter order
+    QStringList damaged;
+    bool ofOtherFiles = false;
+
+    bool whole() const { return missing.isEmpty() && damaged.isEmpty(); }
+    Par2FileState stateOf(const JoinRecovery& recovery, const QString& piece) const;
+};
+
+// Reads the pieces of the plan's PAR2 set for reading only and checks them
+// against it (checkPar2Files). Raises IoError for a piece that is there but
+// cannot be read.
+RecoveryCheck checkRecovery(const DirectoryHandle& directory, const JoinRecovery& recovery);
 
 // Looks at the names in the directory and plans the join. Raises IoError
 // only when the directory cannot be listed.

@@ -53,27 +53,20 @@ std::size_t describedIndex(const JoinRecovery& recovery, const QString& name)
 bool joinRebuilt(const DirectoryHandle& directory, const JoinRecovery& recovery, File& target, CopyObserver* observer,
                  const RebuildConsent& rebuild, StagedJoin& join)
 {
-    const Par2Check check = checkPar2Files(directory, recovery.set.description);
-    int present = 0;
-    int sound = 0;
-    for (const QString& piece : recovery.pieces) {
-        const Par2FileState state = check.files[describedIndex(recovery, piece)].state;
-        if (state == Par2FileState::Missing)
-            join.missing.append(piece);
-        else if (state == Par2FileState::Damaged)
-            join.damaged.append(piece);
-        if (state != Par2FileState::Missing)
-            ++present;
-        if (state == Par2FileState::Sound)
-            ++sound;
-    }
-    if (join.missing.isEmpty() && join.damaged.isEmpty())
-        return true;
-    if (present > 0 && sound == 0 && join.missing.isEmpty()) {
+    const RecoveryCheck found = checkRecovery(directory, recovery);
+    const Par2Check& check = found.check;
+    if (found.ofOtherFiles) {
         join.par2OfOtherFiles = true;
-        join.damaged.clear();
+        if (rebuild && !rebuild({recovery.name, {}, {}, true})) {
+            join.result = StagedJoin::Result::NotRebuilt;
+            return false;
+        }
         return true;
     }
+    join.missing = found.missing;
+    join.damaged = found.damaged;
+    if (found.whole())
+        return true;
     // Damage that the plan did not know is news to whoever asked.
     const bool news = join.missing != recovery.missing || join.damaged != recovery.damaged;
     if (rebuild && news && !rebuild({recovery.name, join.missing, join.damaged})) {

@@ -42,11 +42,14 @@ struct StagedJoin {
 };
 
 // What a join found to rebuild once it read the pieces, asked before it
-// rebuilds: true goes on with the rebuilt bytes, false joins nothing.
+// rebuilds: true goes on with the rebuilt bytes, false joins nothing. Where
+// not one piece matched, the PAR2 set is another's (ofOtherFiles, nothing
+// to rebuild): true joins the pieces as they are.
 struct RebuildNeed {
     QString par2Name;
     QStringList missing;
     QStringList damaged;
+    bool ofOtherFiles = false;
 };
 using RebuildConsent = std::function<bool(const RebuildNeed&)>;
 

@@ -13,6 +13,7 @@
 #include "platform/error.h"
 #include "platform/filesystem.h"
 #include "words/errortexts.h"
+#include "words/settexts.h"
 
 namespace teilomat {
 
@@ -35,14 +36,26 @@ QString replacedNotice(const QString& name)
     return QStringLiteral("Datei ") + name + QStringLiteral(" wurde inzwischen ersetzt und nicht gelöscht");
 }
 
+// Asks whether to join although why speaks against it; Enter keeps the
+// selection unjoined.
+bool mayJoinAnyway(QuestionBox& questions, const QString& why)
+{
+    return questions.askYesNo(why + QStringLiteral("\r\nTrotzdem zusammenfügen?"), QuestionBox::Answer::No);
+}
+
 // Whether the selection may be joined: each problem of its plan that
 // would not give one original back (several sets, other files among the
 // pieces, a piece beside them not selected, one file twice, a gap, a piece
 // of the wrong size, the checksum file's word or a checksum file that
 // cannot be used) is asked about in turn, and Enter keeps them unjoined.
-// One clean set and files that are no pieces join without a question.
+// A PAR2 set beside the set that is another's is asked about first, as a
+// checksum file that cannot be used is: the pieces have no recovery data
+// then, which explains the questions after it. One clean set and files
+// that are no pieces join without a question.
 bool mayJoin(const JoinPlan& plan, QuestionBox& questions)
 {
+    if (plan.par2OfOtherFiles && !mayJoinAnyway(questions, par2OfOtherFilesText(*plan.par2OfOtherFiles)))
+        return false;
     for (const JoinProblem& problem : plan.problems) {
         if (problem.kind == JoinProblem::Kind::Rebuildable) {
             // The pieces are rebuilt in memory and joined; "Nein" joins
@@ -55,9 +68,8 @@ bool mayJoin(const JoinPlan& plan, QuestionBox& questions)
         }
         QString text = joinProblemText(problem, plan.checksumFileName);
         if (problem.kind == JoinProblem::Kind::NotWhole && plan.recovery && !plan.recovery->canRebuild())
-            text += QStringLiteral("\r\n") + cannotRebuildText(plan.recovery->shortfall(), plan.recovery->name);
-        if (!text.isEmpty()
-            && !questions.askYesNo(text + QStringLiteral("\r\nTrotzdem zusammenfügen?"), QuestionBox::Answer::No))
+            text += QStringLiteral("\r\n") + shortfallText(plan.recovery->shortfall(), plan.recovery->name);
+        if (!text.isEmpty() && !mayJoinAnyway(questions, text))
             return false;
     }
     return true;
@@ -242,9 +254,12 @@ void FileActions::mergeSelection(const QStringList& names, QStringList& notices)
     // What cannot be rebuilt, the user chose to join as it is.
     if (plan.recovery && !plan.recovery->canRebuild())
         plan.recovery.reset();
-    // Damage shows only as the pieces are read: the join waits on its staged
-    // file for the answer.
+    // Damage shows only as the pieces are read, and so does a PAR2 set that
+    // not one piece matches: the join waits on its staged file for the
+    // answer.
     const auto rebuild = [&](const RebuildNeed& need) {
+        if (need.ofOtherFiles)
+            return mayJoinAnyway(dialogs_, par2OfOtherFilesText(need.par2Name));
         return dialogs_.askYesNo(rebuildQuestion(need.missing, need.damaged, need.par2Name), QuestionBox::Answer::No);
     };
     const MergeOutcome outcome = plan.checksums
@@ -252,7 +267,7 @@ void FileActions::mergeSelection(const QStringList& names, QStringList& notices)
         : mergePlanned(directory, plan, consent, durability(), nullptr, {}, rebuild);
     if (outcome.notRebuilt) {
         if (outcome.shortfall)
-            status_.setText(cannotRebuildText(*outcome.shortfall, plan.recovery->name)
+            status_.setText(shortfallText(*outcome.shortfall, plan.recovery->name)
                             + QStringLiteral(" - nichts zusammengefügt"));
         return;
     }

@@ -3,12 +3,14 @@
 #include "platform/error.h"
 #include "words/errortexts.h"
 #include "words/settexts.h"
+#include "words/stoptexts.h"
 
 namespace teilomat {
 
 QString stopText(const Stop& stop)
 {
-    const QString file = QStringLiteral("Datei ") + stop.file;
+    if (const std::optional<QString> common = commonStopText(stop))
+        return *common + QStringLiteral(" - Ende");
     switch (stop.reason) {
     case StopReason::BlockSizeTooSmall:
         return QStringLiteral("Blockgröße zu klein (<1024 Bytes) - Ende");
@@ -16,16 +18,13 @@ QString stopText(const Stop& stop)
         return QStringLiteral("Datei kleiner als Blockgröße - Ende");
     case StopReason::OverwriteDeclined:
         return {};
-    case StopReason::PieceIsSource:
-        return file + QStringLiteral(" ist die Quelldatei selbst - Ende");
-    case StopReason::PiecesShareFile:
-        return file + QStringLiteral(" ist dieselbe Datei wie ") + stop.otherFile + QStringLiteral(" - Ende");
-    case StopReason::SourceChanged:
-        return file + QStringLiteral(" hat sich beim Splitten geändert - Ende");
-    case StopReason::TargetAmongSources:
-        return QStringLiteral("Zieldatei ") + stop.file + QStringLiteral(" ist unter den Quelldateien - Ende");
     case StopReason::JoinSourceChanged:
         return stop.file + QStringLiteral(" hat sich beim Zusammenfügen geändert");
+    case StopReason::PieceIsSource:
+    case StopReason::PiecesShareFile:
+    case StopReason::SourceChanged:
+    case StopReason::TargetAmongSources:
+        break;
     }
     return {};
 }
@@ -95,19 +94,6 @@ QString rebuildQuestion(const QStringList& missing, const QStringList& damaged, 
         + QStringLiteral("Aus ") + par2Name + QStringLiteral(" wiederherstellen und zusammenfügen?");
 }
 
-QString cannotRebuildText(const Par2Shortfall& shortfall, const QString& par2Name)
-{
-    const QString pieces = shortfall.filesToRebuild == 1
-        ? QStringLiteral("1 Teil fehlt oder ist beschädigt")
-        : QStringLiteral("%1 Teile fehlen oder sind beschädigt").arg(shortfall.filesToRebuild);
-    // With one slice per piece, blocks and pieces are the same count.
-    if (shortfall.missingSlices == shortfall.filesToRebuild)
-        return pieces + QStringLiteral(", ") + par2Name
-            + QStringLiteral(" kann %1 wiederherstellen").arg(shortfall.rebuildableSlices);
-    return pieces + QStringLiteral(" (%1 Blöcke), ").arg(shortfall.missingSlices) + par2Name
-        + QStringLiteral(" kann %1 Blöcke wiederherstellen").arg(shortfall.rebuildableSlices);
-}
-
 QString targetIsChecksumFileText(const QString& target)
 {
     return QStringLiteral("Zieldatei ") + target + QStringLiteral(" ist die Prüfsummendatei des Satzes - Ende");
@@ -125,7 +111,7 @@ QString checksumMismatchText(const QStringList& pieces, const QString& checksumF
 
 QString overwriteQuestion(const QString& name)
 {
-    return QStringLiteral("Datei ") + name + QStringLiteral(" existiert. Überschreiben?");
+    return fileExistsText(name) + QStringLiteral(" Überschreiben?");
 }
 
 } // namespace teilomat

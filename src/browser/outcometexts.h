@@ -39,10 +39,6 @@ QString joinProblemText(const JoinProblem& problem, const QString& checksumFileN
 // <a>, <b> fehlen." and "... sind beschädigt.".
 QString rebuildQuestion(const QStringList& missing, const QStringList& damaged, const QString& par2Name);
 
-// "3 Teile fehlen oder sind beschädigt, Video-mpg.par2 kann 2
-// wiederherstellen": why a set cannot be rebuilt.
-QString cannotRebuildText(const Par2Shortfall& shortfall, const QString& par2Name);
-
 // "Zieldatei <name> ist die Prüfsummendatei des Satzes - Ende"
 QString targetIsChecksumFileText(const QString& target);
 

@@ -57,4 +57,24 @@ std::int64_t inputSize(const DirectoryHandle& directory, const QString& name, co
     return facts->size;
 }
 
+PieceOperand pieceOperand(const QString& path)
+{
+    const PathParts parts = fileOperand(path);
+    return {path, openDirectory(parts.directory), parts.name};
+}
+
+JoinPlan planWholeSet(const PieceOperand& piece, bool recovery)
+{
+    inputSize(piece.directory, piece.name, piece.shown);
+    JoinRequest request{{piece.name}, JoinNames::WholeSet, SizeRule::AsSplitWrites, true};
+    request.recovery = recovery;
+    JoinPlan plan = planJoin(piece.directory, request);
+    if (plan.problem(JoinProblem::Kind::NoSet))
+        throw UsageError(
+            QStringLiteral("%1 ist kein Teil eines Satzes (<Stamm>.s<Zähler>, <Name>.001, xaa)").arg(piece.shown));
+    for (const JoinSource& source : plan.sources)
+        inputSize(piece.directory, source.name, source.name);
+    return plan;
+}
+
 } // namespace teilomat

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "blockfiles/joinplan.h"
 #include "cli/paths.h"
 #include "platform/directoryhandle.h"
 
@@ -23,5 +24,21 @@ DirectoryHandle openDirectory(const QString& path);
 // The size of the input file; raises Refusal naming it (shownName, as the
 // user wrote it) when it is missing or no regular file.
 std::int64_t inputSize(const DirectoryHandle& directory, const QString& name, const QString& shownName);
+
+// A piece that stands for its whole set, as verify and repair name it: its
+// folder, opened, and its name there.
+struct PieceOperand {
+    QString shown; // as the user wrote it
+    DirectoryHandle directory;
+    QString name;
+};
+PieceOperand pieceOperand(const QString& path);
+
+// The plan of the whole set that the piece stands for, its sizes held as a
+// split writes them, with or without a PAR2 set beside it: the piece and
+// each piece of the set must be regular files (Refusal), and a piece of no
+// set is refused as a usage error. Raises IoError when the folder cannot be
+// listed.
+JoinPlan planWholeSet(const PieceOperand& piece, bool recovery = true);
 
 } // namespace teilomat

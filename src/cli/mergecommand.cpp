@@ -16,6 +16,7 @@
 #include "cli/usageerror.h"
 #include "platform/file.h"
 #include "platform/filesystem.h"
+#include "words/settexts.h"
 
 #include <QThread>
 
@@ -241,7 +242,7 @@ void MergeCommand::refuseOrWarn(const DirectoryHandle& directory, const JoinPlan
         }
     }
     if (plan.par2OfOtherFiles)
-        warn(*plan.par2OfOtherFiles + QStringLiteral(" beschreibt andere Dateien - nicht verwendet"));
+        warn(par2OfOtherFilesText(*plan.par2OfOtherFiles) + QStringLiteral(" - nicht verwendet"));
     if (plan.needsChecksums && invocation_.noVerify)
         throw Refusal(QStringLiteral("Zwei Teile sind dieselbe Datei; das prüft nur die Prüfsummendatei (ohne "
                                      "--no-verify) - nicht zusammengefügt"),
@@ -393,7 +394,7 @@ void MergeCommand::join(const DirectoryHandle& directory, const JoinPlan& plan, 
                                       + QStringLiteral(" - ") + target.shown + QStringLiteral(": nichts geschrieben")},
                           exitstatus::NotWhole);
         if (join.par2OfOtherFiles)
-            warn(plan.recovery->name + QStringLiteral(" beschreibt andere Dateien - nicht verwendet"));
+            warn(par2OfOtherFilesText(plan.recovery->name) + QStringLiteral(" - nicht verwendet"));
         for (const QString& piece : plan.recovery ? plan.recovery->pieces : QStringList{})
             if (join.missing.contains(piece) || join.damaged.contains(piece))
                 rebuilt.append(piece);

@@ -3,36 +3,35 @@
 #include "blockfiles/blocksize.h"
 #include "words/errortexts.h"
 #include "words/settexts.h"
+#include "words/stoptexts.h"
 
 namespace teilomat {
 
 QString stopMessage(const Stop& stop)
 {
-    const QString file = QStringLiteral("Datei ") + stop.file;
+    if (const std::optional<QString> common = commonStopText(stop))
+        return *common;
     switch (stop.reason) {
     case StopReason::BlockSizeTooSmall:
         return QStringLiteral("Blockgröße zu klein: mindestens %1 Bytes").arg(SmallestBlockSize);
     case StopReason::SourceSmallerThanBlock:
-        return file + QStringLiteral(" ist kleiner als die Blockgröße");
+        return QStringLiteral("Datei ") + stop.file + QStringLiteral(" ist kleiner als die Blockgröße");
     case StopReason::OverwriteDeclined:
         return overwriteRefusal(stop.file);
-    case StopReason::PieceIsSource:
-        return file + QStringLiteral(" ist die Quelldatei selbst");
-    case StopReason::PiecesShareFile:
-        return file + QStringLiteral(" ist dieselbe Datei wie ") + stop.otherFile;
-    case StopReason::SourceChanged:
-        return file + QStringLiteral(" hat sich beim Splitten geändert");
-    case StopReason::TargetAmongSources:
-        return QStringLiteral("Zieldatei ") + stop.file + QStringLiteral(" ist unter den Quelldateien");
     case StopReason::JoinSourceChanged:
-        return file + QStringLiteral(" hat sich beim Zusammenfügen geändert");
+        return QStringLiteral("Datei ") + stop.file + QStringLiteral(" hat sich beim Zusammenfügen geändert");
+    case StopReason::PieceIsSource:
+    case StopReason::PiecesShareFile:
+    case StopReason::SourceChanged:
+    case StopReason::TargetAmongSources:
+        break;
     }
     return {};
 }
 
 QString overwriteRefusal(const QString& name)
 {
-    return QStringLiteral("Datei ") + name + QStringLiteral(" existiert. Überschreiben nur mit --force");
+    return fileExistsText(name) + QStringLiteral(" Überschreiben nur mit --force");
 }
 
 QString notEnoughRoomMessage(const NotEnoughRoom& missing)
@@ -53,27 +52,12 @@ QString setProblemMessage(const SetProblem& problem, const QString& checksumFile
 
 QString rebuildableMessage(const QString& piece, bool missing, const QString& par2Name)
 {
-    return QStringLiteral("Teil ") + piece + (missing ? QStringLiteral(" fehlt") : QStringLiteral(" ist beschädigt"))
-        + QStringLiteral(" - wiederherstellbar aus ") + par2Name;
+    return pieceFaultText(piece, missing) + QStringLiteral(" - wiederherstellbar aus ") + par2Name;
 }
 
 QString shortfallMessage(const Par2Shortfall& shortfall, const QString& par2Name)
 {
-    const QString pieces = shortfall.filesToRebuild == 1
-        ? QStringLiteral("1 Teil fehlt oder ist beschädigt")
-        : QStringLiteral("%1 Teile fehlen oder sind beschädigt").arg(shortfall.filesToRebuild);
-    // With one slice per piece blocks and pieces are the same count.
-    if (shortfall.missingSlices == shortfall.filesToRebuild)
-        return pieces
-            + QStringLiteral(", die Wiederherstellungsdaten in %1 können %2 wiederherstellen - nicht wiederherstellbar")
-                  .arg(par2Name)
-                  .arg(shortfall.rebuildableSlices);
-    return pieces
-        + QStringLiteral(" (%1 Blöcke), die Wiederherstellungsdaten in %2 können %3 Blöcke wiederherstellen - nicht "
-                         "wiederherstellbar")
-              .arg(shortfall.missingSlices)
-              .arg(par2Name)
-              .arg(shortfall.rebuildableSlices);
+    return shortfallText(shortfall, par2Name) + QStringLiteral(" - nicht wiederherstellbar");
 }
 
 QString sameFileMessage(const JoinProblem& problem)
@@ -152,11 +136,12 @@ QString rangeText(const QStringList& names)
     return names.size() == 1 ? names.first() : names.first() + QStringLiteral(" bis ") + names.last();
 }
 
-QString takenBack(const QStringList& leftBehind)
+QString takenBack(const QStringList& leftBehind, Inputs inputs)
 {
+    const QString kept = inputs == Inputs::Files ? QStringLiteral("die Eingaben bleiben unverändert") : QString();
     if (leftBehind.isEmpty())
-        return QStringLiteral("nichts geschrieben, die Eingaben bleiben unverändert");
-    return QStringLiteral("die Eingaben bleiben unverändert; verborgen bleiben ")
+        return QStringLiteral("nichts geschrieben") + (kept.isEmpty() ? QString() : QStringLiteral(", ") + kept);
+    return (kept.isEmpty() ? QString() : kept + QStringLiteral("; ")) + QStringLiteral("verborgen bleiben ")
         + leftBehind.join(QStringLiteral(", "));
 }
 

@@ -76,8 +76,11 @@ QString filesCounted(qsizetype count);
 QString rangeText(const QStringList& names);
 
 // What a stopped or failed run tells about its own files: "nichts
-// geschrieben" when it could take everything back, else those it leaves.
-QString takenBack(const QStringList& leftBehind);
+// geschrieben" when it could take everything back, else those it leaves;
+// and that its input files stay as they were, unless its input was a
+// stream, which cannot be read again.
+enum class Inputs { Files, Stream };
+QString takenBack(const QStringList& leftBehind, Inputs inputs = Inputs::Files);
 // "Datei <name> konnte nicht entfernt werden", one line each; for a file
 // moved aside, "Datei <name> bleibt beiseite liegen".
 QStringList leftBehind(const QStringList& names);

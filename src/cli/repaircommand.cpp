@@ -8,10 +8,10 @@
 #include "cli/messages.h"
 #include "cli/output.h"
 #include "cli/refusal.h"
-#include "cli/usageerror.h"
 #include "platform/file.h"
 #include "platform/stopsignals.h"
 #include "recovery/par2repair.h"
+#include "words/settexts.h"
 
 #include <optional>
 
@@ -96,36 +96,34 @@ void writeRebuilt(const DirectoryHandle& directory, const JoinRecovery& recovery
 
 void runRepairCommand(const Invocation& invocation, CommandOutput& output)
 {
-    const QString& shown = invocation.operands[0];
-    const PathParts piece = fileOperand(shown);
-    const DirectoryHandle directory = openDirectory(piece.directory);
+    const PieceOperand piece = pieceOperand(invocation.operands[0]);
+    const QString& shown = piece.shown;
+    const DirectoryHandle& directory = piece.directory;
     try {
         // What a killed repair left goes first: a damaged piece it moved
         // aside stands under its name again, a rebuilt one it wrote is gone.
         if (const Recovery abandoned = recoverAbandonedRuns(directory); !abandoned.isEmpty())
             output.complain(QStringLiteral("teilomat-cli: ") + recoveryMessage(abandoned, directory.path()));
-        inputSize(directory, piece.name, shown);
-        const JoinPlan plan = planJoin(directory, {{piece.name}, JoinNames::WholeSet, SizeRule::AsSplitWrites, true});
-        if (plan.problem(JoinProblem::Kind::NoSet))
-            throw UsageError(
-                QStringLiteral("%1 ist kein Teil eines Satzes (<Stamm>.s<Zähler>, <Name>.001, xaa)").arg(shown));
-        if (!plan.recovery) {
-            const QString why = plan.par2OfOtherFiles
-                ? *plan.par2OfOtherFiles + QStringLiteral(" beschreibt andere Dateien")
-                : QStringLiteral("keine PAR2-Dateien neben dem Satz");
-            throw Refusal(QStringLiteral("Satz von ") + shown + QStringLiteral(": ") + why
-                              + QStringLiteral(" - nichts wiederhergestellt"),
-                          exitstatus::Failed);
-        }
+        const JoinPlan plan = planWholeSet(piece);
+        const auto nothingRepaired = [&](const QString& why) {
+            return Refusal(QStringLiteral("Satz von ") + shown + QStringLiteral(": ") + why
+                               + QStringLiteral(" - nichts wiederhergestellt"),
+                           exitstatus::Failed);
+        };
+        if (!plan.recovery)
+            throw nothingRepaired(plan.par2OfOtherFiles ? par2OfOtherFilesText(*plan.par2OfOtherFiles)
+                                                        : QStringLiteral("keine PAR2-Dateien neben dem Satz"));
         const JoinRecovery& recovery = *plan.recovery;
         if (!recovery.canRebuild())
             throw Refusal(shortfallMessage(recovery.shortfall(), recovery.name)
                               + QStringLiteral(" - nichts geschrieben"),
                           exitstatus::NotWhole);
-        const Par2Check check = checkPar2Files(directory, recovery.set.description);
+        const RecoveryCheck found = checkRecovery(directory, recovery);
+        if (found.ofOtherFiles)
+            throw nothingRepaired(par2OfOtherFilesText(recovery.name));
         QStringList pieces;
         for (const QString& name : recovery.pieces) {
-            const Par2FileState state = check.files[describedIndex(recovery, name)].state;
+            const Par2FileState state = found.stateOf(recovery, name);
             if (state == Par2FileState::Sound)
                 continue;
             pieces.append(name);
@@ -138,6 +136,7 @@ void runRepairCommand(const Invocation& invocation, CommandOutput& output)
             return;
         }
         throwIfInterrupted();
+        const Par2Check& check = found.check;
         const std::variant<RebuiltSlices, Par2Shortfall> rebuilt = rebuildSlices(directory, recovery.set, check);
         if (const Par2Shortfall* shortfall = std::get_if<Par2Shortfall>(&rebuilt))
             throw Refusal(shortfallMessage(*shortfall, recovery.name) + QStringLiteral(" - nichts geschrieben"),

@@ -207,7 +207,8 @@ void SplitCommand::takingBackOnFailure(StagedFiles& staged, Work&& work)
     try {
         work();
     } catch (const Interrupted& stop) {
-        throw Refusal(QStringList{failed_ + QStringLiteral(" abgebrochen: ") + takenBack(staged.discard())}
+        const Inputs inputs = invocation_.operands[0] == StandardStreamOperand ? Inputs::Stream : Inputs::Files;
+        throw Refusal(QStringList{failed_ + QStringLiteral(" abgebrochen: ") + takenBack(staged.discard(), inputs)}
                           + notPutBack(staged.notPutBack()),
                       stop.exitStatus());
     } catch (const Refusal& refusal) {

@@ -8,13 +8,9 @@
 #include "cli/messages.h"
 #include "cli/output.h"
 #include "cli/refusal.h"
-#include "cli/usageerror.h"
-#include "platform/directorylisting.h"
-#include "platform/filename.h"
-#include "recovery/par2encoder.h"
 #include "recovery/par2repair.h"
+#include "words/settexts.h"
 
-#include <algorithm>
 #include <optional>
 
 namespace teilomat {
@@ -31,84 +27,48 @@ void checkDigests(const DirectoryHandle& directory, const JoinPlan& plan, Comman
         throw Refusal(problems, exitstatus::NotWhole);
 }
 
-// The set's PAR2 files, STEM.par2 and its volumes, checked as a checksum
-// file is: they name the members, and their hashes tell a damaged piece
-// from a sound one. Each missing or damaged piece is named, with whether
-// the recovery data can rebuild it, and the set is not whole (exit 3).
-// Returns the index file's name when the set is sound by them; nothing
-// when there are none of the stem or they describe other files, which is
-// said, and the check goes on without them.
-std::optional<QString> checkPar2Set(const DirectoryHandle& directory, const QString& pieceName, CommandOutput& output)
+// The set's PAR2 set, as the plan found it, checked as a checksum file is:
+// it names the members, and its hashes tell a damaged piece from a sound
+// one. Each missing or damaged piece is named, with whether the recovery
+// data can rebuild it, and the set is not whole (exit 3). Returns the PAR2
+// set's name when the set is sound by it; nothing when there is none, or
+// one that is another's, which is said: the plan is then made again
+// without it and the check goes on by the names, sizes and checksum file.
+std::optional<QString> checkPar2Set(const PieceOperand& piece, JoinPlan& plan, CommandOutput& output)
 {
-    const std::optional<PieceNameParts> parts = parsePieceName(pieceName);
-    if (!parts)
+    const auto notUsed = [&](const QString& par2Name) {
+        output.complain(QStringLiteral("teilomat-cli: ") + par2OfOtherFilesText(par2Name)
+                        + QStringLiteral(" - nicht verwendet"));
+    };
+    if (plan.par2OfOtherFiles)
+        notUsed(*plan.par2OfOtherFiles);
+    if (!plan.recovery)
         return std::nullopt;
-    QStringList names = listAllFiles(directory);
-    names.erase(std::remove_if(names.begin(), names.end(),
-                               [&](const QString& name) { return !isPar2NameOfStem(name, parts->stem); }),
-                names.end());
-    if (names.isEmpty())
-        return std::nullopt;
-    const QString index = par2IndexName(parts->stem);
-    const QString shown = names.contains(index) ? index : names.first();
-    const Par2Reading reading = readPar2Files(directory, names);
-    for (const QString& damaged : reading.damagedFiles)
+    const JoinRecovery& recovery = *plan.recovery;
+    for (const QString& damaged : recovery.damagedFiles)
         output.complain(QStringLiteral("teilomat-cli: ") + damaged
                         + QStringLiteral(" ist beschädigt; seine heilen Pakete werden verwendet"));
-    const auto ofThisStem = [&](const Par2Set& set) {
-        return !set.description.files.empty()
-            && std::all_of(set.description.files.begin(), set.description.files.end(), [&](const Par2File& file) {
-                   const std::optional<PieceNameParts> named = parsePieceName(decodeFileName(file.name));
-                   return isPlainPar2Name(file.name) && named && named->stem == parts->stem;
-               });
-    };
-    const auto set = std::find_if(reading.sets.begin(), reading.sets.end(), ofThisStem);
-    const QString notUsed = QStringLiteral("teilomat-cli: ") + shown
-        + QStringLiteral(" beschreibt andere Dateien als diesen Satz - nicht verwendet");
-    if (set == reading.sets.end()) {
-        output.complain(notUsed);
+    const RecoveryCheck found = checkRecovery(piece.directory, recovery);
+    if (found.ofOtherFiles) {
+        notUsed(recovery.name);
+        plan = planWholeSet(piece, false);
         return std::nullopt;
     }
-    const Par2Check check = checkPar2Files(directory, set->description);
-    // Not one piece there that matches: the files of another split.
-    const bool noneSound = std::none_of(check.files.begin(), check.files.end(),
-                                        [](const Par2FileCheck& file) { return file.state == Par2FileState::Sound; });
-    const bool allThere = std::none_of(check.files.begin(), check.files.end(),
-                                       [](const Par2FileCheck& file) { return file.state == Par2FileState::Missing; });
-    if (noneSound && allThere) {
-        output.complain(notUsed);
-        return std::nullopt;
-    }
+    if (found.whole())
+        return recovery.name;
+    const std::optional<Par2Shortfall> shortfall = par2ShortfallOf(recovery.set, found.check);
     // The pieces in counter order, as the user counts them.
-    std::vector<std::pair<std::int64_t, QString>> faults;
-    for (std::size_t f = 0; f < check.files.size(); ++f) {
-        const QString name = decodeFileName(set->description.files[f].name);
-        if (check.files[f].state == Par2FileState::Missing)
-            faults.emplace_back(parsePieceName(name)->counter,
-                                QStringLiteral("Teil ") + name + QStringLiteral(" fehlt"));
-        else if (check.files[f].state == Par2FileState::Damaged)
-            faults.emplace_back(parsePieceName(name)->counter,
-                                QStringLiteral("Teil ") + name + QStringLiteral(" ist beschädigt"));
-    }
-    if (faults.empty())
-        return shown;
-    std::sort(faults.begin(), faults.end());
-    const std::optional<Par2Shortfall> shortfall = par2ShortfallOf(*set, check);
     QStringList lines;
-    for (const auto& [counter, fault] : faults)
-        lines.append(fault
-                     + (shortfall ? QStringLiteral(" - nicht wiederherstellbar")
-                                  : QStringLiteral(" - wiederherstellbar aus ") + shown));
-    if (shortfall) {
-        // One slice a piece, as a split writes them: the blocks are pieces.
-        const bool slicesArePieces = shortfall->missingSlices == shortfall->filesToRebuild;
-        lines.append(QStringLiteral("%1 fehlen oder sind beschädigt; die Wiederherstellungsdaten reichen für %2")
-                         .arg(piecesCounted(shortfall->filesToRebuild))
-                         .arg(slicesArePieces ? piecesCounted(shortfall->rebuildableSlices)
-                                              : QStringLiteral("%1 von %2 Blöcken")
-                                                    .arg(shortfall->rebuildableSlices)
-                                                    .arg(shortfall->missingSlices)));
+    for (const QString& name : recovery.pieces) {
+        const Par2FileState state = found.stateOf(recovery, name);
+        if (state == Par2FileState::Sound)
+            continue;
+        const bool missing = state == Par2FileState::Missing;
+        lines.append(shortfall ? pieceFaultText(name, missing) + QStringLiteral(" - nicht wiederherstellbar")
+                               : rebuildableMessage(name, missing, recovery.name));
     }
+    if (shortfall)
+        lines.append(shortfallText(*shortfall, recovery.name));
     throw Refusal(lines, exitstatus::NotWhole);
 }
 
@@ -116,31 +76,20 @@ std::optional<QString> checkPar2Set(const DirectoryHandle& directory, const QStr
 
 void runVerifyCommand(const Invocation& invocation, CommandOutput& output)
 {
-    const QString& shown = invocation.operands[0];
-    const PathParts piece = fileOperand(shown);
-    const DirectoryHandle directory = openDirectory(piece.directory);
+    const PieceOperand piece = pieceOperand(invocation.operands[0]);
+    const QString& shown = piece.shown;
     try {
-        inputSize(directory, piece.name, shown);
-        const std::optional<QString> par2 = checkPar2Set(directory, piece.name, output);
-        const JoinPlan plan = planJoin(directory, {{piece.name}, JoinNames::WholeSet, SizeRule::AsSplitWrites, true});
-        if (plan.problem(JoinProblem::Kind::NoSet))
-            throw UsageError(
-                QStringLiteral("%1 ist kein Teil eines Satzes (<Stamm>.s<Zähler>, <Name>.001, xaa)").arg(shown));
-        for (const JoinSource& source : plan.sources)
-            inputSize(directory, source.name, source.name);
+        JoinPlan plan = planWholeSet(piece);
+        const std::optional<QString> par2 = checkPar2Set(piece, plan, output);
+        // A PAR2 set that is used has named every missing or damaged piece
+        // by now: what is left is of the names and the checksum file.
         for (const JoinProblem& problem : plan.problems) {
             if (problem.kind == JoinProblem::Kind::SameFile)
                 throw Refusal(sameFileMessage(problem), exitstatus::NotWhole);
-            if (problem.kind == JoinProblem::Kind::Rebuildable)
-                throw Refusal(rebuildableMessage(problem.file, plan.recovery->missing.contains(problem.file),
-                                                 plan.recovery->name),
-                              exitstatus::NotWhole);
-            if (problem.kind == JoinProblem::Kind::NotWhole && plan.recovery && !plan.recovery->canRebuild())
-                throw Refusal(shortfallMessage(plan.recovery->shortfall(), plan.recovery->name), exitstatus::NotWhole);
             if (problem.kind == JoinProblem::Kind::NotWhole)
                 throw Refusal(setProblemMessage(*problem.setProblem, plan.checksumFileName), exitstatus::NotWhole);
             if (problem.checksumFault == ChecksumFileFault::NotRegular)
-                inputSize(directory, problem.file, problem.file);
+                inputSize(piece.directory, problem.file, problem.file);
             if (problem.kind == JoinProblem::Kind::ChecksumFileUnusable)
                 throw Refusal(checksumFileFaultMessage(problem), exitstatus::NotWhole);
         }
@@ -163,7 +112,7 @@ void runVerifyCommand(const Invocation& invocation, CommandOutput& output)
         }
         if (const std::optional<QString> problem = wholeLineProblem(plan))
             throw Refusal(*problem, exitstatus::NotWhole);
-        checkDigests(directory, plan, output);
+        checkDigests(piece.directory, plan, output);
         output.report(summary + QStringLiteral(", Prüfsummen stimmen")
                       + (par2 ? QStringLiteral(", geprüft auch mit ") + *par2 : QString()));
     } catch (const Interrupted& stop) {

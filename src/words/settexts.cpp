@@ -41,4 +41,27 @@ QString commonChecksumFileFaultText(const JoinProblem& problem)
     return file;
 }
 
+QString pieceFaultText(const QString& piece, bool missing)
+{
+    return QStringLiteral("Teil ") + piece + (missing ? QStringLiteral(" fehlt") : QStringLiteral(" ist beschädigt"));
+}
+
+QString shortfallText(const Par2Shortfall& shortfall, const QString& par2Name)
+{
+    const QString pieces = shortfall.filesToRebuild == 1
+        ? QStringLiteral("1 Teil fehlt oder ist beschädigt")
+        : QStringLiteral("%1 Teile fehlen oder sind beschädigt").arg(shortfall.filesToRebuild);
+    const QString recoveryData = QStringLiteral(", die Wiederherstellungsdaten in ") + par2Name;
+    // With one slice per piece, blocks and pieces are the same count.
+    if (shortfall.missingSlices == shortfall.filesToRebuild)
+        return pieces + recoveryData + QStringLiteral(" können %1 wiederherstellen").arg(shortfall.rebuildableSlices);
+    return pieces + QStringLiteral(" (%1 Blöcke)").arg(shortfall.missingSlices) + recoveryData
+        + QStringLiteral(" können %1 Blöcke wiederherstellen").arg(shortfall.rebuildableSlices);
+}
+
+QString par2OfOtherFilesText(const QString& par2Name)
+{
+    return par2Name + QStringLiteral(" beschreibt andere Dateien");
+}
+
 } // namespace teilomat

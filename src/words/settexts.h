@@ -2,6 +2,7 @@
 
 #include "blockfiles/joinplan.h"
 #include "blockfiles/pieceset.h"
+#include "recovery/par2repair.h"
 
 #include <QString>
 
@@ -24,5 +25,20 @@ QString setProblemText(const SetProblem& problem, const QString& checksumFileNam
 // line as its other inputs' refusals read, "<file> ist keine reguläre
 // Datei", "<file>: <reason>". For those two this gives the file's name.
 QString commonChecksumFileFaultText(const JoinProblem& problem);
+
+// A piece that the set's PAR2 set finds missing or damaged: "Teil <name>
+// fehlt", "Teil <name> ist beschädigt".
+QString pieceFaultText(const QString& piece, bool missing);
+
+// Why a set cannot be rebuilt: "3 Teile fehlen oder sind beschädigt, die
+// Wiederherstellungsdaten in <PAR2 file> können 2 wiederherstellen"; where
+// a piece holds several slices, the blocks are counted too: "2 Teile fehlen
+// oder sind beschädigt (5 Blöcke), die Wiederherstellungsdaten in <PAR2
+// file> können 4 Blöcke wiederherstellen".
+QString shortfallText(const Par2Shortfall& shortfall, const QString& par2Name);
+
+// "<PAR2 file> beschreibt andere Dateien": a PAR2 set beside the set that
+// is another's, not used.
+QString par2OfOtherFilesText(const QString& par2Name);
 
 } // namespace teilomat

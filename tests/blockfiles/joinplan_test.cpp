@@ -527,5 +527,65 @@ TEST_F(JoinPlanTest, ThePar2SetListsTheMembersAndWhatToRebuild)
     EXPECT_TRUE(plan.problems.isEmpty());
 }
 
+// Reading the pieces tells each one's state by the PAR2 set's hashes; where
+// every piece is there and not one matches, the set is another split's of
+// the same names and sizes, with nothing to rebuild. A plan asked for
+// without a PAR2 set looks for none.
+TEST_F(JoinPlanTest, ReadingThePiecesTellsAPar2SetOfAnotherSplit)
+{
+    const QStringList pieces{"x-bin.s0", "x-bin.s1", "x-bin.s2"};
+    const auto writePieces = [&](int seed) {
+        for (qsizetype i = 0; i < pieces.size(); ++i)
+            writeFile(path(pieces[i]), randomBytes(i < 2 ? 1024 : 300, seed + int(i)));
+    };
+    writePieces(30);
+    const Par2Run run = runPar2(dirPath(), QStringList{"create", "-q", "-s1024", "-c1", "-n1", "x-bin.par2"} + pieces);
+    ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
+    const QByteArray sound = readFile(path("x-bin.s1"));
+    const JoinRequest wholeSet{{"x-bin.s0"}, JoinNames::WholeSet, SizeRule::AsSplitWrites, false};
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        QStringList missing;
+        QStringList damaged;
+        bool ofOtherFiles;
+    };
+    const Case cases[] = {
+        {"sound", [] {}, {}, {}, false},
+        {"one damaged",
+         [&] {
+             QByteArray bytes = sound;
+             bytes[5] = char(bytes[5] ^ 1);
+             writeFile(path("x-bin.s1"), bytes);
+         },
+         {},
+         {"x-bin.s1"},
+         false},
+        {"one lost", [&] { QFile::remove(path("x-bin.s1")); }, {"x-bin.s1"}, {}, false},
+        {"another split of the same sizes", [&] { writePieces(40); }, {}, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        const JoinPlan plan = planJoin(dirHandle(), wholeSet);
+        ASSERT_TRUE(plan.recovery.has_value());
+        const RecoveryCheck found = checkRecovery(dirHandle(), *plan.recovery);
+        EXPECT_EQ(found.missing, c.missing);
+        EXPECT_EQ(found.damaged, c.damaged);
+        EXPECT_EQ(found.ofOtherFiles, c.ofOtherFiles);
+        EXPECT_EQ(found.whole(), c.missing.isEmpty() && c.damaged.isEmpty());
+        writePieces(30);
+    }
+
+    writePieces(40);
+    JoinRequest without = wholeSet;
+    without.recovery = false;
+    const JoinPlan plan = planJoin(dirHandle(), without);
+    EXPECT_FALSE(plan.recovery.has_value());
+    EXPECT_FALSE(plan.par2OfOtherFiles.has_value());
+    EXPECT_EQ(plan.sourceNames(), pieces);
+    EXPECT_TRUE(plan.problems.isEmpty());
+}
+
 } // namespace
 } // namespace teilomat

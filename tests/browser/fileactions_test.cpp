@@ -1395,8 +1395,8 @@ TEST_F(RebuildMergeTest, MergeAsksToRebuildAndJoinsTheOriginalOnYes)
          {},
          false,
          false,
-         {"Teil x-bin.s1 fehlt\r\n3 Teile fehlen oder sind beschädigt, x-bin.par2 kann 2 wiederherstellen\r\n"
-          "Trotzdem zusammenfügen?"},
+         {"Teil x-bin.s1 fehlt\r\n3 Teile fehlen oder sind beschädigt, die Wiederherstellungsdaten in x-bin.par2 "
+          "können 2 wiederherstellen\r\nTrotzdem zusammenfügen?"},
          false},
     };
     for (const Case& c : cases) {
@@ -1433,6 +1433,86 @@ TEST_F(RebuildMergeTest, MergeAsksToRebuildAndJoinsTheOriginalOnYes)
         EXPECT_TRUE(after == expected);
         window_.reset();
     }
+}
+
+// A PAR2 set beside the set that describes other files is not used, and
+// the window says so as it says the other things that speak against a
+// join: "Ja" joins the pieces as they are, "Nein" joins nothing. One of the
+// stem that names other files is asked about before anything is read; one
+// that names these pieces but that not one of them matches (another split
+// of the same sizes) is found as they are read, and the join waits on its
+// staged file for the answer.
+TEST_F(RebuildMergeTest, APar2SetOfOtherFilesIsAskedAboutAndNotUsed)
+{
+    struct Case {
+        const char* what;
+        bool ofTheseNames;
+        bool yes;
+    };
+    const Case cases[] = {
+        {"other files, Ja", false, true},
+        {"other files, Nein", false, false},
+        {"these names, not one piece matching, Ja", true, true},
+        {"these names, not one piece matching, Nein", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        removeAllFiles();
+        if (c.ofTheseNames) {
+            writeProtectedSet();
+            // Another file cut alike over the protected pieces.
+            source_ = randomBytes(5000, 18);
+            for (qsizetype i = 0; i < pieces_.size(); ++i)
+                writeFile(path(pieces_[i]), source_.mid(i * 1024, 1024));
+        } else {
+            source_ = randomBytes(5000, 19);
+            for (qsizetype i = 0; i < pieces_.size(); ++i)
+                writeFile(path(pieces_[i]), source_.mid(i * 1024, 1024));
+            writeFile(path("y.bin"), randomBytes(700, 20));
+            const Par2Run create = runPar2(dirPath(), {"create", "-q", "-s1024", "-c1", "-n1", "x-bin.par2", "y.bin"});
+            ASSERT_EQ(create.exitCode, 0) << create.output.toStdString();
+        }
+        QMap<QString, QByteArray> before;
+        for (const QString& name : QDir(dirPath()).entryList(QDir::Files | QDir::Hidden))
+            before.insert(name, readFile(path(name)));
+        dialogs_.shown.clear();
+        dialogs_.answers = {c.yes};
+        writeSettingsHere(withOptions(false, false));
+        start();
+        selectNames(pieces_);
+        clickButton("mergeb");
+        EXPECT_EQ(dialogs_.texts("question"),
+                  QStringList{u8("x-bin.par2 beschreibt andere Dateien\r\nTrotzdem zusammenfügen?")});
+        QMap<QString, QByteArray> after;
+        for (const QString& name : QDir(dirPath()).entryList(QDir::Files | QDir::Hidden))
+            after.insert(name, readFile(path(name)));
+        QMap<QString, QByteArray> expected = before;
+        if (c.yes)
+            expected.insert(QStringLiteral("x.bin"), source_);
+        EXPECT_EQ(after.keys(), expected.keys());
+        EXPECT_TRUE(after == expected);
+        window_.reset();
+    }
+}
+
+// Enter in the real box answers "Nein" to a PAR2 set that not one piece
+// matches, asked while the join waits: nothing is written.
+TEST_F(RebuildMergeTest, EnterOnTheRealQuestionOfAnotherPar2SetJoinsNothing)
+{
+    writeProtectedSet();
+    for (const QString& name : pieces_)
+        damage(name);
+    useRealMessageBoxes();
+    writeSettingsHere(withOptions(true, true));
+    start();
+    selectNames(pieces_);
+    const QList<QByteArray> entries = rawEntries(encodeFileName(dirPath()));
+    EnterInEachMessageBox enter;
+    clickButton("mergeb");
+    ASSERT_EQ(enter.seen.size(), 1u);
+    EXPECT_EQ(enter.seen[0].text, u8("x-bin.par2 beschreibt andere Dateien\nTrotzdem zusammenfügen?"));
+    EXPECT_EQ(enter.seen[0].defaultButton, QStringLiteral("&Nein"));
+    EXPECT_EQ(rawEntries(encodeFileName(dirPath())), entries);
 }
 
 // Enter in the real box answers the rebuild question "Nein".

@@ -25,6 +25,8 @@ TEST(OutcomeTextsTest, EachStopHasTheWindowsWords)
          "Datei a-bin.s3 ist dieselbe Datei wie a-bin.s1 - Ende"},
         {{StopReason::SourceChanged, u8("Müll.bin"), {}}, "Datei Müll.bin hat sich beim Splitten geändert - Ende"},
         {{StopReason::TargetAmongSources, u8("a.bin"), {}}, "Zieldatei a.bin ist unter den Quelldateien - Ende"},
+        // For the error report, which needs no "Ende".
+        {{StopReason::JoinSourceChanged, u8("a-bin.s2"), {}}, "a-bin.s2 hat sich beim Zusammenfügen geändert"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(stopText(c.stop), u8(c.text)) << c.text;

@@ -2,6 +2,7 @@
 
 #include "checksums/sha256.h"
 #include "cli/exitstatus.h"
+#include "cli/messages.h"
 
 #include "support/testkit.h"
 
@@ -335,6 +336,29 @@ TEST_F(CommandsTest, SplitKeepsAChecksumFileThatIsNotItsOwn)
         else
             EXPECT_EQ(readFile(u8("v-bin.sha256")), c.checksumFile) << "left as it was";
     }
+}
+
+// The command line's words for each stop: those the window says alike
+// without its " - Ende", and its own where it names the option or the size.
+TEST(StopMessageTest, EachStopHasTheCommandLinesWords)
+{
+    const struct {
+        Stop stop;
+        const char* text;
+    } cases[] = {
+        {{StopReason::BlockSizeTooSmall, {}, {}}, "Blockgröße zu klein: mindestens 1025 Bytes"},
+        {{StopReason::SourceSmallerThanBlock, u8("a.bin"), {}}, "Datei a.bin ist kleiner als die Blockgröße"},
+        {{StopReason::OverwriteDeclined, u8("a-bin.s1"), {}},
+         "Datei a-bin.s1 existiert. Überschreiben nur mit --force"},
+        {{StopReason::PieceIsSource, u8("a-bin.s1"), {}}, "Datei a-bin.s1 ist die Quelldatei selbst"},
+        {{StopReason::PiecesShareFile, u8("a-bin.s3"), u8("a-bin.s1")},
+         "Datei a-bin.s3 ist dieselbe Datei wie a-bin.s1"},
+        {{StopReason::SourceChanged, u8("Müll.bin"), {}}, "Datei Müll.bin hat sich beim Splitten geändert"},
+        {{StopReason::TargetAmongSources, u8("a.bin"), {}}, "Zieldatei a.bin ist unter den Quelldateien"},
+        {{StopReason::JoinSourceChanged, u8("a-bin.s2"), {}}, "Datei a-bin.s2 hat sich beim Zusammenfügen geändert"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(stopMessage(c.stop), u8(c.text)) << c.text;
 }
 
 TEST_F(CommandsTest, SplitReportsTheEnginesRefusals)

@@ -1,11 +1,12 @@
 #include "clirun.h"
+#include "par2sets.h"
 
 #include "cli/exitstatus.h"
 
 #include "support/par2judge.h"
 #include "support/testkit.h"
 
-#include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -14,17 +15,16 @@ namespace {
 
 using namespace testkit;
 using clitest::FileTree;
+using clitest::Pieces;
 using clitest::Result;
 
-// v.bin of 5000 bytes in pieces of 1024, the last of 904, protected by
-// par2 with one slice per piece.
-const QStringList Pieces = {"v-bin.s0", "v-bin.s1", "v-bin.s2", "v-bin.s3", "v-bin.s4"};
-
-class RebuildTest : public TempDirTest {
+// The set's pieces written as a split writes them, protected by par2 with
+// one slice per piece.
+class RebuildTest : public clitest::Par2SetTest {
 protected:
     void SetUp() override
     {
-        TempDirTest::SetUp();
+        Par2SetTest::SetUp();
         source_ = randomBytes(5000, 21);
         const QList<QByteArray> bytes = clitest::cutInto(source_, 1024);
         for (qsizetype i = 0; i < Pieces.size(); ++i)
@@ -36,13 +36,6 @@ protected:
         const Par2Run create = runPar2(
             dirPath(), QStringList{"create", "-q", "-s1024", QStringLiteral("-c%1").arg(blocks), "-n1", index} + files);
         ASSERT_EQ(create.exitCode, 0) << create.output.toStdString();
-    }
-
-    static void damage(const QString& name)
-    {
-        QByteArray bytes = readFile(name);
-        bytes[100] = char(bytes[100] ^ 0x20);
-        writeFile(name, bytes);
     }
 
     QByteArray source_;
@@ -116,8 +109,7 @@ TEST_F(RebuildTest, MergeRebuildsLostAndDamagedPiecesInMemory)
     const FileTree whole = clitest::fileTreeOf();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const QString& name : QDir().entryList(QDir::Files | QDir::Hidden))
-            QFile::remove(name);
+        emptyDirectory();
         clitest::writeFiles(whole);
         for (const QString& name : c.lost)
             QFile::remove(name);
@@ -212,8 +204,7 @@ TEST_F(RebuildTest, RepairMakesTheSetWhole)
     const FileTree whole = clitest::fileTreeOf();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const QString& name : QDir().entryList(QDir::Files | QDir::Hidden))
-            QFile::remove(name);
+        emptyDirectory();
         clitest::writeFiles(whole);
         for (const QString& name : c.lost)
             QFile::remove(name);
@@ -255,6 +246,47 @@ TEST_F(RebuildTest, RepairNeedsThePar2SetOfTheSet)
               u8("teilomat-cli: Satz von v-bin.s0: v-bin.par2 beschreibt andere Dateien - nichts "
                  "wiederhergestellt\n"));
     EXPECT_EQ(clitest::fileTreeOf(), withOthers);
+
+    // These names, but not one piece of them matches: another split's.
+    QFile::remove(u8("v-bin.par2"));
+    QFile::remove(u8("v-bin.vol0+1.par2"));
+    writeFile(u8("v-bin.s1"), clitest::cutInto(source_, 1024)[1]);
+    par2Create(1);
+    const QList<QByteArray> otherBytes = clitest::cutInto(randomBytes(5000, 23), 1024);
+    for (qsizetype i = 0; i < Pieces.size(); ++i)
+        writeFile(Pieces[i], otherBytes[i]);
+    const FileTree anotherSplit = clitest::fileTreeOf();
+    const Result mismatching = clitest::runCommandLine({"repair", "v-bin.s0"});
+    EXPECT_EQ(mismatching.status, exitstatus::Failed);
+    EXPECT_EQ(mismatching.err,
+              u8("teilomat-cli: Satz von v-bin.s0: v-bin.par2 beschreibt andere Dateien - nichts "
+                 "wiederhergestellt\n"));
+    EXPECT_EQ(clitest::fileTreeOf(), anotherSplit);
+}
+
+// Without PAR2 files of the stem, repair takes any PAR2 set in the folder
+// that names exactly these pieces; one of other files is none of theirs.
+TEST_F(RebuildTest, RepairUsesAnyPar2SetThatNamesThePieces)
+{
+    writeFile(u8("other.bin"), randomBytes(3000, 5));
+    par2Create(1, QStringLiteral("fremd.par2"), {"other.bin"});
+    const QByteArray lost = readFile(u8("v-bin.s1"));
+    QFile::remove(u8("v-bin.s1"));
+    const Result none = clitest::runCommandLine({"repair", "v-bin.s0"});
+    EXPECT_EQ(none.status, exitstatus::Failed);
+    EXPECT_EQ(none.err,
+              u8("teilomat-cli: Satz von v-bin.s0: keine PAR2-Dateien neben dem Satz - nichts wiederhergestellt\n"));
+
+    writeFile(u8("v-bin.s1"), lost);
+    par2Create(1, QStringLiteral("schutz.par2"));
+    const FileTree whole = clitest::fileTreeOf();
+    QFile::remove(u8("v-bin.s1"));
+    const Result repair = clitest::runCommandLine({"repair", "v-bin.s0"});
+    EXPECT_EQ(repair.status, exitstatus::Success) << repair.err.toStdString();
+    EXPECT_EQ(repair.out, u8("v-bin.s1 wiederhergestellt aus schutz.par2\n"));
+    EXPECT_EQ(clitest::fileTreeOf(), whole);
+    const Par2Run verify = runPar2(dirPath(), {"verify", "schutz.par2"});
+    EXPECT_EQ(verify.exitCode, 0) << verify.output.toStdString();
 }
 
 // With a checksum file and a PAR2 set beside the set both are checked:

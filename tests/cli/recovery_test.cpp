@@ -1,11 +1,12 @@
 #include "clirun.h"
+#include "par2sets.h"
 
 #include "cli/exitstatus.h"
 
 #include "support/par2judge.h"
 #include "support/testkit.h"
 
-#include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -14,13 +15,10 @@ namespace {
 
 using namespace testkit;
 using clitest::FileTree;
+using clitest::Pieces;
 using clitest::Result;
 
-// A source of 5000 bytes cut with block size 2048: v-bin.s0 to v-bin.s4 of
-// 1024 bytes, the last of 904.
-const QStringList Pieces = {"v-bin.s0", "v-bin.s1", "v-bin.s2", "v-bin.s3", "v-bin.s4"};
-
-class RecoveryTest : public TempDirTest {};
+class RecoveryTest : public clitest::Par2SetTest {};
 
 // split --recovery writes the index file and one volume with the pieces,
 // which par2 verifies and repairs; --checksum stays a choice of its own.
@@ -88,8 +86,7 @@ TEST_F(RecoveryTest, RefusedBeforeAnythingIsWritten)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const QString& name : QDir().entryList(QDir::Files | QDir::Hidden))
-            QFile::remove(name);
+        emptyDirectory();
         writeFile(u8("v.bin"), source);
         clitest::writeFiles(c.before);
         const FileTree before = clitest::fileTreeOf();
@@ -172,23 +169,20 @@ TEST_F(RecoveryTest, VerifyTellsWhatTheRecoveryDataCanRebuild)
          "teilomat-cli: Teil v-bin.s0 fehlt - nicht wiederherstellbar\n"
          "teilomat-cli: Teil v-bin.s2 ist beschädigt - nicht wiederherstellbar\n"
          "teilomat-cli: Teil v-bin.s4 fehlt - nicht wiederherstellbar\n"
-         "teilomat-cli: 3 Teile fehlen oder sind beschädigt; die Wiederherstellungsdaten reichen für 2 Teile\n"},
+         "teilomat-cli: 3 Teile fehlen oder sind beschädigt, die Wiederherstellungsdaten in v-bin.par2 können 2 "
+         "wiederherstellen\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const QString& name : QDir().entryList(QDir::Files | QDir::Hidden))
-            QFile::remove(name);
+        emptyDirectory();
         writeFile(u8("v.bin"), randomBytes(5000, 6));
         ASSERT_EQ(
             clitest::runCommandLine(QStringList{"split", "v.bin", "2K", "--recovery", "2"} + c.splitOptions).status,
             exitstatus::Success);
         for (const int i : c.lost)
             QFile::remove(Pieces[i]);
-        for (const int i : c.damaged) {
-            QByteArray bytes = readFile(Pieces[i]);
-            bytes[10] = char(bytes[10] ^ 1);
-            writeFile(Pieces[i], bytes);
-        }
+        for (const int i : c.damaged)
+            damage(Pieces[i]);
         const QString named =
             c.lost.empty() || c.lost[0] != 1 ? QStringLiteral("v-bin.s1") : QStringLiteral("v-bin.s2");
         const Result verify = clitest::runCommandLine({"verify", named});
@@ -211,8 +205,56 @@ TEST_F(RecoveryTest, VerifyPassesOverPar2FilesOfAnotherSplit)
     ASSERT_TRUE(QFile::rename(u8("old.par2"), u8("v-bin.par2")));
     const Result verify = clitest::runCommandLine({"verify", "v-bin.s0"});
     EXPECT_EQ(verify.status, exitstatus::Success);
-    EXPECT_EQ(verify.err, u8("teilomat-cli: v-bin.par2 beschreibt andere Dateien als diesen Satz - nicht verwendet\n"));
+    EXPECT_EQ(verify.err, u8("teilomat-cli: v-bin.par2 beschreibt andere Dateien - nicht verwendet\n"));
     EXPECT_EQ(verify.out, u8("Satz v-bin.s0 bis v-bin.s4 vollständig (5 Teile), Prüfsummen stimmen\n"));
+}
+
+// Without PAR2 files of the stem, verify takes any PAR2 set in the folder
+// that names exactly these pieces, whatever it is called; one that names
+// other files is none of the set's and is passed over without a word.
+TEST_F(RecoveryTest, VerifyUsesAnyPar2SetThatNamesThePieces)
+{
+    struct Case {
+        const char* what;
+        bool lost;
+        int status;
+        const char* out;
+        const char* err;
+    };
+    const Case cases[] = {
+        {"sound", false, exitstatus::Success,
+         "Satz v-bin.s0 bis v-bin.s4 vollständig (5 Teile), geprüft mit other.par2\n", ""},
+        {"one lost", true, exitstatus::NotWhole, "",
+         "teilomat-cli: Teil v-bin.s2 fehlt - wiederherstellbar aus other.par2\n"},
+    };
+    writeFile(u8("v.bin"), randomBytes(5000, 6));
+    ASSERT_EQ(clitest::runCommandLine({"split", "v.bin", "2K", "--recovery", "2"}).status, exitstatus::Success);
+    ASSERT_TRUE(QFile::rename(u8("v-bin.par2"), u8("other.par2")));
+    ASSERT_TRUE(QFile::rename(u8("v-bin.vol0+2.par2"), u8("other.vol0+2.par2")));
+    // Before it in the listing: a PAR2 set of another file.
+    writeFile(u8("a.bin"), randomBytes(3000, 7));
+    const Par2Run create = runPar2(dirPath(), {"create", "-q", "-s1024", "-c1", "-n1", "a.par2", "a.bin"});
+    ASSERT_EQ(create.exitCode, 0) << create.output.toStdString();
+    const QByteArray lost = readFile(Pieces[2]);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.lost)
+            QFile::remove(Pieces[2]);
+        else
+            writeFile(Pieces[2], lost);
+        const Result verify = clitest::runCommandLine({"verify", "v-bin.s0"});
+        EXPECT_EQ(verify.status, c.status);
+        EXPECT_EQ(verify.out, u8(c.out));
+        EXPECT_EQ(verify.err, u8(c.err));
+    }
+
+    // Only the other file's set: the names and sizes are all there is.
+    QFile::remove(u8("other.par2"));
+    QFile::remove(u8("other.vol0+2.par2"));
+    const Result alone = clitest::runCommandLine({"verify", "v-bin.s0"});
+    EXPECT_EQ(alone.status, exitstatus::NotWhole);
+    EXPECT_EQ(alone.out, QString());
+    EXPECT_EQ(alone.err, u8("teilomat-cli: Teil v-bin.s2 fehlt\n"));
 }
 
 } // namespace

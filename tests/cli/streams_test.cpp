@@ -5,6 +5,9 @@
 #include "clirun.h"
 
 #include "cli/exitstatus.h"
+#include "platform/stopsignals.h"
+#include "platform/testing/faultinjection.h"
+#include "platform/testing/signalaids.h"
 #include "platform/testing/systemaids.h"
 
 #include "support/testkit.h"
@@ -98,10 +101,6 @@ TEST_F(StreamsTest, SplitOfStandardInputWritesThePiecesOfTheFileUnderItsName)
     }
 }
 
-// A stream cannot be read again: without --force, a piece of the name in
-// any counter width, or the checksum file --checksum would write, stops the
-// split before it reads. What stands in the way only once the stream's size
-
 // The counter width of a stream's pieces is known only at its end, so -v
 // names each piece by the name it is given then, not the one it had while
 // it was written.
@@ -117,6 +116,31 @@ TEST_F(StreamsTest, VerboseSplitOfStandardInputNamesThePiecesByTheirFinalNames)
                      .arg(counter < 9 ? 1024 : 784);
     EXPECT_EQ(result.err, lines);
 }
+
+// A stream is gone once read: a stopped split of it takes back every
+// piece, as any split does, but cannot promise that its input stays.
+class StreamStopTest : public WithFaultSeam<StreamsTest> {
+protected:
+    static void SetUpTestSuite() { catchStopSignals(); }
+};
+
+TEST_F(StreamStopTest, AStoppedSplitOfStandardInputTakesBackItsPieces)
+{
+    writeFile(u8("quelle"), randomBytes(10000));
+    for (const long step : {3L, 12L}) {
+        SCOPED_TRACE(step);
+        faultinjection::arm(step, terminateSignal(), faultinjection::Fault::Signal);
+        const Result result = runWithInput(u8("quelle"), {"split", "-", "2K", "--name", "backup.tar"});
+        faultinjection::disarm();
+        EXPECT_EQ(result.status, exitstatus::stoppedBy(terminateSignal()));
+        EXPECT_EQ(result.err, u8("teilomat-cli: Splitten der Standardeingabe abgebrochen: nichts geschrieben\n"));
+        EXPECT_EQ(filesInCurrentDirectory(), QStringList{u8("quelle")});
+    }
+}
+
+// A stream cannot be read again: without --force, a piece of the name in
+// any counter width, or the checksum file --checksum would write, stops the
+// split before it reads. What stands in the way only once the stream's size
 // is known stops it after, taking back every piece.
 TEST_F(StreamsTest, SplitOfStandardInputRefusesWhatStandsInTheWay)
 {
