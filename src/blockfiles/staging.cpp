@@ -432,13 +432,12 @@ CommitOutcome StagedFiles::commit(const QStringList& finalNames, ExistingFiles e
     flushBeforeRenaming(finalNames);
     QList<Aside> aside;
     if (existing == ExistingFiles::MoveAside) {
+        // It could not be deleted at the end: the file layer keeps it.
+        if (const QStringList protectedNames = writeProtectedFiles(directory_, finalNames); !protectedNames.isEmpty())
+            throw IoError(IoErrorKind::AccessDenied).concerning(protectedNames.first());
         for (const QString& finalName : finalNames) {
-            const std::optional<FileFacts> facts = directory_.lookAt(finalName, Links::Keep);
-            if (!facts)
+            if (!directory_.lookAt(finalName, Links::Keep))
                 continue;
-            // It could not be deleted at the end: the file layer keeps it.
-            if (facts->readOnly)
-                throw IoError(IoErrorKind::AccessDenied).concerning(finalName);
             aside.append({finalName, asideName(finalName, run_)});
             finalOf_.insert(aside.last().second, finalName);
         }
@@ -614,6 +613,15 @@ Recovery recoverAbandonedRuns(const DirectoryHandle& directory)
         }
     }
     return recovery;
+}
+
+QStringList writeProtectedFiles(const DirectoryHandle& directory, const QStringList& names)
+{
+    QStringList found;
+    for (const QString& name : names)
+        if (const std::optional<FileFacts> facts = directory.lookAt(name, Links::Keep); facts && facts->readOnly)
+            found.append(name);
+    return found;
 }
 
 bool isStagedName(const QString& name)

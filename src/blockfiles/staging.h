@@ -174,6 +174,12 @@ private:
     std::optional<File> lock_;
 };
 
+// The names among these whose files stand write-protected in the directory
+// (owner write bit clear, also for root; a symbolic link itself never is):
+// a commit with MoveAside refuses them, since the file layer would keep
+// them, so a run that is to replace them asks first, before it writes.
+QStringList writeProtectedFiles(const DirectoryHandle& directory, const QStringList& names);
+
 // StagedFiles::recoverAbandoned for a run that has not begun to stage yet,
 // in the directory it will write in.
 Recovery recoverAbandonedRuns(const DirectoryHandle& directory);

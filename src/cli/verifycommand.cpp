@@ -54,6 +54,7 @@ std::optional<QString> checkPar2Set(const PieceOperand& piece, JoinPlan& plan, C
         plan = planWholeSet(piece, false);
         return std::nullopt;
     }
+    tellPar2Checked(piece.directory, recovery, found, output);
     if (found.whole())
         return recovery.name;
     const std::optional<Par2Shortfall> shortfall = par2ShortfallOf(recovery.set, found.check);
@@ -72,6 +73,22 @@ std::optional<QString> checkPar2Set(const PieceOperand& piece, JoinPlan& plan, C
     throw Refusal(lines, exitstatus::NotWhole);
 }
 
+// The line of -v for a piece checked by its name and size alone.
+QString fitsDetail(const QString& name)
+{
+    return QStringLiteral("teilomat-cli: ") + name + QStringLiteral(" da, Größe passt");
+}
+
+// The lines of -v for a set that is not whole: the pieces before its first
+// fault fit by their names and sizes; the check ends at the fault.
+void tellFittingPieces(const JoinPlan& plan, const SetProblem& problem, CommandOutput& output)
+{
+    const std::optional<std::int64_t> faultAt = plan.set->counterOf(problem.name);
+    for (const PieceSet::Piece& present : plan.set->pieces)
+        if (!faultAt || present.counter < *faultAt)
+            output.detail(fitsDetail(present.name));
+}
+
 } // namespace
 
 void runVerifyCommand(const Invocation& invocation, CommandOutput& output)
@@ -86,8 +103,11 @@ void runVerifyCommand(const Invocation& invocation, CommandOutput& output)
         for (const JoinProblem& problem : plan.problems) {
             if (problem.kind == JoinProblem::Kind::SameFile)
                 throw Refusal(sameFileMessage(problem), exitstatus::NotWhole);
-            if (problem.kind == JoinProblem::Kind::NotWhole)
+            if (problem.kind == JoinProblem::Kind::NotWhole) {
+                if (!par2)
+                    tellFittingPieces(plan, *problem.setProblem, output);
                 throw Refusal(setProblemMessage(*problem.setProblem, plan.checksumFileName), exitstatus::NotWhole);
+            }
             if (problem.checksumFault == ChecksumFileFault::NotRegular)
                 inputSize(piece.directory, problem.file, problem.file);
             if (problem.kind == JoinProblem::Kind::ChecksumFileUnusable)
@@ -97,9 +117,11 @@ void runVerifyCommand(const Invocation& invocation, CommandOutput& output)
         const QString summary = QStringLiteral("Satz ") + rangeText(names) + QStringLiteral(" vollständig (")
             + piecesCounted(names.size()) + u')';
         if (!plan.hasChecksumsOfTheSet()) {
-            // Without sums the names and sizes are all there is to check.
-            for (const QString& name : names)
-                output.detail(QStringLiteral("teilomat-cli: ") + name + QStringLiteral(" da, Größe passt"));
+            // Without sums the names and sizes are all there is to check,
+            // unless the PAR2 set has checked every piece (told above).
+            if (!par2)
+                for (const QString& name : names)
+                    output.detail(fitsDetail(name));
             const QString why = plan.set->scheme != PieceScheme::Teilomat ? QStringLiteral("keine Prüfsummendatei")
                 : plan.checksumFileOfAnotherSet
                 ? plan.checksumFileName + QStringLiteral(" beschreibt einen anderen Satz")
