@@ -43,6 +43,11 @@ TEST(ManualPageTest, HoldsEveryOptionAndSizeUnderGermanHeadings)
     EXPECT_TRUE(page.contains(u8(" [\\-b\\ GRÖSSE] ")));
     EXPECT_TRUE(
         page.contains(u8(".RS\n.RS 2\n.nf\n\\&sha256sum \\-c \\-\\-ignore\\-missing Video\\-mpg.sha256\n.fi\n")));
+    // The PAR2 tool beside sha256sum, and the examples that use it.
+    EXPECT_TRUE(page.contains(u8(".SH \"SIEHE AUCH\"\n.PP\nteilomat, das Fenster; sha256sum(1), par2(1).\n")));
+    for (const char* line : {"teilomat\\-cli split urlaub.mkv cd \\-\\-recovery 5", "par2 verify urlaub\\-mkv.par2",
+                             "par2 repair urlaub\\-mkv.par2", "teilomat\\-cli repair urlaub\\-mkv.s0"})
+        EXPECT_TRUE(page.contains(u8("\\&") + u8(line) + u8("\n"))) << line;
 }
 
 TEST(ManualPageTest, EscapesWhatRoffWouldRead)
