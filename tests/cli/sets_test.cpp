@@ -2,8 +2,9 @@
 // a set has the word on its members and sums, named pieces are joined in
 // counter order and never twice, a set is whole only when nothing shows
 // that pieces must follow, and the piece sets of other tools are found
-// from their first piece (from any, where a "." stands before digits). The
-// joined file gets the name the checksum file gives the whole file.
+// from any piece beside their first (from any at all, where a "." stands
+// before three digits). The joined file gets the name the checksum file
+// gives the whole file.
 
 #include "clirun.h"
 
