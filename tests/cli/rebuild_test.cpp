@@ -294,7 +294,7 @@ TEST_F(RebuildTest, RepairAndWriteProtectedPieces)
     const FileTree whole = clitest::fileTreeOf();
     const QFileDevice::Permissions ownMode = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
     // The mode's bits, without what they mean to the user running the test.
-    const QFileDevice::Permissions ModeBits = QFileDevice::Permissions(0x7777) & ~QFileDevice::Permissions(0x0700);
+    const QFileDevice::Permissions modeBits = QFileDevice::Permissions(0x7777) & ~QFileDevice::Permissions(0x0700);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         emptyDirectory();
@@ -327,7 +327,7 @@ TEST_F(RebuildTest, RepairAndWriteProtectedPieces)
             }
             EXPECT_EQ(clitest::fileTreeOf(), whole);
             for (const QString& name : c.damaged)
-                EXPECT_EQ(QFileInfo(name).permissions() & ModeBits, ownMode) << name.toStdString();
+                EXPECT_EQ(QFileInfo(name).permissions() & modeBits, ownMode) << name.toStdString();
             for (const QString& name : c.lost)
                 EXPECT_TRUE(QFileInfo(name).permissions() & QFileDevice::WriteOwner) << name.toStdString();
             const Par2Run verify = runPar2(dirPath(), {"verify", "v-bin.par2"});
