@@ -93,25 +93,28 @@ TEST_F(JoiningTest, ASourceNotAsPlannedStopsAJoinThatReadsOnly)
     }
 }
 
-// A join to a stream stages nothing: a check that refuses a source stops
-// it before any of that source's bytes, the sources before it written; it
-// sees each source in order, as the join opened it. A source no longer as
-// planned stops it there too.
+// A join to a stream stages nothing: a check that finds a source differing
+// from the checksum file stops it before any of that source's bytes, the
+// sources before it written, as a check that raises does; it sees each
+// source in order, as the join opened it. A source no longer as planned
+// stops it there too.
 TEST_F(JoiningTest, AJoinToAStreamWritesOnlyWhatTheCheckLets)
 {
     class RefusingCheck : public SourceCheck {
     public:
-        explicit RefusingCheck(qsizetype refused) : refused_(refused) {}
-        void check(qsizetype index, const File& source) override
+        RefusingCheck(qsizetype refused, bool raises) : refused_(refused), raises_(raises) {}
+        SourceVerdict check(qsizetype index, const File& source) override
         {
             seen.append({index, source.identity()});
-            if (index == refused_)
+            if (index == refused_ && raises_)
                 throw IoError(IoErrorKind::InvalidNumericInput);
+            return {index == refused_, false};
         }
         QList<std::pair<qsizetype, FileIdentity>> seen;
 
     private:
         qsizetype refused_;
+        bool raises_;
     };
     writeFile("a", "erste ");
     writeFile("b", "zweite ");
@@ -119,21 +122,26 @@ TEST_F(JoiningTest, AJoinToAStreamWritesOnlyWhatTheCheckLets)
     const JoinPlan plan = planOf({"a", "b", "c"});
     const struct {
         qsizetype refused; // -1: none
+        bool raises;
         QByteArray written;
-    } cases[] = {{-1, "erste zweite letzte"}, {1, "erste "}, {0, ""}};
+    } cases[] = {
+        {-1, false, "erste zweite letzte"}, {1, false, "erste "}, {0, false, ""}, {1, true, "erste "}, {0, true, ""}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.refused);
-        RefusingCheck check(c.refused);
-        {
-            File stream = File::create(QDir::temp().filePath(u8("teilomat-strom-%1").arg(c.refused)));
-            EXPECT_EQ(ioErrorKindOf([&] {
-                          EXPECT_EQ(
-                              joinToStream(dirHandle(), plan, stream, SourceAccess::ReadOnly, nullptr, &check).result,
-                              StreamJoin::Result::Joined);
-                      }),
-                      c.refused < 0 ? std::nullopt : std::optional(IoErrorKind::InvalidNumericInput));
-        }
+        SCOPED_TRACE(c.refused + (c.raises ? 10 : 0));
+        RefusingCheck check(c.refused, c.raises);
         const QString written = QDir::temp().filePath(u8("teilomat-strom-%1").arg(c.refused));
+        {
+            File stream = File::create(written);
+            EXPECT_EQ(ioErrorKindOf([&] {
+                          const StreamJoin join =
+                              joinToStream(dirHandle(), plan, stream, SourceAccess::ReadOnly, nullptr, &check);
+                          EXPECT_EQ(join.result,
+                                    c.refused < 0 ? StreamJoin::Result::Joined : StreamJoin::Result::ChecksumsDiffer);
+                          EXPECT_EQ(join.source,
+                                    c.refused < 0 ? QString() : QString(QChar(char16_t(u'a' + c.refused))));
+                      }),
+                      c.raises ? std::optional(IoErrorKind::InvalidNumericInput) : std::nullopt);
+        }
         EXPECT_EQ(readFile(written), c.written);
         ASSERT_TRUE(QFile::remove(written));
         const qsizetype checked = c.refused < 0 ? 3 : c.refused + 1;
@@ -151,7 +159,7 @@ TEST_F(JoiningTest, AJoinToAStreamWritesOnlyWhatTheCheckLets)
     const StreamJoin changed = joinToStream(dirHandle(), plan, stream, SourceAccess::ReadOnly, nullptr, nullptr);
     stream.close();
     EXPECT_EQ(changed.result, StreamJoin::Result::SourceChanged);
-    EXPECT_EQ(changed.changedSource, QStringLiteral("b"));
+    EXPECT_EQ(changed.source, QStringLiteral("b"));
     EXPECT_TRUE(readFile("strom").startsWith("erste ")) << "what left before stays";
 }
 
