@@ -171,10 +171,9 @@ StreamJoin joinToStream(const DirectoryHandle& directory, const JoinPlan& plan, 
         if (verdict.differsFromPar2 && plan.recovery && !join.par2OfOtherFiles) {
             SetToRebuild set = checkSetToRebuild(directory, *plan.recovery);
             if (!set.ofOtherFiles) {
-                // Changed meanwhile, it still differed when it counted.
-                if (!set.damaged.contains(planned.name) && !set.missing.contains(planned.name))
-                    set.damaged.append(planned.name);
-                join.result = StreamJoin::Result::Damaged;
+                // Sound when read again: it changed meanwhile.
+                const bool changed = !set.damaged.contains(planned.name) && !set.missing.contains(planned.name);
+                join.result = changed ? StreamJoin::Result::SourceChanged : StreamJoin::Result::Damaged;
                 join.source = planned.name;
                 join.rebuild = std::move(set);
                 return join;
