@@ -52,6 +52,10 @@ struct Par2Check {
     int filesToRebuild() const;
 };
 
+// Whether a file of this length and MD5 is the input file as the set
+// describes it: sound.
+bool matchesDescription(const Par2File& described, std::int64_t length, const Md5Digest& hash);
+
 // Reads every input file of the set that is there, in the directory, for
 // reading only, and checks its slices and its hash; the hashing runs on
 // threads of its own while the files are read. Raises IoError for a file
