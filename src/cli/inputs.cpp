@@ -69,8 +69,9 @@ JoinPlan planWholeSet(const PieceOperand& piece)
     const JoinRequest request{{piece.name}, JoinNames::WholeSet, SizeRule::AsSplitWrites, true};
     JoinPlan plan = planJoin(piece.directory, request);
     if (plan.problem(JoinProblem::Kind::NoSet))
-        throw UsageError(
-            QStringLiteral("%1 ist kein Teil eines Satzes (<Stamm>.s<Zähler>, <Name>.001, xaa)").arg(piece.shown));
+        throw UsageError(QStringLiteral("%1 ist kein Teil eines Satzes (<Stamm>.s<Zähler>, <Name>.001, <Name>.00, "
+                                        "<Name>.aa, x00, xaa; ein späteres Teil wie xab nur neben dem ersten)")
+                             .arg(piece.shown));
     for (const JoinSource& source : plan.sources)
         inputSize(piece.directory, source.name, source.name);
     checkAgainstRecovery(piece.directory, request, plan);
