@@ -729,4 +729,14 @@ std::optional<QByteArray> listedDigest(const JoinPlan& plan, qsizetype source)
     return plan.checksums->digests.value(*counter);
 }
 
+const Par2File* describedFile(const JoinPlan& plan, qsizetype source)
+{
+    if (!plan.recovery || source < 0 || source >= plan.sources.size())
+        return nullptr;
+    const qsizetype piece = plan.recovery->pieces.indexOf(plan.sources[source].name);
+    if (piece < 0)
+        return nullptr;
+    return &plan.recovery->set.description.files[plan.recovery->fileIndex[piece]];
+}
+
 } // namespace teilomat

@@ -227,4 +227,9 @@ QStringList mismatchingPieces(const JoinPlan& plan, const QList<QByteArray>& dig
 // index; nothing when it lists none, and such a source is not checked.
 std::optional<QByteArray> listedDigest(const JoinPlan& plan, qsizetype source);
 
+// What the plan's PAR2 set describes of the source of this index: its
+// length and MD5; nothing when it describes none, and such a source is not
+// checked against it.
+const Par2File* describedFile(const JoinPlan& plan, qsizetype source);
+
 } // namespace teilomat

@@ -165,6 +165,15 @@ StagedJoin joinStaged(const DirectoryHandle& directory, const JoinPlan& plan, St
     return join;
 }
 
+SetToRebuild checkSetToRebuild(const DirectoryHandle& directory, const JoinPlan& plan)
+{
+    const RecoveryCheck found = checkRecovery(directory, plan);
+    SetToRebuild set{found.missing, found.damaged, std::nullopt, found.ofOtherFiles};
+    if (!found.ofOtherFiles)
+        set.shortfall = par2ShortfallOf(plan.recovery->set, found.check);
+    return set;
+}
+
 StreamJoin joinToStream(const DirectoryHandle& directory, const JoinPlan& plan, File& stream, SourceAccess access,
                         CopyObserver* observer, SourceCheck* check)
 {
@@ -172,13 +181,29 @@ StreamJoin joinToStream(const DirectoryHandle& directory, const JoinPlan& plan, 
     for (qsizetype index = 0; index < plan.sources.size(); ++index) {
         const JoinSource& planned = plan.sources[index];
         File source = openSource(directory, planned.name, access);
-        if (check)
-            check->check(index, source);
+        const SourceVerdict verdict = check ? check->check(index, source) : SourceVerdict{};
+        if (verdict.differsFromPar2 && plan.recovery && !join.par2OfOtherFiles) {
+            SetToRebuild set = checkSetToRebuild(directory, plan);
+            if (!set.ofOtherFiles) {
+                // Sound when read again: it changed meanwhile.
+                const bool changed = !set.damaged.contains(planned.name) && !set.missing.contains(planned.name);
+                join.result = changed ? StreamJoin::Result::SourceChanged : StreamJoin::Result::Damaged;
+                join.source = planned.name;
+                join.rebuild = std::move(set);
+                return join;
+            }
+            join.par2OfOtherFiles = true;
+        }
+        if (verdict.differsFromChecksums) {
+            join.result = StreamJoin::Result::ChecksumsDiffer;
+            join.source = planned.name;
+            return join;
+        }
         if (observer)
             observer->pieceStarted(planned.name);
         if (!copyAsPlanned(source, planned, stream, observer)) {
             join.result = StreamJoin::Result::SourceChanged;
-            join.changedSource = planned.name;
+            join.source = planned.name;
             return join;
         }
         source.close();

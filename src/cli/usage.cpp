@@ -135,9 +135,11 @@ HelpSection commandsSection()
                 more(QStringLiteral(
                     "Mit -o - gehen die Bytes auf die Standardausgabe (teilomat-cli merge backup-tar.s0 -o - | tar x), "
                     "ebenso in eine Pipe oder ein Terminal, das -o nennt. Was dort hinausgegangen ist, lässt sich "
-                    "nicht zurücknehmen: mit Prüfsummen wird daher jedes Teil geprüft, bevor seine Bytes geschrieben "
-                    "werden (es wird zweimal gelesen, das zweite Mal meist aus dem Cache). Stimmt eines nicht, endet "
-                    "der Lauf mit Status 3 nach den geprüften Teilen davor.")),
+                    "nicht zurücknehmen: mit Prüfsummen oder PAR2-Dateien neben dem Satz wird daher jedes Teil "
+                    "geprüft, bevor seine Bytes geschrieben werden (es wird zweimal gelesen, das zweite Mal meist aus "
+                    "dem Cache). Stimmt eines nicht, endet der Lauf mit Status 3 nach den geprüften Teilen davor. "
+                    "Fehlende oder beschädigte Teile werden in einen Strom nicht wiederhergestellt: erst teilomat-cli "
+                    "repair, dann zusammenfügen.")),
                 item(QStringLiteral("verify TEIL"),
                      QStringLiteral("Prüft den Satz des TEILS: alle Teile da, Größen passend und, wenn es "
                                     "<Stamm>.sha256 gibt, alle Prüfsummen. Liegen PAR2-Dateien des Satzes daneben "

@@ -52,6 +52,10 @@ struct Par2Check {
     int filesToRebuild() const;
 };
 
+// Whether a file of this length and MD5 is the input file as the set
+// describes it: sound.
+bool matchesDescription(const Par2File& described, std::int64_t length, const Md5Digest& hash);
+
 // Further work on an input file's bytes as they are checked, in order: on
 // the thread that hashes that file, so calls for different files may run
 // at once.

@@ -456,8 +456,8 @@ TEST_F(RebuildTest, AStrayPieceIsNamedWithThePar2FileItIsNotIn)
     EXPECT_EQ(clitest::fileTreeOf(), before);
 }
 
-// A stream cannot wait for the pieces to be read first: a set with pieces
-// to rebuild is refused there, and repair named.
+// A stream cannot wait for the pieces to be rebuilt: a set with pieces to
+// rebuild is refused there, and repair named.
 TEST_F(RebuildTest, MergeToAStreamRebuildsNothing)
 {
     par2Create(1);
@@ -466,7 +466,7 @@ TEST_F(RebuildTest, MergeToAStreamRebuildsNothing)
     const Result merge = clitest::runCommandLine({"merge", "v-bin.s0", "-o", "-"}, streams);
     EXPECT_EQ(merge.status, exitstatus::NotWhole);
     EXPECT_TRUE(merge.err.endsWith(
-        u8("teilomat-cli: Teile wiederherstellen geht nicht beim Zusammenfügen zur Standardausgabe; erst "
+        u8("teilomat-cli: Beim Zusammenfügen zur Standardausgabe werden keine Teile wiederhergestellt; erst "
            "teilomat-cli repair v-bin.s0 - nicht zusammengefügt\n")))
         << merge.err.toStdString();
     EXPECT_FALSE(QFile::exists(path(u8("aus"))));
