@@ -18,7 +18,6 @@ class DirectoryHandle;
 class File;
 class StagedFiles;
 struct JoinPlan;
-struct JoinRecovery;
 
 // How a staged join ended, when it raised nothing.
 struct StagedJoin {
@@ -37,21 +36,31 @@ struct StagedJoin {
     // would have been (NotRebuilt).
     QStringList missing;
     QStringList damaged;
-    std::optional<Par2Shortfall> shortfall; // NotRebuilt: more to rebuild than the recovery data gives back
+    std::optional<Par2Shortfall> shortfall; // more to rebuild than the recovery data gives back
     // Every piece there differs from the PAR2 set: it is another's, and
-    // the pieces were joined as they are.
+    // the pieces were joined as they are (Joined) or not at all.
     bool par2OfOtherFiles = false;
+    // Pieces the set's checksum file and its PAR2 set disagree on: nothing
+    // was rebuilt.
+    QStringList disagreeing;
 };
 
-// What a join found to rebuild once it read the pieces, asked before it
-// rebuilds: true goes on with the rebuilt bytes, false joins nothing. Where
-// not one piece matched, the PAR2 set is another's (ofOtherFiles, nothing
-// to rebuild): true joins the pieces as they are.
+// What a join found once it read the pieces against the plan's PAR2 set,
+// asked before it goes on. Where the PAR2 set rebuilds (rebuilds()), true
+// goes on with the rebuilt bytes. Where it may not: not one piece matched,
+// so it is another's (ofOtherFiles); the checksum file finds a piece sound
+// that it finds damaged, or the other way round (disagreeing); or more is
+// missing or damaged than its recovery data gives back (shortfall): true
+// joins the pieces as they are, rebuilding nothing. False joins nothing.
 struct RebuildNeed {
     QString par2Name;
     QStringList missing;
     QStringList damaged;
     bool ofOtherFiles = false;
+    QStringList disagreeing;
+    std::optional<Par2Shortfall> shortfall;
+
+    bool rebuilds() const { return !ofOtherFiles && disagreeing.isEmpty() && !shortfall; }
 };
 using RebuildConsent = std::function<bool(const RebuildNeed&)>;
 
@@ -64,7 +73,10 @@ using RebuildConsent = std::function<bool(const RebuildNeed&)>;
 // (SourceChanged). With the plan's PAR2 set the pieces are checked against
 // it first, and those missing or damaged are rebuilt in memory and joined
 // in their place, never written beside the pieces; rebuild is asked first
-// (no consent: yes). The staging flushes as its durability says. I/O errors raise IoError, a target that takes
+// (no consent: yes to a rebuild, and as they are only for a PAR2 set of
+// other files beside a set that lacks no piece). A plan that
+// checkAgainstRecovery has checked is not read again for it. The staging
+// flushes as its durability says. I/O errors raise IoError, a target that takes
 // fewer bytes than it is given too (101); the observer's exceptions stop
 // the join as they do. On every way out but Joined, the staging holds
 // nothing more of the join (its discard names what it could not remove).
@@ -112,7 +124,7 @@ struct SetToRebuild {
 
 // Reads the pieces of the PAR2 set for reading only and checks them
 // (checkRecovery). Raises IoError for a piece there that cannot be read.
-SetToRebuild checkSetToRebuild(const DirectoryHandle& directory, const JoinRecovery& recovery);
+SetToRebuild checkSetToRebuild(const DirectoryHandle& directory, const JoinPlan& plan);
 
 // How a join to a stream ended, when it raised nothing.
 struct StreamJoin {

@@ -63,11 +63,10 @@ PieceOperand pieceOperand(const QString& path)
     return {path, openDirectory(parts.directory), parts.name};
 }
 
-JoinPlan planWholeSet(const PieceOperand& piece, bool recovery)
+JoinPlan planWholeSet(const PieceOperand& piece)
 {
     inputSize(piece.directory, piece.name, piece.shown);
-    JoinRequest request{{piece.name}, JoinNames::WholeSet, SizeRule::AsSplitWrites, true};
-    request.recovery = recovery;
+    const JoinRequest request{{piece.name}, JoinNames::WholeSet, SizeRule::AsSplitWrites, true};
     JoinPlan plan = planJoin(piece.directory, request);
     if (plan.problem(JoinProblem::Kind::NoSet))
         throw UsageError(QStringLiteral("%1 ist kein Teil eines Satzes (<Stamm>.s<Zähler>, <Name>.001, <Name>.00, "
@@ -75,6 +74,7 @@ JoinPlan planWholeSet(const PieceOperand& piece, bool recovery)
                              .arg(piece.shown));
     for (const JoinSource& source : plan.sources)
         inputSize(piece.directory, source.name, source.name);
+    checkAgainstRecovery(piece.directory, request, plan);
     return plan;
 }
 

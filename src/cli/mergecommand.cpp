@@ -157,13 +157,19 @@ JoinPlan MergeCommand::whatToJoin(const DirectoryHandle& directory, const QStrin
     const JoinNames meaning = alone ? JoinNames::WholeSet
         : invocation_.asNamed       ? JoinNames::AsNamed
                                     : JoinNames::Selection;
-    JoinPlan plan = planJoin(directory, {names, meaning, SizeRule::AsSplitWrites, true});
+    const JoinRequest request{names, meaning, SizeRule::AsSplitWrites, true};
+    JoinPlan plan = planJoin(directory, request);
     if (plan.problem(JoinProblem::Kind::NoSet))
         throw Refusal(invocation_.operands[0]
                       + QStringLiteral(" gehört zu keinem Satz von Teilen; einzelne Dateien zusammenfügen: alle "
                                        "nennen"));
     for (const JoinSource& source : plan.sources)
         inputSize(directory, source.name, shown(plan, source.name));
+    // What the PAR2 set finds once the pieces are read settles what is
+    // said and rebuilt before the join begins; a stream's join checks each
+    // piece as it goes, unless the plan already counts on a rebuild.
+    if (!mergeWritesToStream(invocation_) || plan.problem(JoinProblem::Kind::Rebuildable))
+        checkAgainstRecovery(directory, request, plan);
     QStringList pieces = names;
     pieces.removeAll(plan.checksumFileName);
     for (const QString& par2File : plan.recovery ? plan.recovery->files : QStringList{})
@@ -182,6 +188,13 @@ void MergeCommand::refuseOrWarn(const DirectoryHandle& directory, const JoinPlan
     const bool alone = names_.size() == 1 && !invocation_.asNamed;
     const QString asNamed = QStringLiteral(" - nicht zusammengefügt (genau diese Dateien in dieser Reihenfolge: "
                                            "--as-named)");
+    // Said first: the set is then judged without it.
+    if (plan.par2OfOtherFiles)
+        warn(par2OfOtherFilesText(*plan.par2OfOtherFiles) + QStringLiteral(" - nicht verwendet"));
+    QStringList disagreeing;
+    for (const JoinProblem& problem : plan.problems)
+        if (problem.kind == JoinProblem::Kind::ChecksumsDisagree)
+            disagreeing.append(checksumsDisagreeText(problem.file, problem.listedIn, problem.other));
     for (const JoinProblem& problem : plan.problems) {
         // Inputs must be regular files, refused by name whatever else is
         // asked.
@@ -203,6 +216,10 @@ void MergeCommand::refuseOrWarn(const DirectoryHandle& directory, const JoinPlan
                           exitstatus::Usage);
         case JoinProblem::Kind::SameFile:
             throw Refusal(sameFileMessage(problem) + QStringLiteral(" - nicht zusammengefügt"), exitstatus::NotWhole);
+        case JoinProblem::Kind::ChecksumsDisagree:
+            // Neither is taken on its word: nothing is rebuilt or joined.
+            disagreeing.last() += QStringLiteral(" - nicht zusammengefügt");
+            throw Refusal(disagreeing, exitstatus::NotWhole);
         case JoinProblem::Kind::Rebuildable:
             if (mergeWritesToStream(invocation_)) {
                 refuseRebuildToStream(directory, plan);
@@ -214,7 +231,11 @@ void MergeCommand::refuseOrWarn(const DirectoryHandle& directory, const JoinPlan
             break;
         case JoinProblem::Kind::NotSelected:
         case JoinProblem::Kind::NotWhole: {
-            // What the PAR2 set cannot rebuild is never joined without.
+            // What the PAR2 set cannot rebuild is never joined without; to a
+            // stream each piece is named, as there whatever it finds is.
+            if (problem.kind == JoinProblem::Kind::NotWhole && plan.recovery && !plan.recovery->canRebuild()
+                && plan.recovery->checked && mergeWritesToStream(invocation_))
+                refuseRebuildToStream(directory, plan);
             if (problem.kind == JoinProblem::Kind::NotWhole && plan.recovery && !plan.recovery->canRebuild())
                 throw Refusal(shortfallMessage(plan.recovery->shortfall(), plan.recovery->name)
                                   + QStringLiteral(" - nicht zusammengefügt"),
@@ -223,7 +244,7 @@ void MergeCommand::refuseOrWarn(const DirectoryHandle& directory, const JoinPlan
             // command line has always said.
             const QString message = problem.kind == JoinProblem::Kind::NotSelected
                 ? setProblemMessage({SetProblem::Kind::Missing, problem.file})
-                : setProblemMessage(*problem.setProblem, plan.checksumFileName);
+                : setProblemMessage(*problem.setProblem, problem.listedIn);
             if (alone)
                 throw Refusal(message + QStringLiteral(" - nicht zusammengefügt"), exitstatus::NotWhole);
             if (!invocation_.incomplete)
@@ -249,8 +270,6 @@ void MergeCommand::refuseOrWarn(const DirectoryHandle& directory, const JoinPlan
             break;
         }
     }
-    if (plan.par2OfOtherFiles)
-        warn(par2OfOtherFilesText(*plan.par2OfOtherFiles) + QStringLiteral(" - nicht verwendet"));
     if (plan.needsChecksums && invocation_.noVerify)
         throw Refusal(QStringLiteral("Zwei Teile sind dieselbe Datei; das prüft nur die Prüfsummendatei (ohne "
                                      "--no-verify) - nicht zusammengefügt"),
@@ -389,14 +408,11 @@ void MergeCommand::join(const DirectoryHandle& directory, const JoinPlan& plan, 
         };
         const TargetToReplace existing{target.existing.has_value(),
                                        target.existing ? std::optional(target.existing->permissions) : std::nullopt};
-        const StagedJoin join = joinStaged(directory, plan, staged, target.name, existing, SourceAccess::ReadOnly,
-                                           &watch, checked, [&](const RebuildNeed& need) {
-                                               // Damage shows only as the pieces are read.
-                                               for (const QString& piece : need.damaged)
-                                                   if (!plan.recovery->damaged.contains(piece))
-                                                       note(rebuildableMessage(piece, false, need.par2Name));
-                                               return true;
-                                           });
+        const StagedJoin join =
+            joinStaged(directory, plan, staged, target.name, existing, SourceAccess::ReadOnly, &watch, checked,
+                       // The plan was checked against the PAR2 set: a set that it
+                       // may not rebuild was refused before.
+                       [](const RebuildNeed& need) { return need.rebuilds(); });
         if (join.result == StagedJoin::Result::NotRebuilt)
             throw Refusal(QStringList{shortfallMessage(join.shortfall.value_or(Par2Shortfall{}), plan.recovery->name)
                                       + QStringLiteral(" - ") + target.shown + QStringLiteral(": nichts geschrieben")},
@@ -498,7 +514,10 @@ QString MergeCommand::notRebuiltInStream(const JoinPlan& plan, const QStringList
 // them, and nothing is written.
 void MergeCommand::refuseRebuildToStream(const DirectoryHandle& directory, const JoinPlan& plan)
 {
-    const SetToRebuild set = checkSetToRebuild(directory, *plan.recovery);
+    const std::optional<RecoveryCheck>& checked = plan.recovery->checked;
+    const SetToRebuild set = checked
+        ? SetToRebuild{checked->missing, checked->damaged, checked->shortfall, checked->ofOtherFiles}
+        : checkSetToRebuild(directory, plan);
     // Another's PAR2 set after all: the join goes on without it.
     if (set.ofOtherFiles)
         return;

@@ -133,14 +133,21 @@ void runRepairCommand(const Invocation& invocation, CommandOutput& output)
                                        plan.par2OfOtherFiles ? par2OfOtherFilesText(*plan.par2OfOtherFiles)
                                                              : QStringLiteral("keine PAR2-Dateien neben dem Satz"));
         const JoinRecovery& recovery = *plan.recovery;
+        const RecoveryCheck& found = *recovery.checked;
+        tellPar2Checked(directory, recovery, found, output);
+        // Only what both the checksum file and the PAR2 set find damaged
+        // is rebuilt: where they disagree, nothing is written.
+        if (!found.disagreeing.isEmpty()) {
+            QStringList lines;
+            for (const QString& name : found.disagreeing)
+                lines.append(checksumsDisagreeText(name, plan.checksumFileName, recovery.name));
+            lines.last() += QStringLiteral(" - nichts geschrieben");
+            throw Refusal(lines, exitstatus::NotWhole);
+        }
         if (!recovery.canRebuild())
             throw Refusal(shortfallMessage(recovery.shortfall(), recovery.name)
                               + QStringLiteral(" - nichts geschrieben"),
                           exitstatus::NotWhole);
-        const RecoveryCheck found = checkRecovery(directory, recovery);
-        if (found.ofOtherFiles)
-            throw nothingToRebuildFrom(planWholeSet(piece, false), shown, par2OfOtherFilesText(recovery.name));
-        tellPar2Checked(directory, recovery, found, output);
         QStringList pieces;
         for (const QString& name : recovery.pieces) {
             const Par2FileState state = found.stateOf(recovery, name);
@@ -156,10 +163,6 @@ void runRepairCommand(const Invocation& invocation, CommandOutput& output)
             return;
         }
         const Par2Check& check = found.check;
-        // Beyond the recovery data, as the check tells without reading it.
-        if (const std::optional<Par2Shortfall> shortfall = par2ShortfallOf(recovery.set, check))
-            throw Refusal(shortfallMessage(*shortfall, recovery.name) + QStringLiteral(" - nichts geschrieben"),
-                          exitstatus::NotWhole);
         // The file layer keeps a write-protected piece, so its rebuilt bytes
         // could not take its place: refused before anything is written.
         if (const QStringList protectedPieces = writeProtectedFiles(directory, pieces); !protectedPieces.isEmpty())

@@ -80,7 +80,8 @@ bool matchesDescription(const Par2File& described, std::int64_t length, const Md
     return length == described.length && hash == described.hash;
 }
 
-Par2Check checkPar2Files(const DirectoryHandle& directory, const Par2Description& description)
+Par2Check checkPar2Files(const DirectoryHandle& directory, const Par2Description& description,
+                         const InputBytes& alsoWith)
 {
     Par2Check check;
     SliceCoder::Shape shape = SliceCoder::defaultShape(0);
@@ -102,8 +103,11 @@ Par2Check checkPar2Files(const DirectoryHandle& directory, const Par2Description
         for (;;) {
             SliceCoder::Block* block = coder.acquire();
             const std::int64_t got = input->read(SliceCoder::dataOf(block), coder.blockBytes());
-            coder.submit(block, 0, got, {}, lane,
-                         [hashes](const char* data, std::int64_t bytes) { hashes->add(data, bytes); });
+            coder.submit(block, 0, got, {}, lane, [hashes, f, &alsoWith](const char* data, std::int64_t bytes) {
+                hashes->add(data, bytes);
+                if (alsoWith)
+                    alsoWith(f, data, bytes);
+            });
             if (got == 0)
                 break;
         }
