@@ -306,10 +306,12 @@ std::optional<RecoveryFiles> SplitCommand::planRecovery(const SplitPlan& plan) c
     return files;
 }
 
-// PAR2 files of the stem beside the new pieces would describe the old set:
-// without --recovery they stop the split, as do old volumes that the new
-// files do not replace; the new files replace their namesakes only with
-// --force.
+// PAR2 files of the stem beside the new pieces would describe the old set.
+// Without --recovery they stop the split whatever --force says, as the
+// checksum file of the old pieces does without --checksum: the user's
+// recovery data go only for new data, or by the user's hand. With
+// --recovery the new files replace them all with --force, their namesakes
+// and old volumes of other counts alike (commit moves those aside).
 void SplitCommand::checkPar2Files(const QStringList& present, const SplitPlan& plan)
 {
     for (const QString& name : present) {
@@ -319,10 +321,6 @@ void SplitCommand::checkPar2Files(const QStringList& present, const SplitPlan& p
             throw Refusal(QStringLiteral("Datei ") + name
                           + QStringLiteral(" hält Wiederherstellungsdaten einer früheren Teilung; mit --recovery neu "
                                            "schreiben oder erst entfernen"));
-        if (!recovery_->names().contains(name))
-            throw Refusal(QStringLiteral("Datei ") + name
-                          + QStringLiteral(" stammt aus einer früheren Teilung und gehört nicht zum neuen Satz; erst "
-                                           "entfernen"));
         if (!invocation_.force)
             throw Refusal(overwriteRefusal(name));
     }
@@ -489,6 +487,8 @@ void SplitCommand::writeChecksumFile(File& file, const SplitPlan& plan, const Ch
 // it. With --force the old files go aside first, the old first piece
 // before the others, and are deleted only once every new file has its
 // name; a failure or a stop before puts them back, so either set stands.
+// The old PAR2 files of the stem that the new ones do not replace by name
+// (another count of blocks) go and come back with them.
 void SplitCommand::commit(StagedFiles& staged, const SplitPlan& plan, const QString& checksumFileName)
 {
     QStringList order;
@@ -500,7 +500,14 @@ void SplitCommand::commit(StagedFiles& staged, const SplitPlan& plan, const QStr
         order.append(recovery_->names());
     order.append(plan.pieces.name(0));
     const ExistingFiles existing = invocation_.force ? ExistingFiles::MoveAside : ExistingFiles::Refuse;
-    if (staged.commit(order, existing, [] { return stopRequested(); }) == CommitOutcome::Stopped)
+    QStringList retired;
+    if (invocation_.force && recovery_)
+        for (const QString& name : listAllFiles(staged.directory()))
+            if (isPar2NameOfStem(name, plan.pieces.stem))
+                retired.append(name);
+    if (staged.commit(
+            order, existing, [] { return stopRequested(); }, retired)
+        == CommitOutcome::Stopped)
         throw Interrupted();
     if (const QStringList left = staged.discard(); !left.isEmpty())
         throw Refusal(QStringList{failed_
