@@ -278,8 +278,12 @@ void SplitCommand::checkOutputs(const DirectoryHandle& directory, const SplitPla
 }
 
 // The set's recovery data as --recovery asks for it, refused before anything
-// is written where PAR2 cannot describe the set or the blocks would not fit
-// in half of the machine's memory, where they are summed.
+// is written where PAR2 cannot describe the set, where there are more
+// blocks than pieces (N blocks rebuild any N pieces, so more rebuild
+// nothing more) or where the blocks would not fit in half of the machine's
+// memory, where they are summed. Each refusal names the largest N that
+// passes both. A stream's pieces are counted only at its end: it is
+// refused there, taking back what it wrote, as for the memory.
 std::optional<RecoveryFiles> SplitCommand::planRecovery(const SplitPlan& plan) const
 {
     if (invocation_.recovery == 0)
@@ -294,15 +298,21 @@ std::optional<RecoveryFiles> SplitCommand::planRecovery(const SplitPlan& plan) c
                                      "eine größere Blockgröße wählen")
                           .arg(plan.pieces.count)
                           .arg(MostPar2InputSlices));
-    if (const std::int64_t memory = physicalMemoryBytes(); memory > 0) {
-        const std::int64_t fitting = memory / 2 / files.sliceSize;
-        if (files.blocks > fitting)
-            throw Refusal(QStringLiteral("--recovery %1: die Wiederherstellungsdaten (%2 Bytes) passen nicht in die "
-                                         "Hälfte des Arbeitsspeichers; höchstens --recovery %3")
-                              .arg(files.blocks)
-                              .arg(files.blocks * files.sliceSize)
-                              .arg(fitting));
-    }
+    const std::int64_t memory = physicalMemoryBytes();
+    const std::int64_t fitting = memory > 0 ? memory / 2 / files.sliceSize : plan.pieces.count;
+    const std::int64_t largest = std::min(fitting, plan.pieces.count);
+    if (files.blocks > plan.pieces.count)
+        throw Refusal(QStringLiteral("--recovery %1: der Satz hat nur %2, mehr Wiederherstellungsblöcke als Teile "
+                                     "stellen nichts mehr her; höchstens --recovery %3")
+                          .arg(files.blocks)
+                          .arg(piecesCounted(plan.pieces.count))
+                          .arg(largest));
+    if (files.blocks > fitting)
+        throw Refusal(QStringLiteral("--recovery %1: die Wiederherstellungsdaten (%2 Bytes) passen nicht in die "
+                                     "Hälfte des Arbeitsspeichers; höchstens --recovery %3")
+                          .arg(files.blocks)
+                          .arg(files.blocks * files.sliceSize)
+                          .arg(largest));
     return files;
 }
 

@@ -91,6 +91,12 @@ TEST_F(RecoveryTest, RefusedBeforeAnythingIsWritten)
          {"--recovery", "2"},
          exitstatus::Failed,
          "Datei v-bin.vol0+3.par2 existiert. Überschreiben nur mit --force"},
+        {"more blocks than pieces",
+         {},
+         {"--recovery", "6"},
+         exitstatus::Failed,
+         "--recovery 6: der Satz hat nur 5 Teile, mehr Wiederherstellungsblöcke als Teile stellen nichts mehr her; "
+         "höchstens --recovery 5\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -115,6 +121,39 @@ TEST_F(RecoveryTest, MorePiecesThanPar2DescribesAreRefused)
               u8("teilomat-cli: --recovery: 32769 Teile sind mehr, als PAR2 beschreiben kann (höchstens "
                  "32768); eine größere Blockgröße wählen\n"));
     EXPECT_EQ(filesInCurrentDirectory(), QStringList{"v.bin"});
+}
+
+// As many blocks as pieces: the volume alone gives back the whole set.
+TEST_F(RecoveryTest, OneBlockPerPieceRebuildsEveryPiece)
+{
+    const QByteArray source = randomBytes(5000, 9);
+    writeFile(u8("v.bin"), source);
+    const Result split = clitest::runCommandLine({"split", "v.bin", "2K", "--recovery", "5"});
+    ASSERT_EQ(split.status, exitstatus::Success) << split.err.toStdString();
+    for (const QString& piece : Pieces)
+        QFile::remove(piece);
+    const Par2Run repair = runPar2(dirPath(), {"repair", "v-bin.par2"});
+    EXPECT_EQ(repair.exitCode, 0) << repair.output.toStdString();
+    QByteArray joined;
+    for (const QString& piece : Pieces)
+        joined += readFile(piece);
+    EXPECT_EQ(joined, source);
+}
+
+// How many pieces a stream gives shows only at its end: more blocks than
+// that are refused there, and what it wrote is taken back.
+TEST_F(RecoveryTest, StreamWithMoreBlocksThanPiecesIsRefusedAtItsEnd)
+{
+    ASSERT_TRUE(QDir().mkpath(u8("in")));
+    writeFile(u8("in/stream"), randomBytes(5000, 9));
+    const FileTree before = clitest::fileTreeOf();
+    clitest::FileStreams streams(u8("in/stream"), u8("in/out"));
+    const Result split = clitest::runCommandLine({"split", "-", "2K", "--name", "v.bin", "--recovery", "6"}, streams);
+    EXPECT_EQ(split.status, exitstatus::Failed);
+    EXPECT_EQ(split.err,
+              u8("teilomat-cli: --recovery 6: der Satz hat nur 5 Teile, mehr Wiederherstellungsblöcke als Teile "
+                 "stellen nichts mehr her; höchstens --recovery 5\n"));
+    EXPECT_EQ(clitest::fileTreeOf(), before);
 }
 
 // With --force the new PAR2 files replace every PAR2 file of the stem: the
