@@ -7,6 +7,7 @@
 //
 //   teilomat_mergepath_bench DIRECTORY [MIB [REPETITIONS]]
 
+#include "benchkit/timing.h"
 #include "blockfiles/blocksize.h"
 #include "blockfiles/cutting.h"
 #include "blockfiles/joinplan.h"
@@ -15,42 +16,18 @@
 #include "checksums/piecedigests.h"
 #include "checksums/sha256.h"
 #include "platform/directoryhandle.h"
-#include "platform/directorylisting.h"
 #include "platform/error.h"
 #include "platform/file.h"
-#include "platform/filename.h"
 #include "platform/filesystem.h"
 
-#include <QRandomGenerator>
-
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <functional>
-#include <vector>
 
 namespace {
 
 using namespace teilomat;
-using Clock = std::chrono::steady_clock;
 
 const QString Source = QStringLiteral("Film.avi");
 const QString Copy = QStringLiteral("Kopie.avi");
-
-// Random bytes, written 1 MiB at a time.
-void writeSource(const DirectoryHandle& directory, std::int64_t mebibytes)
-{
-    File file = File::create(directory, Source);
-    std::vector<quint32> block(1 << 18);
-    for (std::int64_t i = 0; i < mebibytes; ++i) {
-        QRandomGenerator::global()->fillRange(block.data(), static_cast<qsizetype>(block.size()));
-        const auto bytes = static_cast<std::int64_t>(block.size() * sizeof(quint32));
-        if (file.write(reinterpret_cast<const char*>(block.data()), bytes) != bytes)
-            throw IoError(IoErrorKind::DiskFull);
-    }
-    file.close();
-}
 
 // Cuts the source into floppy pieces and returns their names; with a
 // checksum file of the pieces and the whole file beside them.
@@ -114,59 +91,40 @@ void plainCopy(const DirectoryHandle& directory)
     target.close();
 }
 
-double secondsOf(const std::function<void()>& work)
-{
-    flushAllFileSystems();
-    const auto start = Clock::now();
-    work();
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> times)
-{
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: teilomat_mergepath_bench DIRECTORY [MIB [REPETITIONS]]\n");
+    const std::optional<benchkit::Arguments> arguments = benchkit::argumentsOf(argc, argv, "teilomat_mergepath_bench");
+    if (!arguments)
         return 2;
-    }
-    const std::int64_t mebibytes = argc > 2 ? std::max(1, std::atoi(argv[2])) : 1024;
-    const int repetitions = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
     try {
-        const DirectoryHandle directory(decodeFileName(argv[1]));
-        writeSource(directory, mebibytes);
+        const DirectoryHandle directory(arguments->directory);
+        benchkit::writeRandomFile(directory, Source, arguments->mebibytes);
         const QStringList pieces = cutSource(directory);
-        // The source stands again as the merge target: it is renamed away, so
-        // the merges write a new file, as they do in the window.
+        // The source stands again as the merge target: it is deleted before
+        // each merge, so the merges write a new file, as they do in the
+        // window.
         const QString checksumFile = checksumFileName(QStringLiteral("Film-avi"));
         const QString checksumAside = QStringLiteral("aside.sha256");
-        std::vector<double> copies, without, with;
-        for (int round = 0; round < repetitions; ++round) {
-            deleteFile(directory, Copy);
-            copies.push_back(secondsOf([&] { plainCopy(directory); }));
-            deleteFile(directory, Source);
-            moveFileNoReplace(directory, checksumFile, directory, checksumAside);
-            without.push_back(secondsOf([&] { windowMerge(directory, pieces); }));
-            deleteFile(directory, Source);
-            moveFileNoReplace(directory, checksumAside, directory, checksumFile);
-            with.push_back(secondsOf([&] { windowMerge(directory, pieces); }));
-            std::printf("run %d: copy %.3f s, merge %.3f s, merge with checksums %.3f s\n", round + 1, copies.back(),
-                        without.back(), with.back());
-        }
-        const double copy = median(copies);
-        std::printf("\nMedians of %d runs, %lld MiB, %lld pieces:\n", repetitions, static_cast<long long>(mebibytes),
-                    static_cast<long long>(pieces.size()));
-        std::printf("  plain copy                           %6.3f s\n", copy);
-        std::printf("  window merge                         %6.3f s   %.2f x copy\n", median(without),
-                    median(without) / copy);
-        std::printf("  window merge, pieces checked         %6.3f s   %.2f x copy\n", median(with),
-                    median(with) / copy);
+        benchkit::timeInTurns(
+            {
+                {"copy", "plain copy", [&] { deleteFile(directory, Copy); }, [&] { plainCopy(directory); }},
+                {"merge", "window merge",
+                 [&] {
+                     deleteFile(directory, Source);
+                     moveFileNoReplace(directory, checksumFile, directory, checksumAside);
+                 },
+                 [&] { windowMerge(directory, pieces); }},
+                {"merge with checksums", "window merge, pieces checked",
+                 [&] {
+                     deleteFile(directory, Source);
+                     moveFileNoReplace(directory, checksumAside, directory, checksumFile);
+                 },
+                 [&] { windowMerge(directory, pieces); }},
+            },
+            arguments->repetitions, QStringLiteral("%1 MiB, %2 pieces").arg(arguments->mebibytes).arg(pieces.size()),
+            "copy");
         for (const QString& name : pieces)
             deleteFile(directory, name);
         deleteFile(directory, checksumFile);

@@ -7,47 +7,26 @@
 //
 //   teilomat_splitpath_bench DIRECTORY [MIB [REPETITIONS]]
 
+#include "benchkit/timing.h"
 #include "blockfiles/blocksize.h"
 #include "blockfiles/split.h"
 #include "platform/directoryhandle.h"
 #include "platform/directorylisting.h"
 #include "platform/error.h"
 #include "platform/file.h"
-#include "platform/filename.h"
 #include "platform/filesystem.h"
 
 #include <QProcess>
-#include <QRandomGenerator>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <functional>
-#include <vector>
 
 namespace {
 
 using namespace teilomat;
-using Clock = std::chrono::steady_clock;
 
 const QString Original = QStringLiteral("original.bin");
 const QString Source = QStringLiteral("Film.avi");
 const QString Copy = QStringLiteral("Kopie.avi");
-
-// Random bytes, written 1 MiB at a time.
-void writeOriginal(const DirectoryHandle& directory, std::int64_t mebibytes)
-{
-    File file = File::create(directory, Original);
-    std::vector<quint32> block(1 << 18);
-    for (std::int64_t i = 0; i < mebibytes; ++i) {
-        QRandomGenerator::global()->fillRange(block.data(), static_cast<qsizetype>(block.size()));
-        const auto bytes = static_cast<std::int64_t>(block.size() * sizeof(quint32));
-        if (file.write(reinterpret_cast<const char*>(block.data()), bytes) != bytes)
-            throw IoError(IoErrorKind::DiskFull);
-    }
-    file.close();
-}
 
 // The source stands again, and nothing else but the original.
 void freshSource(const DirectoryHandle& directory)
@@ -93,52 +72,26 @@ void flushedCopy(const DirectoryHandle& directory)
         throw Error(QStringLiteral("dd failed"));
 }
 
-double secondsOf(const std::function<void()>& work)
-{
-    flushAllFileSystems();
-    const auto start = Clock::now();
-    work();
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> times)
-{
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: teilomat_splitpath_bench DIRECTORY [MIB [REPETITIONS]]\n");
+    const std::optional<benchkit::Arguments> arguments = benchkit::argumentsOf(argc, argv, "teilomat_splitpath_bench");
+    if (!arguments)
         return 2;
-    }
-    const std::int64_t mebibytes = argc > 2 ? std::max(1, std::atoi(argv[2])) : 1024;
-    const int repetitions = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
     try {
-        const DirectoryHandle directory(decodeFileName(argv[1]));
-        writeOriginal(directory, mebibytes);
-        std::vector<double> copies, plain, deleting;
-        for (int round = 0; round < repetitions; ++round) {
-            freshSource(directory);
-            copies.push_back(secondsOf([&] { flushedCopy(directory); }));
-            freshSource(directory);
-            plain.push_back(secondsOf([&] { windowSplit(directory, false); }));
-            freshSource(directory);
-            deleting.push_back(secondsOf([&] { windowSplit(directory, true); }));
-            std::printf("run %d: flushed copy %.3f s, split %.3f s, split deleting the source %.3f s\n", round + 1,
-                        copies.back(), plain.back(), deleting.back());
-        }
-        const double copy = median(copies);
-        std::printf("\nMedians of %d runs, %lld MiB, pieces of the floppy block size:\n", repetitions,
-                    static_cast<long long>(mebibytes));
-        std::printf("  flushed copy (dd bs=1M conv=fsync)    %6.3f s\n", copy);
-        std::printf("  window split                          %6.3f s   %.2f x copy\n", median(plain),
-                    median(plain) / copy);
-        std::printf("  window split, source deleted          %6.3f s   %.2f x copy\n", median(deleting),
-                    median(deleting) / copy);
+        const DirectoryHandle directory(arguments->directory);
+        benchkit::writeRandomFile(directory, Original, arguments->mebibytes);
+        const auto fresh = [&] { freshSource(directory); };
+        benchkit::timeInTurns(
+            {
+                {"flushed copy", "flushed copy (dd bs=1M conv=fsync)", fresh, [&] { flushedCopy(directory); }},
+                {"split", "window split", fresh, [&] { windowSplit(directory, false); }},
+                {"split deleting the source", "window split, source deleted", fresh,
+                 [&] { windowSplit(directory, true); }},
+            },
+            arguments->repetitions, QStringLiteral("%1 MiB, pieces of the floppy block size").arg(arguments->mebibytes),
+            "copy");
         for (const QString& name : listAllFiles(directory))
             deleteFile(directory, name);
     } catch (const Error& error) {

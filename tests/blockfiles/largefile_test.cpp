@@ -11,22 +11,12 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
-
 namespace teilomat {
 namespace {
 
 using namespace testkit;
 
 constexpr std::int64_t GiB = std::int64_t(1) << 30;
-
-QByteArray readAt(const QString& name, std::int64_t offset, std::int64_t bytes)
-{
-    QFile file(name);
-    if (!file.open(QIODevice::ReadOnly) || !file.seek(offset))
-        return {};
-    return file.read(bytes);
-}
 
 // Works in memory (/dev/shm) where there is one: the pieces are written in
 // full, and memory takes 4 GiB of them several times faster than a disk.
@@ -53,16 +43,7 @@ TEST_F(LargeFileTest, SourceBeyond4GiBIsSplitCompletely)
     ASSERT_EQ(pieceSize, 256 * 1024 * 1024);
 
     // Marked bytes around the 2 GiB and 4 GiB marks and at both ends.
-    std::map<std::int64_t, QByteArray> marks;
-    for (const std::int64_t offset : {std::int64_t(0), 2 * GiB - 8, 4 * GiB - 8, size - 16})
-        marks[offset] = randomBytes(16, static_cast<unsigned>(offset));
-    {
-        QFile source("gross.iso");
-        ASSERT_TRUE(source.open(QIODevice::WriteOnly));
-        ASSERT_TRUE(source.resize(size));
-        for (const auto& [offset, bytes] : marks)
-            ASSERT_TRUE(source.seek(offset) && source.write(bytes) == bytes.size());
-    }
+    const ByteMarks marks = writeSparseFile(u8("gross.iso"), size, {0, 2 * GiB - 8, 4 * GiB - 8, size - 16});
 
     const int width = PieceCounterWidth(size, blockSize);
     const std::int64_t pieceCount = (size + pieceSize - 1) / pieceSize;

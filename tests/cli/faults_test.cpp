@@ -12,6 +12,7 @@
 // one with its old bytes.
 
 #include "clirun.h"
+#include "par2sets.h"
 
 #include "blockfiles/pieceset.h"
 #include "blockfiles/staging.h"
@@ -629,10 +630,8 @@ TEST_F(FaultLoopTest, KilledMergeThenTheNextRun)
 FileTree withLostAndDamaged(FileTree set, const QString& lost, const QString& damaged)
 {
     set.remove(lost);
-    if (!damaged.isEmpty()) {
-        QByteArray& bytes = set[damaged];
-        bytes[100] = char(bytes[100] ^ 0x20);
-    }
+    if (!damaged.isEmpty())
+        set[damaged] = clitest::damaged(set.value(damaged));
     return set;
 }
 

@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <map>
 
 namespace teilomat {
 namespace {
@@ -18,14 +17,6 @@ namespace {
 using namespace testkit;
 
 constexpr std::int64_t GiB = std::int64_t(1) << 30;
-
-QByteArray readAt(const QString& name, std::int64_t offset, std::int64_t bytes)
-{
-    QFile file(name);
-    if (!file.open(QIODevice::ReadOnly) || !file.seek(offset))
-        return {};
-    return file.read(bytes);
-}
 
 // In the system's temporary directory, on the disk: the pieces are staged
 // whole before they take their names, more than 4 GiB at once, which a
@@ -43,16 +34,8 @@ TEST_F(LargeSplitTest, Fat32CutsPiecesOfFourGiBLess1024)
     if (room < size + GiB)
         GTEST_SKIP() << "the temporary directory has " << room << " bytes free, too few for " << size;
 
-    std::map<std::int64_t, QByteArray> marks;
-    for (const std::int64_t offset : {std::int64_t(0), firstPiece - 8, firstPiece + 8, 4 * GiB - 8, size - 16})
-        marks[offset] = randomBytes(16, static_cast<unsigned>(offset));
-    {
-        QFile source(u8("gross.img"));
-        ASSERT_TRUE(source.open(QIODevice::WriteOnly));
-        ASSERT_TRUE(source.resize(size));
-        for (const auto& [offset, bytes] : marks)
-            ASSERT_TRUE(source.seek(offset) && source.write(bytes) == bytes.size());
-    }
+    const ByteMarks marks =
+        writeSparseFile(u8("gross.img"), size, {0, firstPiece - 8, firstPiece + 8, 4 * GiB - 8, size - 16});
 
     const clitest::Result split = clitest::runCommandLine({"split", "gross.img", "fat32"});
     ASSERT_EQ(split.status, exitstatus::Success) << split.err.toStdString();

@@ -1,11 +1,12 @@
 #include "clirun.h"
+#include "par2sets.h"
 
 #include "cli/exitstatus.h"
 
 #include "support/par2judge.h"
 #include "support/testkit.h"
 
-#include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -14,17 +15,16 @@ namespace {
 
 using namespace testkit;
 using clitest::FileTree;
+using clitest::Pieces;
 using clitest::Result;
 
-// v.bin of 5000 bytes in pieces of 1024, the last of 904, protected by
-// par2 with one slice per piece.
-const QStringList Pieces = {"v-bin.s0", "v-bin.s1", "v-bin.s2", "v-bin.s3", "v-bin.s4"};
-
-class RebuildTest : public TempDirTest {
+// The set's pieces written as a split writes them, protected by par2 with
+// one slice per piece.
+class RebuildTest : public clitest::Par2SetTest {
 protected:
     void SetUp() override
     {
-        TempDirTest::SetUp();
+        Par2SetTest::SetUp();
         source_ = randomBytes(5000, 21);
         const QList<QByteArray> bytes = clitest::cutInto(source_, 1024);
         for (qsizetype i = 0; i < Pieces.size(); ++i)
@@ -36,13 +36,6 @@ protected:
         const Par2Run create = runPar2(
             dirPath(), QStringList{"create", "-q", "-s1024", QStringLiteral("-c%1").arg(blocks), "-n1", index} + files);
         ASSERT_EQ(create.exitCode, 0) << create.output.toStdString();
-    }
-
-    static void damage(const QString& name)
-    {
-        QByteArray bytes = readFile(name);
-        bytes[100] = char(bytes[100] ^ 0x20);
-        writeFile(name, bytes);
     }
 
     QByteArray source_;
@@ -116,8 +109,7 @@ TEST_F(RebuildTest, MergeRebuildsLostAndDamagedPiecesInMemory)
     const FileTree whole = clitest::fileTreeOf();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const QString& name : QDir().entryList(QDir::Files | QDir::Hidden))
-            QFile::remove(name);
+        emptyDirectory();
         clitest::writeFiles(whole);
         for (const QString& name : c.lost)
             QFile::remove(name);
@@ -256,8 +248,7 @@ TEST_F(RebuildTest, RepairMakesTheSetWhole)
     const FileTree whole = clitest::fileTreeOf();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const QString& name : QDir().entryList(QDir::Files | QDir::Hidden))
-            QFile::remove(name);
+        emptyDirectory();
         clitest::writeFiles(whole);
         for (const QString& name : c.lost)
             QFile::remove(name);

@@ -1,11 +1,12 @@
 #include "clirun.h"
+#include "par2sets.h"
 
 #include "cli/exitstatus.h"
 
 #include "support/par2judge.h"
 #include "support/testkit.h"
 
-#include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -14,13 +15,10 @@ namespace {
 
 using namespace testkit;
 using clitest::FileTree;
+using clitest::Pieces;
 using clitest::Result;
 
-// A source of 5000 bytes cut with block size 2048: v-bin.s0 to v-bin.s4 of
-// 1024 bytes, the last of 904.
-const QStringList Pieces = {"v-bin.s0", "v-bin.s1", "v-bin.s2", "v-bin.s3", "v-bin.s4"};
-
-class RecoveryTest : public TempDirTest {};
+class RecoveryTest : public clitest::Par2SetTest {};
 
 // split --recovery writes the index file and one volume with the pieces,
 // which par2 verifies and repairs; --checksum stays a choice of its own.
@@ -100,8 +98,7 @@ TEST_F(RecoveryTest, RefusedBeforeAnythingIsWritten)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const QString& name : QDir().entryList(QDir::Files | QDir::Hidden))
-            QFile::remove(name);
+        emptyDirectory();
         writeFile(u8("v.bin"), source);
         clitest::writeFiles(c.before);
         const FileTree before = clitest::fileTreeOf();
@@ -256,19 +253,15 @@ TEST_F(RecoveryTest, VerifyTellsWhatTheRecoveryDataCanRebuild)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const QString& name : QDir().entryList(QDir::Files | QDir::Hidden))
-            QFile::remove(name);
+        emptyDirectory();
         writeFile(u8("v.bin"), randomBytes(5000, 6));
         ASSERT_EQ(
             clitest::runCommandLine(QStringList{"split", "v.bin", "2K", "--recovery", "2"} + c.splitOptions).status,
             exitstatus::Success);
         for (const int i : c.lost)
             QFile::remove(Pieces[i]);
-        for (const int i : c.damaged) {
-            QByteArray bytes = readFile(Pieces[i]);
-            bytes[10] = char(bytes[10] ^ 1);
-            writeFile(Pieces[i], bytes);
-        }
+        for (const int i : c.damaged)
+            damage(Pieces[i]);
         const QString named =
             c.lost.empty() || c.lost[0] != 1 ? QStringLiteral("v-bin.s1") : QStringLiteral("v-bin.s2");
         const Result verify = clitest::runCommandLine({"verify", named});

@@ -2,6 +2,8 @@
 
 #include "platform/filename.h"
 
+#include <QFile>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -44,6 +46,28 @@ QByteArray randomBytes(qint64 size, unsigned seed)
     for (qint64 i = 0; i < size; ++i)
         bytes[i] = static_cast<char>(generator() & 0xff);
     return bytes;
+}
+
+ByteMarks writeSparseFile(const QString& path, std::int64_t size, const QList<std::int64_t>& offsets)
+{
+    ByteMarks marks;
+    for (const std::int64_t offset : offsets)
+        marks[offset] = randomBytes(16, static_cast<unsigned>(offset));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || !file.resize(size))
+        throw std::runtime_error("cannot make the sparse file " + path.toStdString());
+    for (const auto& [offset, bytes] : marks)
+        if (!file.seek(offset) || file.write(bytes) != bytes.size())
+            throw std::runtime_error("cannot write the marks of " + path.toStdString());
+    return marks;
+}
+
+QByteArray readAt(const QString& path, std::int64_t offset, std::int64_t bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(offset))
+        return {};
+    return file.read(bytes);
 }
 
 void setReadOnly(const QString& path, bool readOnly)

@@ -5,6 +5,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
+#include <map>
+
 namespace teilomat::testkit {
 
 // Writes the bytes to the file, replacing it; throws on failure.
@@ -12,6 +15,15 @@ void writeFile(const QString& path, const QByteArray& bytes);
 QByteArray readFile(const QString& path);
 // Deterministic pseudo-random bytes.
 QByteArray randomBytes(qint64 size, unsigned seed = 1);
+// The bytes of a large file at each of a few offsets, by offset.
+using ByteMarks = std::map<std::int64_t, QByteArray>;
+// A sparse file of `size` bytes, zero but for 16 pseudo-random bytes at each
+// of the offsets (seeded by it), which it returns; throws on failure. For
+// sources beyond 4 GiB that the disk need not hold.
+ByteMarks writeSparseFile(const QString& path, std::int64_t size, const QList<std::int64_t>& offsets);
+// Up to `bytes` bytes of the file from the offset; empty when it cannot be
+// read there.
+QByteArray readAt(const QString& path, std::int64_t offset, std::int64_t bytes);
 // Clears (or sets) the owner write bit, the read-only attribute here.
 void setReadOnly(const QString& path, bool readOnly = true);
 // Number of descriptors this process has open.
