@@ -1,5 +1,6 @@
 #include "joinplan.h"
 
+#include "checksums/sha256.h"
 #include "piecenames.h"
 #include "platform/directoryhandle.h"
 #include "platform/directorylisting.h"
@@ -10,7 +11,10 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <map>
+#include <memory>
+#include <vector>
 
 namespace teilomat {
 namespace {
@@ -27,7 +31,7 @@ JoinSource look(const DirectoryHandle& directory, const QString& name)
 
 JoinProblem problemOf(Kind kind, const QString& file = {}, const QString& other = {})
 {
-    JoinProblem problem{kind, file, other, -1, -1, {}, {}, {}, {}, std::nullopt, 0};
+    JoinProblem problem{kind, file, other, -1, -1, {}, {}, {}, {}, std::nullopt, 0, {}};
     return problem;
 }
 
@@ -272,6 +276,30 @@ void findRecovery(const DirectoryHandle& directory, const PieceSet& found, const
     plan.recovery = recovery;
 }
 
+// The set's problem where its PAR2 set cannot rebuild it: the first piece
+// to rebuild, missing or there but not as described. Only these two kinds
+// come of the PAR2 set's findings; its listing gives the others.
+SetProblem beyondRecovery(const JoinRecovery& recovery, const QString& first)
+{
+    return {recovery.missing.contains(first) ? SetProblem::Kind::Missing : SetProblem::Kind::TooShort, first};
+}
+
+bool isBeyondRecovery(const JoinProblem& problem)
+{
+    return problem.kind == Kind::NotWhole && problem.setProblem
+        && (problem.setProblem->kind == SetProblem::Kind::Missing
+            || problem.setProblem->kind == SetProblem::Kind::TooShort);
+}
+
+// The first of the pieces to rebuild, in the PAR2 set's counter order.
+QString firstToRebuild(const JoinRecovery& recovery)
+{
+    for (const QString& piece : recovery.pieces)
+        if (recovery.missing.contains(piece) || recovery.damaged.contains(piece))
+            return piece;
+    return {};
+}
+
 // A piece of the set as the plan sees it: named or lying beside.
 struct Member {
     QString name;
@@ -338,12 +366,16 @@ void planSet(const DirectoryHandle& directory, const PieceSet& found, const std:
         }
     }
     std::optional<SetProblem> setProblem;
+    // Whose list a listing problem is: the PAR2 set's, where it speaks
+    // first, else the checksum file's.
+    QString listedIn = plan.checksumFileName;
     if (plan.recovery) {
         // The PAR2 set tells the sizes; a piece missing or of another
         // length is one to rebuild, which its checksum file must not call
         // missing either.
         JoinRecovery& recovery = *plan.recovery;
-        setProblem = firstListingProblem(full, described);
+        const std::optional<SetProblem> par2Listing = firstListingProblem(full, described);
+        setProblem = par2Listing;
         if (checksums) {
             std::optional<SetProblem> listing = firstListingProblem(full, checksums->listed);
             if (listing && recovery.missing.contains(listing->name))
@@ -353,6 +385,8 @@ void planSet(const DirectoryHandle& directory, const PieceSet& found, const std:
         if (setProblem && setProblem->kind == SetProblem::Kind::ListedMissing
             && recovery.missing.contains(setProblem->name))
             setProblem.reset();
+        if (setProblem && setProblem == par2Listing)
+            listedIn = recovery.name;
         if (!setProblem && (!recovery.missing.isEmpty() || !recovery.damaged.isEmpty())) {
             const QString first = recovery.pieces[std::min(
                 recovery.missing.isEmpty() ? recovery.pieces.size() : recovery.pieces.indexOf(recovery.missing.first()),
@@ -361,8 +395,7 @@ void planSet(const DirectoryHandle& directory, const PieceSet& found, const std:
             if (recovery.canRebuild())
                 plan.problems.append(problemOf(Kind::Rebuildable, first));
             else
-                setProblem = SetProblem{
-                    recovery.missing.contains(first) ? SetProblem::Kind::Missing : SetProblem::Kind::TooShort, first};
+                setProblem = beyondRecovery(recovery, first);
         }
     } else {
         setProblem = checksums ? earlierProblem(full, firstListingProblem(full, checksums->listed),
@@ -399,6 +432,7 @@ void planSet(const DirectoryHandle& directory, const PieceSet& found, const std:
     if (setProblem) {
         JoinProblem problem = problemOf(Kind::NotWhole, setProblem->name);
         problem.setProblem = setProblem;
+        problem.listedIn = listedIn;
         plan.problems.append(problem);
     }
     if (unusable)
@@ -453,23 +487,117 @@ Par2FileState RecoveryCheck::stateOf(const JoinRecovery& recovery, const QString
     return check.files[recovery.fileIndex[recovery.pieces.indexOf(piece)]].state;
 }
 
-RecoveryCheck checkRecovery(const DirectoryHandle& directory, const JoinRecovery& recovery)
+RecoveryCheck checkRecovery(const DirectoryHandle& directory, const JoinPlan& plan)
 {
-    RecoveryCheck found{checkPar2Files(directory, recovery.set.description), {}, {}, false};
-    bool anySound = false;
-    for (const QString& piece : recovery.pieces) {
-        const Par2FileState state = found.stateOf(recovery, piece);
-        if (state == Par2FileState::Missing)
-            found.missing.append(piece);
-        else if (state == Par2FileState::Damaged)
-            found.damaged.append(piece);
-        anySound = anySound || state == Par2FileState::Sound;
+    const JoinRecovery& recovery = *plan.recovery;
+    const std::size_t files = recovery.set.description.files.size();
+    // The sums of the pieces the checksum file lists, taken in the same pass.
+    std::vector<std::unique_ptr<Sha256>> sums(files);
+    std::vector<QByteArray> listed(files);
+    if (plan.checksums && plan.set) {
+        for (qsizetype i = 0; i < recovery.pieces.size(); ++i) {
+            const std::optional<std::int64_t> counter = plan.set->counterOf(recovery.pieces[i]);
+            if (!counter || !plan.checksums->digests.contains(*counter))
+                continue;
+            sums[recovery.fileIndex[i]] = std::make_unique<Sha256>();
+            listed[recovery.fileIndex[i]] = plan.checksums->digests.value(*counter);
+        }
     }
-    if (!anySound && found.missing.isEmpty() && !found.damaged.isEmpty()) {
+    const bool summing = std::any_of(sums.begin(), sums.end(), [](const auto& sum) { return sum != nullptr; });
+    const InputBytes addToSum = [&sums](std::size_t file, const char* data, std::int64_t bytes) {
+        if (sums[file] && bytes > 0)
+            sums[file]->add(data, bytes);
+    };
+    RecoveryCheck found;
+    found.check = checkPar2Files(directory, recovery.set.description, summing ? addToSum : InputBytes{});
+    int present = 0;
+    int sound = 0;
+    int summed = 0;
+    for (qsizetype i = 0; i < recovery.pieces.size(); ++i) {
+        const QString& piece = recovery.pieces[i];
+        const std::size_t file = recovery.fileIndex[i];
+        const Par2FileState state = found.check.files[file].state;
+        if (state == Par2FileState::Missing) {
+            found.missing.append(piece);
+            continue;
+        }
+        ++present;
+        if (state == Par2FileState::Damaged)
+            found.damaged.append(piece);
+        else
+            ++sound;
+        if (sums[file]) {
+            ++summed;
+            if ((sums[file]->finish() == listed[file]) != (state == Par2FileState::Sound))
+                found.disagreeing.append(piece);
+        }
+    }
+    const bool contradictedThroughout = summed == present && found.disagreeing.size() == present;
+    if (present > 0 && (sound == 0 || contradictedThroughout)) {
         found.ofOtherFiles = true;
         found.damaged.clear();
+        found.disagreeing.clear();
+        return found;
     }
+    if (!found.whole() && found.disagreeing.isEmpty())
+        found.shortfall = par2ShortfallOf(recovery.set, found.check);
     return found;
+}
+
+void checkAgainstRecovery(const DirectoryHandle& directory, const JoinRequest& request, JoinPlan& plan)
+{
+    if (!plan.recovery)
+        return;
+    RecoveryCheck found = checkRecovery(directory, plan);
+    if (found.ofOtherFiles) {
+        const QString name = plan.recovery->name;
+        JoinRequest without = request;
+        without.recovery = false;
+        plan = planJoin(directory, without);
+        plan.par2OfOtherFiles = name;
+        return;
+    }
+    JoinRecovery& recovery = *plan.recovery;
+    recovery.missing = found.missing;
+    recovery.damaged = found.damaged;
+    recovery.slicesToRebuild = std::int64_t(found.check.missingSlices(recovery.set.description).size());
+    // What the lengths told gives way to what the read found, in its place
+    // among the problems; a listing problem of the names stays first.
+    qsizetype at = -1;
+    for (qsizetype i = plan.problems.size() - 1; i >= 0; --i) {
+        const JoinProblem& problem = plan.problems[i];
+        if (problem.kind == Kind::Rebuildable || isBeyondRecovery(problem)) {
+            plan.problems.removeAt(i);
+            at = i;
+        }
+    }
+    const bool listingProblem = std::any_of(plan.problems.begin(), plan.problems.end(),
+                                            [](const JoinProblem& problem) { return problem.kind == Kind::NotWhole; });
+    if (at < 0) {
+        const auto unusable = std::find_if(plan.problems.begin(), plan.problems.end(), [](const JoinProblem& problem) {
+            return problem.kind == Kind::ChecksumFileUnusable;
+        });
+        at = unusable - plan.problems.begin();
+    }
+    QList<JoinProblem> read;
+    for (const QString& piece : found.disagreeing) {
+        JoinProblem problem = problemOf(Kind::ChecksumsDisagree, piece, recovery.name);
+        problem.listedIn = plan.checksumFileName;
+        read.append(problem);
+    }
+    if (!listingProblem && !found.whole() && found.disagreeing.isEmpty()) {
+        const QString first = firstToRebuild(recovery);
+        if (found.shortfall) {
+            JoinProblem problem = problemOf(Kind::NotWhole, first);
+            problem.setProblem = beyondRecovery(recovery, first);
+            read.append(problem);
+        } else {
+            read.append(problemOf(Kind::Rebuildable, first));
+        }
+    }
+    for (qsizetype i = 0; i < read.size(); ++i)
+        plan.problems.insert(at + i, read[i]);
+    recovery.checked = std::move(found);
 }
 
 JoinPlan planJoin(const DirectoryHandle& directory, const JoinRequest& request)
@@ -598,6 +726,16 @@ std::optional<QByteArray> listedDigest(const JoinPlan& plan, qsizetype source)
     if (!counter || !plan.checksums->digests.contains(*counter))
         return std::nullopt;
     return plan.checksums->digests.value(*counter);
+}
+
+const Par2File* describedFile(const JoinPlan& plan, qsizetype source)
+{
+    if (!plan.recovery || source < 0 || source >= plan.sources.size())
+        return nullptr;
+    const qsizetype piece = plan.recovery->pieces.indexOf(plan.sources[source].name);
+    if (piece < 0)
+        return nullptr;
+    return &plan.recovery->set.description.files[plan.recovery->fileIndex[piece]];
 }
 
 } // namespace teilomat

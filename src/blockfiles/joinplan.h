@@ -17,6 +17,7 @@
 namespace teilomat {
 
 class DirectoryHandle;
+struct JoinRecovery;
 
 // What a join will read and write, and everything that speaks against it,
 // as values: the window and the command line take all their decisions on a
@@ -67,6 +68,30 @@ enum class ChecksumFileFault {
     NamesNoPiece,   // checksum lines, none of them of a piece of the stem
 };
 
+// The pieces as the plan's PAR2 set finds them once they are read, each
+// by its length and hash, and by the sum the set's checksum file lists.
+// Where not one piece there matches the PAR2 set, or the checksum file
+// contradicts it on every piece there, the PAR2 set is another's after all
+// (another split's of the same stem and sizes): ofOtherFiles, with nothing
+// to rebuild, whether pieces are missing or not.
+struct RecoveryCheck {
+    Par2Check check;
+    QStringList missing; // in counter order
+    QStringList damaged;
+    bool ofOtherFiles = false;
+    // Pieces there that one of the checksum file and the PAR2 set finds
+    // sound and the other not: neither is taken on its word, so nothing is
+    // rebuilt from it (in counter order).
+    QStringList disagreeing;
+    // More to rebuild than the recovery blocks give back.
+    std::optional<Par2Shortfall> shortfall;
+
+    bool whole() const { return missing.isEmpty() && damaged.isEmpty(); }
+    // Whether the PAR2 set can and may make the set whole.
+    bool rebuildable() const { return !whole() && !ofOtherFiles && disagreeing.isEmpty() && !shortfall; }
+    Par2FileState stateOf(const JoinRecovery& recovery, const QString& piece) const;
+};
+
 struct JoinProblem {
     enum class Kind {
         NoSet,                // WholeSet: file belongs to no set
@@ -80,6 +105,7 @@ struct JoinProblem {
         ChecksumFileUnusable, // file: checksumFault (ioError, line)
         TargetIsSource,       // file, the target, is the source other
         TargetIsChecksumFile, // file, the target, is the checksum file that was read
+        ChecksumsDisagree,    // file, a piece, is sound by one of listedIn (checksum file) and other (PAR2 set) only
     };
     Kind kind;
     QString file;
@@ -92,6 +118,10 @@ struct JoinProblem {
     std::optional<ChecksumFileFault> checksumFault;
     std::optional<IoError> ioError;
     qsizetype line = 0;
+    // NotWhole of a listing (Unlisted, ListedMissing): the file whose list
+    // it is, the checksum file or the PAR2 set; ChecksumsDisagree: the
+    // checksum file.
+    QString listedIn;
 };
 
 // The PAR2 set beside a set of pieces that describes exactly its pieces:
@@ -107,12 +137,18 @@ struct JoinRecovery {
     QStringList missing;              // described, not there
     QStringList damaged;              // there, but not of the length described (more are found as they are read)
     std::int64_t slicesToRebuild = 0; // of missing and damaged
+    // The pieces as read, once checkAgainstRecovery has read them: missing
+    // and damaged are then its findings.
+    std::optional<RecoveryCheck> checked;
 
     int recoveryBlocks() const { return int(set.recoveryBlocks.size()); }
-    bool canRebuild() const { return slicesToRebuild <= recoveryBlocks(); }
-    // What the plan can tell of the rebuild before the pieces are read.
+    bool canRebuild() const { return checked ? !checked->shortfall : slicesToRebuild <= recoveryBlocks(); }
+    // What the plan can tell of the rebuild: before the pieces are read by
+    // their lengths, after it by what the check found.
     Par2Shortfall shortfall() const
     {
+        if (checked && checked->shortfall)
+            return *checked->shortfall;
         return {int(missing.size() + damaged.size()), int(slicesToRebuild), recoveryBlocks()};
     }
     std::int64_t bytes() const; // of the set as the PAR2 set describes it
@@ -150,24 +186,21 @@ struct JoinPlan {
     bool hasChecksumsOfTheSet() const { return checksums.has_value(); }
 };
 
-// The pieces as the plan's PAR2 set finds them once they are read, each
-// by its length and hash. Where every piece it describes is there and not
-// one matches, the set is another's after all (another split's of the same
-// stem and sizes): ofOtherFiles, with nothing to rebuild.
-struct RecoveryCheck {
-    Par2Check check;
-    QStringList missing; // in counter order
-    QStringList damaged;
-    bool ofOtherFiles = false;
-
-    bool whole() const { return missing.isEmpty() && damaged.isEmpty(); }
-    Par2FileState stateOf(const JoinRecovery& recovery, const QString& piece) const;
-};
-
 // Reads the pieces of the plan's PAR2 set for reading only and checks them
-// against it (checkPar2Files). Raises IoError for a piece that is there but
-// cannot be read.
-RecoveryCheck checkRecovery(const DirectoryHandle& directory, const JoinRecovery& recovery);
+// against it and, where the set's checksum file lists them, against their
+// sums in the same pass (checkPar2Files). Raises IoError for a piece that is
+// there but cannot be read.
+RecoveryCheck checkRecovery(const DirectoryHandle& directory, const JoinPlan& plan);
+
+// Makes the plan what it is once its PAR2 set has checked the pieces
+// (checkRecovery): a PAR2 set that is another's is dropped, the plan made
+// again without it (par2OfOtherFiles names it); else the pieces it finds
+// missing or damaged are the plan's to rebuild (Rebuildable), or beyond
+// its recovery data (NotWhole, shortfall()), and a piece on which it and
+// the checksum file disagree is a problem of its own (ChecksumsDisagree).
+// The check goes with the plan (recovery->checked), so a join made by it
+// reads nothing again to check. A plan without a PAR2 set stays as it is.
+void checkAgainstRecovery(const DirectoryHandle& directory, const JoinRequest& request, JoinPlan& plan);
 
 // Looks at the names in the directory and plans the join. Raises IoError
 // only when the directory cannot be listed.
@@ -193,5 +226,10 @@ QStringList mismatchingPieces(const JoinPlan& plan, const QList<QByteArray>& dig
 // The digest that the set's checksum file lists for the source of this
 // index; nothing when it lists none, and such a source is not checked.
 std::optional<QByteArray> listedDigest(const JoinPlan& plan, qsizetype source);
+
+// What the plan's PAR2 set describes of the source of this index: its
+// length and MD5; nothing when it describes none, and such a source is not
+// checked against it.
+const Par2File* describedFile(const JoinPlan& plan, qsizetype source);
 
 } // namespace teilomat

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <map>
+#include <tuple>
+#include <vector>
 
 namespace teilomat {
 namespace {
@@ -192,14 +194,21 @@ bool lengthWasGiven(const QString& prefix, Alphabet alphabet, const QString& pie
     return pastTheTurn(piece) || std::any_of(names.begin(), names.end(), pastTheTurn);
 }
 
-// The set of letters or digits of this prefix, length and first number,
-// with those of the names that belong to it.
-PieceSet suffixSet(const QString& piece, const QStringList& names, PieceScheme scheme, const QString& prefix,
-                   int length, int firstNumber)
+// The scheme of letters or digits of this prefix, length and first number,
+// as the piece and the names beside it show it, without its pieces.
+PieceSet suffixScheme(const QString& piece, const QStringList& names, PieceScheme scheme, const QString& prefix,
+                      int length, int firstNumber)
 {
     PieceSet set{prefix, length, {}, scheme, firstNumber};
     set.widens = length == WideningLength && !lengthWasGiven(prefix, alphabetOf(scheme), piece, names);
-    return setOfStem(piece, set, names);
+    return set;
+}
+
+// That set, with those of the names that belong to it.
+PieceSet suffixSet(const QString& piece, const QStringList& names, PieceScheme scheme, const QString& prefix,
+                   int length, int firstNumber)
+{
+    return setOfStem(piece, suffixScheme(piece, names, scheme, prefix, length, firstNumber), names);
 }
 
 // "big.bin.00", "urlaub.mkv.002", "big.bin.9000": digits after a ".",
@@ -237,12 +246,19 @@ std::optional<PieceSet> dottedSetOf(const QString& piece, const QStringList& nam
     return std::nullopt;
 }
 
-// The first piece of a set of letters or digits after any prefix: "xaa",
-// "teil-aaa" (the trailing "a"s), "x00" (the trailing "0"s), "x01"
-// (the "0"s before a final "1"). A name of "a"s only keeps one as its
-// prefix. Digits after a digit tell no place where the prefix ends
-// (file100, x9000), so such a name is the first of no set.
-std::optional<PieceSet> firstPieceSetOf(const QString& piece, const QStringList& names)
+// How a first piece of letters or digits after any prefix reads: "xaa",
+// "teil-aaa" (the trailing "a"s), "x00" (the trailing "0"s), "x01" (the
+// "0"s before a final "1"). A name of "a"s only keeps one as its prefix.
+// Digits after a digit tell no place where the prefix ends (file100,
+// x9000), so such a name is the first of no set.
+struct FirstPiece {
+    PieceScheme scheme;
+    qsizetype prefixLength;
+    int length;
+    int firstNumber;
+};
+
+std::optional<FirstPiece> firstPieceReading(QStringView piece)
 {
     const auto runBefore = [&](qsizetype end, QChar c) {
         qsizetype start = end;
@@ -252,8 +268,7 @@ std::optional<PieceSet> firstPieceSetOf(const QString& piece, const QStringList&
     };
     const qsizetype letters = piece.size() - runBefore(piece.size(), u'a');
     if (letters >= FewestLetters && letters <= MaxCounterDigits / 2)
-        return suffixSet(piece, names, PieceScheme::Lettered, piece.left(piece.size() - letters),
-                         static_cast<int>(letters), 0);
+        return FirstPiece{PieceScheme::Lettered, piece.size() - letters, static_cast<int>(letters), 0};
     int firstNumber = 0;
     qsizetype end = piece.size();
     if (piece.endsWith(u'1') && piece.size() > 1) {
@@ -264,7 +279,45 @@ std::optional<PieceSet> firstPieceSetOf(const QString& piece, const QStringList&
     const qsizetype length = piece.size() - start;
     if (length < FewestDigits || length > MaxCounterDigits || isAsciiDigit(piece[start - 1]))
         return std::nullopt;
-    return suffixSet(piece, names, PieceScheme::Digits, piece.left(start), static_cast<int>(length), firstNumber);
+    return FirstPiece{PieceScheme::Digits, start, static_cast<int>(length), firstNumber};
+}
+
+// The set of letters or digits after any prefix that the piece belongs to:
+// that of a first piece among the names, or of the piece itself, of which
+// the piece is a piece (xab, x05, x9001, big.bin.ac beside xaa, x00,
+// big.bin.aa). Only a first piece tells where the prefix ends, so a later
+// piece with no first piece beside it is none. The shortest prefix reads
+// first, since the widened pieces of a set look like first pieces of a
+// longer prefix (xzaaa of xaa); of one prefix, the set from 0 first.
+std::optional<PieceSet> setOfAFirstPiece(const QString& piece, const QStringList& names)
+{
+    struct Candidate {
+        FirstPiece reading;
+        bool operator<(const Candidate& other) const
+        {
+            return std::tie(reading.prefixLength, reading.firstNumber, reading.length)
+                < std::tie(other.reading.prefixLength, other.reading.firstNumber, other.reading.length);
+        }
+    };
+    std::vector<Candidate> candidates;
+    const auto consider = [&](const QString& name) {
+        const std::optional<FirstPiece> reading = firstPieceReading(name);
+        if (reading && reading->prefixLength < piece.size()
+            && QStringView(piece).startsWith(QStringView(name).left(reading->prefixLength)))
+            candidates.push_back({*reading});
+    };
+    consider(piece);
+    for (const QString& name : names)
+        consider(name);
+    std::sort(candidates.begin(), candidates.end());
+    for (const Candidate& candidate : candidates) {
+        const FirstPiece& reading = candidate.reading;
+        const PieceSet set = suffixScheme(piece, names, reading.scheme, piece.left(reading.prefixLength),
+                                          reading.length, reading.firstNumber);
+        if (set.counterOf(piece))
+            return setOfStem(piece, set, names);
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -380,7 +433,7 @@ std::optional<PieceSet> findAnySet(const QString& piece, const QStringList& dire
         return ours;
     std::optional<PieceSet> set = dottedSetOf(piece, directoryNames);
     if (!set)
-        set = firstPieceSetOf(piece, directoryNames);
+        set = setOfAFirstPiece(piece, directoryNames);
     // Other tools' names are common words too ("data.123", "banana"): a name
     // alone, with no other piece beside it, makes no set.
     if (!set || set->pieces.size() < 2)

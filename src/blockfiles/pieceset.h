@@ -100,13 +100,18 @@ std::optional<PieceSet> findPieceSet(const QString& piece, const QStringList& di
 //     - of two digits, the set from 1 whose first piece is there
 //       (big.bin.02 beside big.bin.01).
 //     A name that none of these fits goes on to 3.
-//  3. First pieces of letters or digits after any prefix, found from the
-//     first piece alone, since only it tells where the prefix ends: the
-//     trailing "a"s of a Lettered set (xaa, teil-aaa), the trailing "0"s of
-//     a Digits set from 0 (x00), or "0"s and a final "1" of one from 1
-//     (x01). A name of "a"s only keeps one as its prefix. Digits after a
-//     digit tell no place where the prefix ends (file100, or a widened
-//     piece such as x9000 named alone): such a name is no first piece.
+//  3. Letters or digits after any prefix, as the set of a first piece: the
+//     name's own or one beside it, since only a first piece tells where
+//     the prefix ends. A first piece is the trailing "a"s of a Lettered set
+//     (xaa, teil-aaa, big.bin.aa), the trailing "0"s of a Digits set from
+//     0 (x00), or "0"s and a final "1" of one from 1 (x01); a name of "a"s
+//     only keeps one as its prefix. The name reads as a piece of the set of
+//     the first piece with the shortest prefix of which it is a piece (xab,
+//     x05, x9001, xzaaa beside xaa or x00; xzaaa is a widened piece of xaa,
+//     not the first of xz), of one prefix the set from 0 first. Digits
+//     after a digit tell no place where the prefix ends (file100, x9000):
+//     such a name is no first piece, and a later piece with no first piece
+//     beside it (x05 alone, file05, part2) is no piece.
 // One letter or digit is no suffix: it ends too many ordinary names (file1,
 // log.1).
 // A set of two letters or digits widens (PieceSet::widens) unless a name of

@@ -49,15 +49,29 @@ std::size_t describedIndex(const JoinRecovery& recovery, const QString& name)
 
 // Rebuilds what the check found missing or damaged and writes the set's
 // pieces, in counter order, into the target; nothing is written beside the
-// pieces. False, with the join's result set, where it cannot or must not.
-bool joinRebuilt(const DirectoryHandle& directory, const JoinRecovery& recovery, File& target, CopyObserver* observer,
+// pieces. Where the PAR2 set may not rebuild (another's, at odds with the
+// checksum file, beyond its recovery data) the pieces are joined as they
+// are only when whoever asked agrees, and only without a gap where no one
+// was asked. True with nothing written where the pieces are to be joined
+// as they are; false, with the join's result set, where it cannot or must
+// not go on.
+bool joinRebuilt(const DirectoryHandle& directory, const JoinPlan& plan, File& target, CopyObserver* observer,
                  const RebuildConsent& rebuild, StagedJoin& join)
 {
-    const RecoveryCheck found = checkRecovery(directory, recovery);
+    const JoinRecovery& recovery = *plan.recovery;
+    const RecoveryCheck found = recovery.checked ? *recovery.checked : checkRecovery(directory, plan);
     const Par2Check& check = found.check;
-    if (found.ofOtherFiles) {
-        join.par2OfOtherFiles = true;
-        if (rebuild && !rebuild({recovery.name, {}, {}, true})) {
+    const RebuildNeed need{recovery.name,      found.missing,     found.damaged,
+                           found.ofOtherFiles, found.disagreeing, found.shortfall};
+    if (!need.rebuilds()) {
+        join.par2OfOtherFiles = found.ofOtherFiles;
+        join.disagreeing = found.disagreeing;
+        join.shortfall = found.shortfall;
+        const bool asTheyAre =
+            rebuild ? rebuild(need) : found.ofOtherFiles && found.missing.isEmpty() && recovery.missing.isEmpty();
+        if (!asTheyAre) {
+            join.missing = found.missing;
+            join.damaged = found.damaged;
             join.result = StagedJoin::Result::NotRebuilt;
             return false;
         }
@@ -69,7 +83,7 @@ bool joinRebuilt(const DirectoryHandle& directory, const JoinRecovery& recovery,
         return true;
     // Damage that the plan did not know is news to whoever asked.
     const bool news = join.missing != recovery.missing || join.damaged != recovery.damaged;
-    if (rebuild && news && !rebuild({recovery.name, join.missing, join.damaged})) {
+    if (rebuild && news && !rebuild(need)) {
         join.result = StagedJoin::Result::NotRebuilt;
         return false;
     }
@@ -110,7 +124,7 @@ StagedJoin joinStaged(const DirectoryHandle& directory, const JoinPlan& plan, St
     File target = staged.create(targetName);
     bool rebuilt = false;
     if (plan.recovery) {
-        if (!joinRebuilt(directory, *plan.recovery, target, observer, rebuild, join)) {
+        if (!joinRebuilt(directory, plan, target, observer, rebuild, join)) {
             target.close();
             staged.discard();
             return join;
@@ -151,6 +165,15 @@ StagedJoin joinStaged(const DirectoryHandle& directory, const JoinPlan& plan, St
     return join;
 }
 
+SetToRebuild checkSetToRebuild(const DirectoryHandle& directory, const JoinPlan& plan)
+{
+    const RecoveryCheck found = checkRecovery(directory, plan);
+    SetToRebuild set{found.missing, found.damaged, std::nullopt, found.ofOtherFiles};
+    if (!found.ofOtherFiles)
+        set.shortfall = par2ShortfallOf(plan.recovery->set, found.check);
+    return set;
+}
+
 StreamJoin joinToStream(const DirectoryHandle& directory, const JoinPlan& plan, File& stream, SourceAccess access,
                         CopyObserver* observer, SourceCheck* check)
 {
@@ -158,13 +181,29 @@ StreamJoin joinToStream(const DirectoryHandle& directory, const JoinPlan& plan, 
     for (qsizetype index = 0; index < plan.sources.size(); ++index) {
         const JoinSource& planned = plan.sources[index];
         File source = openSource(directory, planned.name, access);
-        if (check)
-            check->check(index, source);
+        const SourceVerdict verdict = check ? check->check(index, source) : SourceVerdict{};
+        if (verdict.differsFromPar2 && plan.recovery && !join.par2OfOtherFiles) {
+            SetToRebuild set = checkSetToRebuild(directory, plan);
+            if (!set.ofOtherFiles) {
+                // Sound when read again: it changed meanwhile.
+                const bool changed = !set.damaged.contains(planned.name) && !set.missing.contains(planned.name);
+                join.result = changed ? StreamJoin::Result::SourceChanged : StreamJoin::Result::Damaged;
+                join.source = planned.name;
+                join.rebuild = std::move(set);
+                return join;
+            }
+            join.par2OfOtherFiles = true;
+        }
+        if (verdict.differsFromChecksums) {
+            join.result = StreamJoin::Result::ChecksumsDiffer;
+            join.source = planned.name;
+            return join;
+        }
         if (observer)
             observer->pieceStarted(planned.name);
         if (!copyAsPlanned(source, planned, stream, observer)) {
             join.result = StreamJoin::Result::SourceChanged;
-            join.changedSource = planned.name;
+            join.source = planned.name;
             return join;
         }
         source.close();

@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -35,21 +36,31 @@ struct StagedJoin {
     // would have been (NotRebuilt).
     QStringList missing;
     QStringList damaged;
-    std::optional<Par2Shortfall> shortfall; // NotRebuilt: more to rebuild than the recovery data gives back
+    std::optional<Par2Shortfall> shortfall; // more to rebuild than the recovery data gives back
     // Every piece there differs from the PAR2 set: it is another's, and
-    // the pieces were joined as they are.
+    // the pieces were joined as they are (Joined) or not at all.
     bool par2OfOtherFiles = false;
+    // Pieces the set's checksum file and its PAR2 set disagree on: nothing
+    // was rebuilt.
+    QStringList disagreeing;
 };
 
-// What a join found to rebuild once it read the pieces, asked before it
-// rebuilds: true goes on with the rebuilt bytes, false joins nothing. Where
-// not one piece matched, the PAR2 set is another's (ofOtherFiles, nothing
-// to rebuild): true joins the pieces as they are.
+// What a join found once it read the pieces against the plan's PAR2 set,
+// asked before it goes on. Where the PAR2 set rebuilds (rebuilds()), true
+// goes on with the rebuilt bytes. Where it may not: not one piece matched,
+// so it is another's (ofOtherFiles); the checksum file finds a piece sound
+// that it finds damaged, or the other way round (disagreeing); or more is
+// missing or damaged than its recovery data gives back (shortfall): true
+// joins the pieces as they are, rebuilding nothing. False joins nothing.
 struct RebuildNeed {
     QString par2Name;
     QStringList missing;
     QStringList damaged;
     bool ofOtherFiles = false;
+    QStringList disagreeing;
+    std::optional<Par2Shortfall> shortfall;
+
+    bool rebuilds() const { return !ofOtherFiles && disagreeing.isEmpty() && !shortfall; }
 };
 using RebuildConsent = std::function<bool(const RebuildNeed&)>;
 
@@ -62,7 +73,10 @@ using RebuildConsent = std::function<bool(const RebuildNeed&)>;
 // (SourceChanged). With the plan's PAR2 set the pieces are checked against
 // it first, and those missing or damaged are rebuilt in memory and joined
 // in their place, never written beside the pieces; rebuild is asked first
-// (no consent: yes). The staging flushes as its durability says. I/O errors raise IoError, a target that takes
+// (no consent: yes to a rebuild, and as they are only for a PAR2 set of
+// other files beside a set that lacks no piece). A plan that
+// checkAgainstRecovery has checked is not read again for it. The staging
+// flushes as its durability says. I/O errors raise IoError, a target that takes
 // fewer bytes than it is given too (101); the observer's exceptions stop
 // the join as they do. On every way out but Joined, the staging holds
 // nothing more of the join (its discard names what it could not remove).
@@ -79,31 +93,64 @@ StagedJoin joinStaged(const DirectoryHandle& directory, const JoinPlan& plan, St
                       const QString& targetName, const TargetToReplace& existing, SourceAccess access,
                       CopyObserver* observer, const std::function<bool()>& check, const RebuildConsent& rebuild = {});
 
+// What a check found of a source of a join to a stream, before any of its
+// bytes is written.
+struct SourceVerdict {
+    bool differsFromChecksums = false; // not the bytes the set's checksum file lists for it
+    bool differsFromPar2 = false;      // not the length and MD5 the plan's PAR2 set describes for it
+};
+
 // Checks each source of a join to a stream, which cannot be taken back:
 // asked in joining order, with the source as the join opened it, before
-// any of its bytes is written. What it raises stops the join there; the
-// sources before it stay written.
+// any of its bytes is written. A source it finds differing, or what it
+// raises, stops the join there; the sources before it stay written.
 class SourceCheck {
 public:
     virtual ~SourceCheck() = default;
-    virtual void check(qsizetype index, const File& source) = 0;
+    virtual SourceVerdict check(qsizetype index, const File& source) = 0;
 };
+
+// A set that a stream cannot join whole, its pieces read and checked
+// against its PAR2 set: a stream gets no second chance, so it rebuilds
+// nothing, and this tells whether repair can (no shortfall) or not.
+struct SetToRebuild {
+    QStringList missing; // in counter order
+    QStringList damaged;
+    std::optional<Par2Shortfall> shortfall; // more than the recovery data gives back
+    // Every piece is there and not one matches: the PAR2 set is another's,
+    // with nothing to rebuild.
+    bool ofOtherFiles = false;
+};
+
+// Reads the pieces of the PAR2 set for reading only and checks them
+// (checkRecovery). Raises IoError for a piece there that cannot be read.
+SetToRebuild checkSetToRebuild(const DirectoryHandle& directory, const JoinPlan& plan);
 
 // How a join to a stream ended, when it raised nothing.
 struct StreamJoin {
     enum class Result {
-        Joined,        // every source went into the stream
-        SourceChanged, // changedSource was no longer as the plan found it; what came before has left
+        Joined,          // every source went into the stream
+        SourceChanged,   // source was no longer as the plan found it
+        ChecksumsDiffer, // source differs from the set's checksum file
+        Damaged,         // source differs from the plan's PAR2 set, which found the set as rebuild says
     };
     Result result = Result::Joined;
-    QString changedSource;
+    // Where it stopped; what came before has left.
+    QString source;
+    SetToRebuild rebuild; // Damaged
+    // Every piece there differs from the PAR2 set: it is another's, not
+    // used, and the pieces were joined as they are.
+    bool par2OfOtherFiles = false;
 };
 
 // Joins the plan's sources, in its order, into a stream (standard output,
 // a pipe) at its position, each read as joinStaged reads it: to exactly the
 // size the plan found, and only while it is the file the plan found.
 // Nothing is staged, since what has left cannot be taken back; the check,
-// when there is one, passes each source before its bytes are written.
+// when there is one, passes each source before its bytes are written. A
+// source that differs from the plan's PAR2 set is not rebuilt: the whole
+// set is read then, to tell whether it is damaged (Damaged, with what the
+// set needs) or the PAR2 set another's (the join goes on without it).
 // I/O errors raise IoError (a reader that has gone: IoErrorKind::BrokenPipe),
 // a stream that takes fewer bytes than it is given 101; the observer's
 // exceptions and the check's stop the join as they do.

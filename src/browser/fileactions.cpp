@@ -254,23 +254,21 @@ void FileActions::mergeSelection(const QStringList& names, QStringList& notices)
     // What cannot be rebuilt, the user chose to join as it is.
     if (plan.recovery && !plan.recovery->canRebuild())
         plan.recovery.reset();
-    // Damage shows only as the pieces are read, and so does a PAR2 set that
-    // not one piece matches: the join waits on its staged file for the
-    // answer.
+    // Damage shows only as the pieces are read, and so do a PAR2 set that
+    // not one piece matches, one the checksum file contradicts and a set
+    // beyond the recovery data once the damage is known: the join waits on
+    // its staged file for the answer, which the plan's questions give.
     const auto rebuild = [&](const RebuildNeed& need) {
-        if (need.ofOtherFiles)
-            return mayJoinAnyway(dialogs_, par2OfOtherFilesText(need.par2Name));
+        if (!need.rebuilds())
+            return mayJoinAnyway(dialogs_, notRebuiltText(need, plan.checksumFileName));
         return dialogs_.askYesNo(rebuildQuestion(need.missing, need.damaged, need.par2Name), QuestionBox::Answer::No);
     };
     const MergeOutcome outcome = plan.checksums
         ? mergePlanned(directory, plan, consent, durability(), &read, agrees, rebuild)
         : mergePlanned(directory, plan, consent, durability(), nullptr, {}, rebuild);
-    if (outcome.notRebuilt) {
-        if (outcome.shortfall)
-            status_.setText(shortfallText(*outcome.shortfall, plan.recovery->name)
-                            + QStringLiteral(" - nichts zusammengefügt"));
+    // Declined: nothing was written.
+    if (outcome.notRebuilt)
         return;
-    }
     if (outcome.stop && outcome.stop->reason == StopReason::JoinSourceChanged) {
         // Reported as an I/O error is: nothing was written, and the list
         // stays as it is.

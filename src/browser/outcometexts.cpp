@@ -62,9 +62,11 @@ QString joinProblemText(const JoinProblem& problem, const QString& checksumFileN
     case JoinProblem::Kind::SameFile:
         return problem.file + QStringLiteral(" und ") + problem.other + QStringLiteral(" sind dieselbe Datei");
     case JoinProblem::Kind::NotWhole:
-        return setProblemText(*problem.setProblem, checksumFileName);
+        return setProblemText(*problem.setProblem, problem.listedIn.isEmpty() ? checksumFileName : problem.listedIn);
     case JoinProblem::Kind::ChecksumFileUnusable:
         return checksumFileFaultText(problem);
+    case JoinProblem::Kind::ChecksumsDisagree:
+        return checksumsDisagreeText(problem.file, problem.listedIn, problem.other);
     case JoinProblem::Kind::Rebuildable:
     case JoinProblem::Kind::NoSet:
     case JoinProblem::Kind::TargetIsSource:
@@ -92,6 +94,27 @@ QString rebuildQuestion(const QStringList& missing, const QStringList& damaged, 
     return piecesSentence(missing, QStringLiteral("fehlt"), QStringLiteral("fehlen"))
         + piecesSentence(damaged, QStringLiteral("ist beschädigt"), QStringLiteral("sind beschädigt"))
         + QStringLiteral("Aus ") + par2Name + QStringLiteral(" wiederherstellen und zusammenfügen?");
+}
+
+QString notRebuiltText(const RebuildNeed& need, const QString& checksumFileName)
+{
+    QStringList lines;
+    if (need.ofOtherFiles) {
+        // The pieces missing are not there to join without it either.
+        lines.append(par2OfOtherFilesText(need.par2Name));
+        for (const QString& piece : need.missing)
+            lines.append(pieceFaultText(piece, true));
+    }
+    for (const QString& piece : need.disagreeing)
+        lines.append(checksumsDisagreeText(piece, checksumFileName, need.par2Name));
+    if (need.shortfall && lines.isEmpty()) {
+        lines.append(
+            (piecesSentence(need.missing, QStringLiteral("fehlt"), QStringLiteral("fehlen"))
+             + piecesSentence(need.damaged, QStringLiteral("ist beschädigt"), QStringLiteral("sind beschädigt")))
+                .trimmed());
+        lines.append(shortfallText(*need.shortfall, need.par2Name));
+    }
+    return lines.join(QStringLiteral("\r\n"));
 }
 
 QString targetIsChecksumFileText(const QString& target)

@@ -2,6 +2,7 @@
 
 #include "blockfiles/joinplan.h"
 #include "blockfiles/pieceset.h"
+#include "blockfiles/stagedjoin.h"
 #include "blockfiles/stop.h"
 #include "words/settexts.h"
 
@@ -38,6 +39,14 @@ QString joinProblemText(const JoinProblem& problem, const QString& checksumFileN
 // zusammenfügen?", "Teil <name> ist beschädigt. ...", several as "Teile
 // <a>, <b> fehlen." and "... sind beschädigt.".
 QString rebuildQuestion(const QStringList& missing, const QStringList& damaged, const QString& par2Name);
+
+// Why the pieces, once read, are not rebuilt, asked before they are joined
+// as they are: "<PAR2 file> beschreibt andere Dateien" with each piece
+// missing ("Teil <name> fehlt"), "Teil <name>: <checksum file> und <PAR2
+// file> widersprechen sich", or the pieces found missing or damaged and
+// the shortfall ("Teile <a>, <b> fehlen. Teil <c> ist beschädigt." and
+// "3 Teile fehlen oder sind beschädigt, ..."), a line each.
+QString notRebuiltText(const RebuildNeed& need, const QString& checksumFileName);
 
 // "Zieldatei <name> ist die Prüfsummendatei des Satzes - Ende"
 QString targetIsChecksumFileText(const QString& target);

@@ -1,6 +1,7 @@
 #include "commands.h"
 
 #include "commandline.h"
+#include "completion.h"
 #include "exitstatus.h"
 #include "mergecommand.h"
 #include "output.h"
@@ -32,6 +33,11 @@ int runCommandLine(const QStringList& arguments, CommandOutput& output, Standard
         output.complain(ProgramName + QStringLiteral(": ") + message);
     };
     try {
+        if (!arguments.isEmpty() && arguments.first() == PieceQueryWord) {
+            for (const QString& piece : piecesAmong(arguments.mid(1)))
+                output.report(piece);
+            return exitstatus::Success;
+        }
         const Invocation invocation = parseCommandLine(arguments);
         // Where the data goes to standard output, every text goes to standard error.
         ReportsOnStandardError onError(output);

@@ -1,7 +1,17 @@
 #include "completion.h"
 
 #include "commandline.h"
+#include "paths.h"
 #include "sizetext.h"
+
+#include "blockfiles/pieceset.h"
+#include "platform/directoryhandle.h"
+#include "platform/directorylisting.h"
+#include "platform/error.h"
+
+#include <QHash>
+
+#include <optional>
 
 namespace teilomat {
 namespace {
@@ -29,6 +39,16 @@ QString sizeForms()
             forms.append(QStringLiteral("-") + option.shortName);
         forms.append(QStringLiteral("--") + option.longName);
     }
+    return forms.join(QStringLiteral(" | "));
+}
+
+// The forms of the options whose value is a count, as a case pattern.
+QString countForms()
+{
+    QStringList forms;
+    for (const CommandLineOption& option : commandLineOptions())
+        if (option.valueName == u"N")
+            forms.append(QStringLiteral("--") + option.longName);
     return forms.join(QStringLiteral(" | "));
 }
 
@@ -69,47 +89,46 @@ _teilomat_cli_sizes()
     fi
 }
 
-# True for a file that verify takes: a piece of ours (<stem>.s<counter>),
-# one of a set <name>.001, .002, ... with its first two pieces beside it, or
-# the first piece of a lettered set (xaa beside xab).
-_teilomat_cli_is_piece()
+# Of the files named, those that verify takes as pieces, as the program
+# itself tells them (one rule, in the engine); every file where it cannot
+# be asked.
+_teilomat_cli_pieces_among()
 {
-    local name=$1 base=${1##*/} stem width one two letters w
-    [[ -f $name ]] || return 1
-    [[ $base =~ ^.+\.s[0-9]+$ ]] && return 0
-    if [[ $base =~ ^(.+\.)([0-9]{3,})$ ]]; then
-        stem=${name%"${BASH_REMATCH[2]}"} width=${#BASH_REMATCH[2]}
-        printf -v one '%0*d' "$width" 1
-        printf -v two '%0*d' "$width" 2
-        [[ -f $stem$one && -f $stem$two ]] && return 0
+    local program=${1/#\~/$HOME} said
+    shift
+    (($#)) || return 0
+    if type -P -- "$program" >/dev/null && said=$("$program" @PIECE_QUERY@ "$@" 2>/dev/null); then
+        [[ -n $said ]] && printf '%s\n' "$said"
+    else
+        printf '%s\n' "$@"
     fi
-    if [[ $base =~ (a{2,})$ ]]; then
-        letters=${BASH_REMATCH[1]}
-        for ((w = 2; w <= ${#letters}; w++)); do
-            [[ -f ${name%"${letters:0:w}"}${letters:0:w-1}b ]] && return 0
-        done
-    fi
-    return 1
 }
 
-# Files and folders; with "pieces" only the pieces among the files, with
-# "folders" only folders.
+# Files and folders; with "pieces" only the pieces among the files (the
+# program that tells them comes third), with "folders" only folders.
 _teilomat_cli_files()
 {
-    local cur=$1 which=$2 name
-    local -a names
+    local cur=$1 which=$2 program=${3:-} name
+    local -a names files
     compopt -o filenames 2>/dev/null
     if [[ $which == folders ]]; then
         mapfile -t COMPREPLY < <(compgen -d -- "$cur")
         return
     fi
     mapfile -t names < <(compgen -f -- "$cur")
+    if [[ $which != pieces ]]; then
+        COMPREPLY=("${names[@]}")
+        return
+    fi
     COMPREPLY=()
     for name in "${names[@]}"; do
-        if [[ $which != pieces || -d $name ]] || _teilomat_cli_is_piece "$name"; then
+        if [[ -d $name ]]; then
             COMPREPLY+=("$name")
+        elif [[ -f $name ]]; then
+            files+=("$name")
         fi
     done
+    mapfile -t -O "${#COMPREPLY[@]}" COMPREPLY < <(_teilomat_cli_pieces_among "$program" "${files[@]}")
 }
 
 _teilomat_cli()
@@ -133,7 +152,7 @@ _teilomat_cli()
                 ((i++))
                 continue
                 ;;
-            --*=* | =) continue ;;
+            --*=* | = | --?*) continue ;;
             -[!-]*)
                 # A bundle whose last letter takes the next word as its value.
                 [[ $word =~ ^-[a-zA-Z]*[@VALUE_SHORT@]$ ]] && ((i++))
@@ -147,6 +166,7 @@ _teilomat_cli()
     case $prev in
     @SIZE_OPTIONS@) _teilomat_cli_sizes "$cur"; return ;;
     --name) return ;; # a name of the user's choosing
+    @COUNT_OPTIONS@) mapfile -t COMPREPLY < <(compgen -W "1 2 3 5 10" -- "$cur"); return ;;
     -o | --output)
         if [[ $command == merge ]]; then _teilomat_cli_files "$cur" all; else _teilomat_cli_files "$cur" folders; fi
         return
@@ -166,7 +186,7 @@ _teilomat_cli()
     "") mapfile -t COMPREPLY < <(compgen -W "@COMMANDS@" -- "$cur") ;;
     split) if ((operands == 0)); then _teilomat_cli_files "$cur" all; else _teilomat_cli_sizes "$cur"; fi ;;
     merge) _teilomat_cli_files "$cur" all ;;
-    *) _teilomat_cli_files "$cur" pieces ;;
+    *) _teilomat_cli_files "$cur" pieces "${COMP_WORDS[0]}" ;;
     esac
 }
 complete -F _teilomat_cli teilomat-cli
@@ -178,12 +198,38 @@ complete -F _teilomat_cli teilomat-cli
                  valueFormsOf(true) + u'|' + QStringLiteral("-[") + valueFormsOf(false).remove(u' ') + u']')
         .replace(QStringLiteral("@VALUE_SHORT@"), valueFormsOf(false).remove(u' '))
         .replace(QStringLiteral("@SIZE_OPTIONS@"), sizeForms())
+        .replace(QStringLiteral("@COUNT_OPTIONS@"), countForms())
+        .replace(QStringLiteral("@PIECE_QUERY@"), PieceQueryWord)
         .replace(QStringLiteral("@SPLIT_OPTIONS@"), longFormsOf(ForSplit))
         .replace(QStringLiteral("@MERGE_OPTIONS@"), longFormsOf(ForMerge))
         .replace(QStringLiteral("@VERIFY_OPTIONS@"), longFormsOf(ForVerify))
         .replace(QStringLiteral("@REPAIR_OPTIONS@"), longFormsOf(ForRepair))
         .replace(QStringLiteral("@COMMON_OPTIONS@"), longFormsOf(0))
         .replace(QStringLiteral("@COMMANDS@"), commandWords().join(u' '));
+}
+
+QStringList piecesAmong(const QStringList& paths)
+{
+    // Each folder is listed once; nothing for one that cannot be read.
+    QHash<QString, std::optional<QStringList>> listings;
+    QStringList pieces;
+    for (const QString& path : paths) {
+        const PathParts parts = splitPath(path);
+        if (parts.name.isEmpty())
+            continue;
+        auto listing = listings.find(parts.directory);
+        if (listing == listings.end()) {
+            std::optional<QStringList> names;
+            try {
+                names = listAllNames(DirectoryHandle(parts.directory));
+            } catch (const IoError&) {
+            }
+            listing = listings.insert(parts.directory, names);
+        }
+        if (*listing && findAnySet(parts.name, **listing))
+            pieces.append(path);
+    }
+    return pieces;
 }
 
 } // namespace teilomat

@@ -63,17 +63,18 @@ PieceOperand pieceOperand(const QString& path)
     return {path, openDirectory(parts.directory), parts.name};
 }
 
-JoinPlan planWholeSet(const PieceOperand& piece, bool recovery)
+JoinPlan planWholeSet(const PieceOperand& piece)
 {
     inputSize(piece.directory, piece.name, piece.shown);
-    JoinRequest request{{piece.name}, JoinNames::WholeSet, SizeRule::AsSplitWrites, true};
-    request.recovery = recovery;
+    const JoinRequest request{{piece.name}, JoinNames::WholeSet, SizeRule::AsSplitWrites, true};
     JoinPlan plan = planJoin(piece.directory, request);
     if (plan.problem(JoinProblem::Kind::NoSet))
-        throw UsageError(
-            QStringLiteral("%1 ist kein Teil eines Satzes (<Stamm>.s<Zähler>, <Name>.001, xaa)").arg(piece.shown));
+        throw UsageError(QStringLiteral("%1 ist kein Teil eines Satzes (<Stamm>.s<Zähler>, <Name>.001, <Name>.00, "
+                                        "<Name>.aa, x00, xaa; ein späteres Teil wie xab nur neben dem ersten)")
+                             .arg(piece.shown));
     for (const JoinSource& source : plan.sources)
         inputSize(piece.directory, source.name, source.name);
+    checkAgainstRecovery(piece.directory, request, plan);
     return plan;
 }
 

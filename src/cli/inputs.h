@@ -35,10 +35,10 @@ struct PieceOperand {
 PieceOperand pieceOperand(const QString& path);
 
 // The plan of the whole set that the piece stands for, its sizes held as a
-// split writes them, with or without a PAR2 set beside it: the piece and
-// each piece of the set must be regular files (Refusal), and a piece of no
-// set is refused as a usage error. Raises IoError when the folder cannot be
-// listed.
-JoinPlan planWholeSet(const PieceOperand& piece, bool recovery = true);
+// split writes them, with the pieces read against a PAR2 set beside it
+// (checkAgainstRecovery): the piece and each piece of the set must be
+// regular files (Refusal), and a piece of no set is refused as a usage
+// error. Raises IoError when the folder cannot be listed or a piece read.
+JoinPlan planWholeSet(const PieceOperand& piece);
 
 } // namespace teilomat

@@ -82,6 +82,10 @@ private:
     void refuseTarget(const JoinPlan& plan, const Target& target) const;
     void join(const DirectoryHandle& directory, const JoinPlan& plan, const Target& target, bool checkSums);
     QStringList differingPieces(const DirectoryHandle& directory, const JoinPlan& plan);
+    QString repairOperand(const JoinPlan& plan, const QStringList& missing) const;
+    QStringList rebuildWords(const JoinPlan& plan, const SetToRebuild& set) const;
+    QString notRebuiltInStream(const JoinPlan& plan, const QStringList& missing) const;
+    void refuseRebuildToStream(const DirectoryHandle& directory, const JoinPlan& plan);
     void joinToStream(const DirectoryHandle& directory, const JoinPlan& plan, bool checkSums);
 
     const Invocation& invocation_;
@@ -153,13 +157,19 @@ JoinPlan MergeCommand::whatToJoin(const DirectoryHandle& directory, const QStrin
     const JoinNames meaning = alone ? JoinNames::WholeSet
         : invocation_.asNamed       ? JoinNames::AsNamed
                                     : JoinNames::Selection;
-    JoinPlan plan = planJoin(directory, {names, meaning, SizeRule::AsSplitWrites, true});
+    const JoinRequest request{names, meaning, SizeRule::AsSplitWrites, true};
+    JoinPlan plan = planJoin(directory, request);
     if (plan.problem(JoinProblem::Kind::NoSet))
         throw Refusal(invocation_.operands[0]
                       + QStringLiteral(" gehört zu keinem Satz von Teilen; einzelne Dateien zusammenfügen: alle "
                                        "nennen"));
     for (const JoinSource& source : plan.sources)
         inputSize(directory, source.name, shown(plan, source.name));
+    // What the PAR2 set finds once the pieces are read settles what is
+    // said and rebuilt before the join begins; a stream's join checks each
+    // piece as it goes, unless the plan already counts on a rebuild.
+    if (!mergeWritesToStream(invocation_) || plan.problem(JoinProblem::Kind::Rebuildable))
+        checkAgainstRecovery(directory, request, plan);
     QStringList pieces = names;
     pieces.removeAll(plan.checksumFileName);
     for (const QString& par2File : plan.recovery ? plan.recovery->files : QStringList{})
@@ -178,6 +188,13 @@ void MergeCommand::refuseOrWarn(const DirectoryHandle& directory, const JoinPlan
     const bool alone = names_.size() == 1 && !invocation_.asNamed;
     const QString asNamed = QStringLiteral(" - nicht zusammengefügt (genau diese Dateien in dieser Reihenfolge: "
                                            "--as-named)");
+    // Said first: the set is then judged without it.
+    if (plan.par2OfOtherFiles)
+        warn(par2OfOtherFilesText(*plan.par2OfOtherFiles) + QStringLiteral(" - nicht verwendet"));
+    QStringList disagreeing;
+    for (const JoinProblem& problem : plan.problems)
+        if (problem.kind == JoinProblem::Kind::ChecksumsDisagree)
+            disagreeing.append(checksumsDisagreeText(problem.file, problem.listedIn, problem.other));
     for (const JoinProblem& problem : plan.problems) {
         // Inputs must be regular files, refused by name whatever else is
         // asked.
@@ -199,14 +216,26 @@ void MergeCommand::refuseOrWarn(const DirectoryHandle& directory, const JoinPlan
                           exitstatus::Usage);
         case JoinProblem::Kind::SameFile:
             throw Refusal(sameFileMessage(problem) + QStringLiteral(" - nicht zusammengefügt"), exitstatus::NotWhole);
+        case JoinProblem::Kind::ChecksumsDisagree:
+            // Neither is taken on its word: nothing is rebuilt or joined.
+            disagreeing.last() += QStringLiteral(" - nicht zusammengefügt");
+            throw Refusal(disagreeing, exitstatus::NotWhole);
         case JoinProblem::Kind::Rebuildable:
+            if (mergeWritesToStream(invocation_)) {
+                refuseRebuildToStream(directory, plan);
+                break;
+            }
             for (const QString& piece : plan.recovery->pieces)
                 if (plan.recovery->missing.contains(piece) || plan.recovery->damaged.contains(piece))
                     note(rebuildableMessage(piece, plan.recovery->missing.contains(piece), plan.recovery->name));
             break;
         case JoinProblem::Kind::NotSelected:
         case JoinProblem::Kind::NotWhole: {
-            // What the PAR2 set cannot rebuild is never joined without.
+            // What the PAR2 set cannot rebuild is never joined without; to a
+            // stream each piece is named, as there whatever it finds is.
+            if (problem.kind == JoinProblem::Kind::NotWhole && plan.recovery && !plan.recovery->canRebuild()
+                && plan.recovery->checked && mergeWritesToStream(invocation_))
+                refuseRebuildToStream(directory, plan);
             if (problem.kind == JoinProblem::Kind::NotWhole && plan.recovery && !plan.recovery->canRebuild())
                 throw Refusal(shortfallMessage(plan.recovery->shortfall(), plan.recovery->name)
                                   + QStringLiteral(" - nicht zusammengefügt"),
@@ -215,7 +244,7 @@ void MergeCommand::refuseOrWarn(const DirectoryHandle& directory, const JoinPlan
             // command line has always said.
             const QString message = problem.kind == JoinProblem::Kind::NotSelected
                 ? setProblemMessage({SetProblem::Kind::Missing, problem.file})
-                : setProblemMessage(*problem.setProblem, plan.checksumFileName);
+                : setProblemMessage(*problem.setProblem, problem.listedIn);
             if (alone)
                 throw Refusal(message + QStringLiteral(" - nicht zusammengefügt"), exitstatus::NotWhole);
             if (!invocation_.incomplete)
@@ -241,8 +270,6 @@ void MergeCommand::refuseOrWarn(const DirectoryHandle& directory, const JoinPlan
             break;
         }
     }
-    if (plan.par2OfOtherFiles)
-        warn(par2OfOtherFilesText(*plan.par2OfOtherFiles) + QStringLiteral(" - nicht verwendet"));
     if (plan.needsChecksums && invocation_.noVerify)
         throw Refusal(QStringLiteral("Zwei Teile sind dieselbe Datei; das prüft nur die Prüfsummendatei (ohne "
                                      "--no-verify) - nicht zusammengefügt"),
@@ -381,14 +408,11 @@ void MergeCommand::join(const DirectoryHandle& directory, const JoinPlan& plan, 
         };
         const TargetToReplace existing{target.existing.has_value(),
                                        target.existing ? std::optional(target.existing->permissions) : std::nullopt};
-        const StagedJoin join = joinStaged(directory, plan, staged, target.name, existing, SourceAccess::ReadOnly,
-                                           &watch, checked, [&](const RebuildNeed& need) {
-                                               // Damage shows only as the pieces are read.
-                                               for (const QString& piece : need.damaged)
-                                                   if (!plan.recovery->damaged.contains(piece))
-                                                       note(rebuildableMessage(piece, false, need.par2Name));
-                                               return true;
-                                           });
+        const StagedJoin join =
+            joinStaged(directory, plan, staged, target.name, existing, SourceAccess::ReadOnly, &watch, checked,
+                       // The plan was checked against the PAR2 set: a set that it
+                       // may not rebuild was refused before.
+                       [](const RebuildNeed& need) { return need.rebuilds(); });
         if (join.result == StagedJoin::Result::NotRebuilt)
             throw Refusal(QStringList{shortfallMessage(join.shortfall.value_or(Par2Shortfall{}), plan.recovery->name)
                                       + QStringLiteral(" - ") + target.shown + QStringLiteral(": nichts geschrieben")},
@@ -446,6 +470,64 @@ QStringList MergeCommand::differingPieces(const DirectoryHandle& directory, cons
     return problems;
 }
 
+// The piece that repair takes for the set: one that is there, as the user
+// reaches it.
+QString MergeCommand::repairOperand(const JoinPlan& plan, const QStringList& missing) const
+{
+    const QString directory = fileOperand(invocation_.operands[0]).directory;
+    for (const QString& piece : plan.recovery->pieces)
+        if (!missing.contains(piece))
+            return names_.contains(piece) ? shown(plan, piece) : directory == u"." ? piece : pathIn(directory, piece);
+    return shown(plan, plan.recovery->pieces.first());
+}
+
+// Each piece missing or damaged, in counter order, and whether the set's
+// recovery data can rebuild them, with the counts where it cannot.
+QStringList MergeCommand::rebuildWords(const JoinPlan& plan, const SetToRebuild& set) const
+{
+    QStringList words;
+    for (const QString& piece : plan.recovery->pieces) {
+        const bool missing = set.missing.contains(piece);
+        if (!missing && !set.damaged.contains(piece))
+            continue;
+        words.append(set.shortfall ? pieceFaultText(piece, missing)
+                                   : rebuildableMessage(piece, missing, plan.recovery->name));
+    }
+    if (set.shortfall)
+        words.append(shortfallMessage(*set.shortfall, plan.recovery->name));
+    return words;
+}
+
+// A stream gets no second chance, so a join to it rebuilds nothing: the
+// set is made whole in its folder first.
+QString MergeCommand::notRebuiltInStream(const JoinPlan& plan, const QStringList& missing) const
+{
+    const bool standardOutput = invocation_.output == StandardStreamOperand;
+    return QStringLiteral("Beim Zusammenfügen ")
+        + (standardOutput ? QStringLiteral("zur Standardausgabe") : QStringLiteral("zu ") + invocation_.output)
+        + QStringLiteral(" werden keine Teile wiederhergestellt; erst teilomat-cli repair ")
+        + repairOperand(plan, missing);
+}
+
+// Pieces the plan found missing or of another length are not joined into
+// a stream: the pieces are read first, to tell whether repair can rebuild
+// them, and nothing is written.
+void MergeCommand::refuseRebuildToStream(const DirectoryHandle& directory, const JoinPlan& plan)
+{
+    const std::optional<RecoveryCheck>& checked = plan.recovery->checked;
+    const SetToRebuild set = checked
+        ? SetToRebuild{checked->missing, checked->damaged, checked->shortfall, checked->ofOtherFiles}
+        : checkSetToRebuild(directory, plan);
+    // Another's PAR2 set after all: the join goes on without it.
+    if (set.ofOtherFiles)
+        return;
+    QStringList words = rebuildWords(plan, set);
+    const QString last = set.shortfall ? words.takeLast() : notRebuiltInStream(plan, set.missing);
+    for (const QString& word : words)
+        note(word);
+    throw Refusal(last + QStringLiteral(" - nicht zusammengefügt"), exitstatus::NotWhole);
+}
+
 // A pipe, terminal or device that -o names; a named pipe is waited for
 // until a reader opens it, as a shell's "> pipe" waits, or a stop signal
 // comes.
@@ -461,20 +543,14 @@ File openStream(const QString& path)
 
 // The join to a stream: standard output with -o -, or the pipe or terminal
 // -o names. What has left cannot be taken back, so nothing is staged, and
-// with checksums each piece is checked before its bytes are written; a
-// piece that differs stops the join after the sound ones before it.
+// each piece is checked against the checksum file and the PAR2 set beside
+// the set before its bytes are written; a piece that differs stops the
+// join after the sound ones before it, and nothing is rebuilt.
 void MergeCommand::joinToStream(const DirectoryHandle& directory, const JoinPlan& plan, bool checkSums)
 {
     const bool standardOutput = invocation_.output == StandardStreamOperand;
     const QString target = standardOutput ? QStringLiteral("Standardausgabe") : invocation_.output;
     const QString into = standardOutput ? QStringLiteral("zur Standardausgabe") : QStringLiteral("zu ") + target;
-    // Rebuilt bytes come from reading every piece first; a stream gets no
-    // second chance, so the set is made whole beside the pieces first.
-    if (plan.problem(JoinProblem::Kind::Rebuildable))
-        throw Refusal(QStringLiteral("Teile wiederherstellen geht nicht beim Zusammenfügen ") + into
-                          + QStringLiteral("; erst teilomat-cli repair ") + plan.recovery->pieces.first()
-                          + QStringLiteral(" - nicht zusammengefügt"),
-                      exitstatus::NotWhole);
     File stream = standardOutput ? streams_.output() : openStream(invocation_.output);
     // Standard output may be a file, even one the join reads.
     const FileIdentity written = stream.identity();
@@ -494,17 +570,44 @@ void MergeCommand::joinToStream(const DirectoryHandle& directory, const JoinPlan
                    ? QStringLiteral(": nichts geschrieben")
                    : QStringLiteral(": %1 Bytes geschrieben, nicht zurückzunehmen").arg(counted.written()));
     };
+    // What has left before the piece the join stopped at: the pieces
+    // before it, each checked.
+    const auto soundBefore = [&](const QString& piece) {
+        const QStringList sound = plan.sourceNames().mid(0, plan.sourceNames().indexOf(piece));
+        return sound.isEmpty() ? whatLeft()
+                               : target + QStringLiteral(": nur die geprüften Teile davor ") + rangeText(sound)
+                + QStringLiteral(" geschrieben (%1 Bytes)").arg(counted.written());
+    };
     try {
         std::optional<PiecesCheckedAhead> checks;
-        if (checkSums)
-            checks.emplace(directory, plan, Checksummer::defaultPieceWorkers() + 1);
+        if (checkSums || plan.recovery)
+            checks.emplace(directory, plan, checkSums, Checksummer::defaultPieceWorkers() + 1);
         const StreamJoin join = teilomat::joinToStream(directory, plan, stream, SourceAccess::ReadOnly, &counted,
                                                        checks ? &*checks : nullptr);
         checks.reset();
-        if (join.result == StreamJoin::Result::SourceChanged)
-            throw Refusal(QStringList{stopMessage({StopReason::JoinSourceChanged, shown(plan, join.changedSource), {}}),
-                                      whatLeft()},
-                          exitstatus::Failed);
+        if (join.result != StreamJoin::Result::Joined)
+            watch.endProgress();
+        if (join.par2OfOtherFiles)
+            warn(par2OfOtherFilesText(plan.recovery->name) + QStringLiteral(" - nicht verwendet"));
+        switch (join.result) {
+        case StreamJoin::Result::Joined:
+            break;
+        case StreamJoin::Result::SourceChanged:
+            throw Refusal(
+                QStringList{stopMessage({StopReason::JoinSourceChanged, shown(plan, join.source), {}}), whatLeft()},
+                exitstatus::Failed);
+        case StreamJoin::Result::ChecksumsDiffer:
+            throw Refusal(QStringList{QStringLiteral("Prüfsumme von ") + join.source + QStringLiteral(" stimmt nicht"),
+                                      soundBefore(join.source)},
+                          exitstatus::NotWhole);
+        case StreamJoin::Result::Damaged: {
+            QStringList messages = rebuildWords(plan, join.rebuild);
+            messages.append(soundBefore(join.source));
+            if (!join.rebuild.shortfall)
+                messages.append(notRebuiltInStream(plan, join.rebuild.missing));
+            throw Refusal(messages, exitstatus::NotWhole);
+        }
+        }
         stream.close();
         watch.endProgress();
         if (checkSums && watch.digests().whole != plan.checksums->wholeLine()->digest)
@@ -512,15 +615,6 @@ void MergeCommand::joinToStream(const DirectoryHandle& directory, const JoinPlan
                                           + QStringLiteral(" stimmt nicht"),
                                       whatLeft()},
                           exitstatus::NotWhole);
-    } catch (const PieceMismatch& mismatch) {
-        watch.endProgress();
-        const QStringList sound = plan.sourceNames().mid(0, plan.sourceNames().indexOf(mismatch.piece()));
-        throw Refusal(QStringList{mismatch.message(),
-                                  sound.isEmpty()
-                                      ? whatLeft()
-                                      : target + QStringLiteral(": nur die geprüften Teile davor ") + rangeText(sound)
-                                          + QStringLiteral(" geschrieben (%1 Bytes)").arg(counted.written())},
-                      exitstatus::NotWhole);
     } catch (const Interrupted& stop) {
         watch.endProgress();
         throw Refusal(QStringList{QStringLiteral("Zusammenfügen ") + into + QStringLiteral(" abgebrochen"), whatLeft()},

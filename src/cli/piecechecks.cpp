@@ -7,18 +7,16 @@
 #include "platform/directoryhandle.h"
 #include "platform/file.h"
 #include "platform/stopsignals.h"
+#include "recovery/par2repair.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace teilomat {
 
-PieceMismatch::PieceMismatch(const QString& piece)
-    : Error(QStringLiteral("Prüfsumme von ") + piece + QStringLiteral(" stimmt nicht")), piece_(piece)
-{
-}
-
-PiecesCheckedAhead::PiecesCheckedAhead(const DirectoryHandle& directory, const JoinPlan& plan, int ahead)
-    : directory_(directory), plan_(plan), ahead_(std::max(ahead, 1))
+PiecesCheckedAhead::PiecesCheckedAhead(const DirectoryHandle& directory, const JoinPlan& plan, bool checksums,
+                                       int ahead)
+    : directory_(directory), plan_(plan), checksums_(checksums), ahead_(std::max(ahead, 1))
 {
 }
 
@@ -29,22 +27,38 @@ PiecesCheckedAhead::~PiecesCheckedAhead()
         hashing.wait();
 }
 
-void PiecesCheckedAhead::check(qsizetype index, const File& source)
+bool PiecesCheckedAhead::listed(qsizetype index) const
+{
+    return checksums_ && listedDigest(plan_, index).has_value();
+}
+
+bool PiecesCheckedAhead::described(qsizetype index) const
+{
+    return describedFile(plan_, index) != nullptr;
+}
+
+SourceVerdict PiecesCheckedAhead::check(qsizetype index, const File& source)
 {
     const qsizetype end = std::min(index + ahead_, plan_.sources.size());
     for (; launched_ < end; ++launched_)
-        if (listedDigest(plan_, launched_))
+        if (listed(launched_) || described(launched_))
             pending_.emplace(launched_, std::async(std::launch::async, [this, at = launched_] { return hash(at); }));
     const auto found = pending_.find(index);
     if (found == pending_.end())
-        return; // a piece the checksum file does not list is not checked
+        return {}; // a piece that neither lists nor describes is not checked
     std::future<Hashed> hashing = std::move(found->second);
     pending_.erase(found);
     const Hashed hashed = hashing.get();
     throwIfInterrupted();
-    const QString& name = plan_.sources[index].name;
-    if (hashed.identity != source.identity() || hashed.digest != *listedDigest(plan_, index))
-        throw PieceMismatch(name);
+    // Bytes hashed of another file say nothing of this one.
+    const bool sameFile = hashed.identity == source.identity();
+    SourceVerdict verdict;
+    if (hashed.sha256)
+        verdict.differsFromChecksums = !sameFile || *hashed.sha256 != *listedDigest(plan_, index);
+    if (hashed.md5)
+        verdict.differsFromPar2 =
+            !sameFile || !matchesDescription(*describedFile(plan_, index), hashed.length, *hashed.md5);
+    return verdict;
 }
 
 PiecesCheckedAhead::Hashed PiecesCheckedAhead::hash(qsizetype index) const
@@ -52,16 +66,29 @@ PiecesCheckedAhead::Hashed PiecesCheckedAhead::hash(qsizetype index) const
     constexpr std::int64_t BufferBytes = std::int64_t(1) << 20;
     const std::unique_ptr<char[]> buffer(new char[BufferBytes]);
     File file = File::openReadOnly(directory_, plan_.sources[index].name);
-    Sha256 sum;
-    std::int64_t offset = 0;
+    std::optional<Sha256> sha256;
+    if (listed(index))
+        sha256.emplace();
+    std::optional<Md5> md5;
+    if (described(index))
+        md5.emplace();
+    Hashed hashed;
     while (!cancelled_ && !stopRequested()) {
-        const std::int64_t got = file.readAt(offset, buffer.get(), BufferBytes);
+        const std::int64_t got = file.readAt(hashed.length, buffer.get(), BufferBytes);
         if (got == 0)
             break;
-        sum.add(buffer.get(), got);
-        offset += got;
+        if (sha256)
+            sha256->add(buffer.get(), got);
+        if (md5)
+            md5->add(buffer.get(), got);
+        hashed.length += got;
     }
-    return {sum.finish(), file.identity()};
+    if (sha256)
+        hashed.sha256 = sha256->finish();
+    if (md5)
+        hashed.md5 = md5->finish();
+    hashed.identity = file.identity();
+    return hashed;
 }
 
 } // namespace teilomat

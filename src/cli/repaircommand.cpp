@@ -114,13 +114,20 @@ void runRepairCommand(const Invocation& invocation, CommandOutput& output)
             throw nothingRepaired(plan.par2OfOtherFiles ? par2OfOtherFilesText(*plan.par2OfOtherFiles)
                                                         : QStringLiteral("keine PAR2-Dateien neben dem Satz"));
         const JoinRecovery& recovery = *plan.recovery;
+        const RecoveryCheck& found = *recovery.checked;
+        // Only what both the checksum file and the PAR2 set find damaged
+        // is rebuilt: where they disagree, nothing is written.
+        if (!found.disagreeing.isEmpty()) {
+            QStringList lines;
+            for (const QString& name : found.disagreeing)
+                lines.append(checksumsDisagreeText(name, plan.checksumFileName, recovery.name));
+            lines.last() += QStringLiteral(" - nichts geschrieben");
+            throw Refusal(lines, exitstatus::NotWhole);
+        }
         if (!recovery.canRebuild())
             throw Refusal(shortfallMessage(recovery.shortfall(), recovery.name)
                               + QStringLiteral(" - nichts geschrieben"),
                           exitstatus::NotWhole);
-        const RecoveryCheck found = checkRecovery(directory, recovery);
-        if (found.ofOtherFiles)
-            throw nothingRepaired(par2OfOtherFilesText(recovery.name));
         QStringList pieces;
         for (const QString& name : recovery.pieces) {
             const Par2FileState state = found.stateOf(recovery, name);

@@ -107,8 +107,12 @@ HelpSection commandsSection()
                          "Video.mpg, oder den Namen, den Video-mpg.sha256 für die ganze Datei nennt. Ein einzelnes "
                          "Teil steht für seinen ganzen Satz: alle Teile mit demselben Stamm und derselben "
                          "Stellenzahl, gezählt ab 0. Auch die Sätze anderer Programme werden erkannt: urlaub.mkv.001, "
-                         ".002 und so fort (ergibt urlaub.mkv) und xaa, xab und so fort (ohne ableitbaren Namen: -o "
-                         "nennt das Ziel).")),
+                         ".002 und so fort (ergibt urlaub.mkv); die mit Buchstaben oder Ziffern, xaa, xab oder x00, "
+                         "x01 (auch ab x01, mit jeder Stellenzahl und über die Verlängerung x89, x9000 oder xyz, "
+                         "xzaaa hinaus), deren Namen keinen Dateinamen ergeben, daher nennt -o das Ziel; und "
+                         "big.bin.aa oder big.bin.00 und folgende, die big.bin ergeben. Ein späteres Teil (xab, x05) "
+                         "steht für seinen Satz nur, wenn das erste daneben liegt, sonst ist es eine Datei wie jede "
+                         "andere.")),
                 more(QStringLiteral(
                     "Fehlt ein Teil des Satzes oder passt eine Größe nicht zu einer Teilung (ein Teil vor dem letzten "
                     "anders groß als das erste, das letzte größer als das erste, ein Teil leer, zu wenige Teile für "
@@ -122,19 +126,28 @@ HelpSection commandsSection()
                     "Liegt <Stamm>.sha256 neben dem Satz, bestimmt sie, welche Teile dazugehören, und jedes Teil und "
                     "die ganze Datei werden beim Zusammenfügen geprüft; ist sie nicht zu gebrauchen (leer, nur "
                     "Kommentare, ohne Zeile eines Teils, nicht lesbar), wird ohne --no-verify nicht zusammengefügt "
-                    "(Status 3). Die neue Datei entsteht unter einem "
+                    "(Status 3). Liegen PAR2-Dateien des Satzes daneben (--recovery), werden die Teile auch mit "
+                    "ihnen geprüft, und fehlende oder beschädigte Teile stellt merge im Speicher oder in seinen "
+                    "verborgenen Dateien wieder her; neben die Teile schreibt es nichts. Die neue Datei entsteht "
+                    "unter einem "
                     "verborgenen Namen und bekommt ihren Namen erst, wenn sie ganz und geprüft ist; bei einem Fehler "
                     "oder Abbruch verschwindet sie wieder, und eine vorhandene Datei bleibt, wie sie war.")),
                 more(QStringLiteral(
                     "Mit -o - gehen die Bytes auf die Standardausgabe (teilomat-cli merge backup-tar.s0 -o - | tar x), "
                     "ebenso in eine Pipe oder ein Terminal, das -o nennt. Was dort hinausgegangen ist, lässt sich "
-                    "nicht zurücknehmen: mit Prüfsummen wird daher jedes Teil geprüft, bevor seine Bytes geschrieben "
-                    "werden (es wird zweimal gelesen, das zweite Mal meist aus dem Cache). Stimmt eines nicht, endet "
-                    "der Lauf mit Status 3 nach den geprüften Teilen davor.")),
+                    "nicht zurücknehmen: mit Prüfsummen oder PAR2-Dateien neben dem Satz wird daher jedes Teil "
+                    "geprüft, bevor seine Bytes geschrieben werden (es wird zweimal gelesen, das zweite Mal meist aus "
+                    "dem Cache). Stimmt eines nicht, endet der Lauf mit Status 3 nach den geprüften Teilen davor. "
+                    "Fehlende oder beschädigte Teile werden in einen Strom nicht wiederhergestellt: erst teilomat-cli "
+                    "repair, dann zusammenfügen.")),
                 item(QStringLiteral("verify TEIL"),
                      QStringLiteral("Prüft den Satz des TEILS: alle Teile da, Größen passend und, wenn es "
-                                    "<Stamm>.sha256 gibt, alle Prüfsummen. Ein fehlendes letztes Teil erkennen die "
-                                    "Prüfsummendatei und, wo sie es zeigt, die Stellenzahl der Zähler.")),
+                                    "<Stamm>.sha256 gibt, alle Prüfsummen. Liegen PAR2-Dateien des Satzes daneben "
+                                    "(<Stamm>.par2 und seine Bände), prüft es die Teile auch mit ihnen und nennt "
+                                    "jedes fehlende oder beschädigte Teil mit der Angabe, ob es sich daraus "
+                                    "wiederherstellen lässt (mit repair oder merge). Ein fehlendes letztes Teil "
+                                    "erkennen die Prüfsummendatei, die PAR2-Dateien und, wo sie es zeigt, die "
+                                    "Stellenzahl der Zähler.")),
                 item(QStringLiteral("repair TEIL"),
                      QStringLiteral(
                          "Stellt fehlende und beschädigte Teile des Satzes aus seinen PAR2-Dateien wieder her "
@@ -184,26 +197,26 @@ HelpSection sizesSection()
 
 HelpSection notesSection()
 {
-    return {
-        QStringLiteral("Ausgabe und Abbruch"),
-        {
-            paragraph(QStringLiteral(
-                "Vor dem Schreiben wird geprüft, ob das Ziel genug freien Platz hat, in ganzen Blöcken seines "
-                "Dateisystems gezählt. Ohne --force wird nichts überschrieben. Eingaben werden nur gelesen, nie "
-                "geschrieben, und müssen reguläre Dateien sein (keine Pipes, Geräte oder Verzeichnisse); nur split - "
-                "liest einen Strom, die Standardeingabe.")),
-            paragraph(QStringLiteral(
-                "Jede neue Datei wird auf den Datenträger geschrieben, bevor sie ihren Namen bekommt: das "
-                "Programm wartet am Ende, bis der Datenträger sie hält (auf einem langsamen Stick so lange, wie "
-                "er zum Schreiben braucht). So steht nach einem Stromausfall unter dem Namen die ganze neue "
-                "Datei oder die alte, nie eine halbe.")),
-            paragraph(QStringLiteral(
-                "Das Ergebnis steht auf der Standardausgabe, Fehler und Warnungen auf der "
-                "Standardfehlerausgabe. Fortschritt (Bytes, Prozent, Tempo, Restzeit) erscheint auf der "
-                "Standardfehlerausgabe, wenn sie ein Terminal ist; -q schweigt bis auf Fehler und Warnungen, -v "
-                "nennt dazu jedes Teil. Strg+C oder SIGTERM bricht sauber ab: die Quelldateien bleiben "
-                "unverändert, und was dieser Lauf geschrieben hat, verschwindet wieder.")),
-        }};
+    return {QStringLiteral("Ausgabe und Abbruch"),
+            {
+                paragraph(QStringLiteral(
+                    "Vor dem Schreiben wird geprüft, ob das Ziel genug freien Platz hat, in ganzen Blöcken seines "
+                    "Dateisystems gezählt. Ohne --force wird nichts überschrieben. Eingaben werden nur gelesen, nie "
+                    "geschrieben (allein repair schreibt wiederhergestellte Teile an ihren Platz), und müssen reguläre "
+                    "Dateien sein (keine Pipes, Geräte oder Verzeichnisse); nur split - "
+                    "liest einen Strom, die Standardeingabe.")),
+                paragraph(QStringLiteral(
+                    "Jede neue Datei wird auf den Datenträger geschrieben, bevor sie ihren Namen bekommt: das "
+                    "Programm wartet am Ende, bis der Datenträger sie hält (auf einem langsamen Stick so lange, wie "
+                    "er zum Schreiben braucht). So steht nach einem Stromausfall unter dem Namen die ganze neue "
+                    "Datei oder die alte, nie eine halbe.")),
+                paragraph(QStringLiteral(
+                    "Das Ergebnis steht auf der Standardausgabe, Fehler und Warnungen auf der "
+                    "Standardfehlerausgabe. Fortschritt (Bytes, Prozent, Tempo, Restzeit) erscheint auf der "
+                    "Standardfehlerausgabe, wenn sie ein Terminal ist; -q schweigt bis auf Fehler und Warnungen, -v "
+                    "nennt dazu jedes Teil. Strg+C oder SIGTERM bricht sauber ab: die Quelldateien bleiben "
+                    "unverändert, und was dieser Lauf geschrieben hat, verschwindet wieder.")),
+            }};
 }
 
 HelpSection exitStatusSection()
@@ -217,8 +230,10 @@ HelpSection exitStatusSection()
                                     "...")),
                 item(QStringLiteral("2"), QStringLiteral("falscher Aufruf")),
                 item(QStringLiteral("3"),
-                     QStringLiteral("der Satz ist nicht ganz: ein Teil fehlt, ist zu kurz, zu lang oder leer oder hat "
-                                    "eine falsche Prüfsumme; oder --verify kann nicht prüfen")),
+                     QStringLiteral("der Satz ist nicht ganz: ein Teil fehlt, ist zu kurz, zu lang, leer oder "
+                                    "beschädigt oder hat eine falsche Prüfsumme (verify: ob sich der Satz aus seinen "
+                                    "PAR2-Dateien wiederherstellen lässt oder nicht; merge und repair: er lässt sich "
+                                    "nicht wiederherstellen); oder --verify kann nicht prüfen")),
                 item(QStringLiteral("130"), QStringLiteral("abgebrochen mit Strg+C (SIGINT)")),
                 item(QStringLiteral("143"), QStringLiteral("abgebrochen mit SIGTERM")),
             }};
@@ -233,13 +248,21 @@ HelpSection examplesSection()
                 paragraph(QStringLiteral("Teile, die ein FAT32-Stick nimmt, und wieder die ganze Datei:")),
                 example(QStringLiteral("teilomat-cli split -b fat32 sicherung.tar")),
                 example(QStringLiteral("teilomat-cli merge sicherung-tar.s0")),
+                paragraph(QStringLiteral("Teile mit Wiederherstellungsdaten für bis zu 5 verlorene oder beschädigte "
+                                         "Teile, die auch par2 prüft und repariert:")),
+                example(QStringLiteral("teilomat-cli split urlaub.mkv cd --recovery 5")),
+                example(QStringLiteral("par2 verify urlaub-mkv.par2")),
+                example(QStringLiteral("par2 repair urlaub-mkv.par2")),
+                paragraph(QStringLiteral("Verlorene Teile wiederherstellen und den Satz danach prüfen:")),
+                example(QStringLiteral("teilomat-cli repair urlaub-mkv.s0")),
+                example(QStringLiteral("teilomat-cli verify urlaub-mkv.s0")),
             }};
 }
 
 HelpSection seeAlsoSection()
 {
     HelpSection section{QStringLiteral("Siehe auch"),
-                        {paragraph(QStringLiteral("teilomat, das Fenster; sha256sum(1)."))}};
+                        {paragraph(QStringLiteral("teilomat, das Fenster; sha256sum(1), par2(1)."))}};
     section.manualOnly = true;
     return section;
 }

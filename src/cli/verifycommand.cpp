@@ -27,48 +27,45 @@ void checkDigests(const DirectoryHandle& directory, const JoinPlan& plan, Comman
         throw Refusal(problems, exitstatus::NotWhole);
 }
 
-// The set's PAR2 set, as the plan found it, checked as a checksum file is:
-// it names the members, and its hashes tell a damaged piece from a sound
-// one. Each missing or damaged piece is named, with whether the recovery
-// data can rebuild it, and the set is not whole (exit 3). Returns the PAR2
-// set's name when the set is sound by it; nothing when there is none, or
-// one that is another's, which is said: the plan is then made again
-// without it and the check goes on by the names, sizes and checksum file.
-std::optional<QString> checkPar2Set(const PieceOperand& piece, JoinPlan& plan, CommandOutput& output)
+// The set's PAR2 set, as the plan found it and read the pieces against it,
+// checked as a checksum file is: it names the members, and its hashes tell
+// a damaged piece from a sound one. Each missing or damaged piece is named,
+// with whether the recovery data can rebuild it, and the set is not whole
+// (exit 3); so is a set whose checksum file and PAR2 set disagree on a
+// piece, which is named. Returns the PAR2 set's name when the set is sound
+// by it; nothing when there is none, or one that is another's, which is
+// said: the plan is then without it and the check goes on by the names,
+// sizes and checksum file.
+std::optional<QString> checkPar2Set(const JoinPlan& plan, CommandOutput& output)
 {
-    const auto notUsed = [&](const QString& par2Name) {
-        output.complain(QStringLiteral("teilomat-cli: ") + par2OfOtherFilesText(par2Name)
-                        + QStringLiteral(" - nicht verwendet"));
-    };
     if (plan.par2OfOtherFiles)
-        notUsed(*plan.par2OfOtherFiles);
+        output.complain(QStringLiteral("teilomat-cli: ") + par2OfOtherFilesText(*plan.par2OfOtherFiles)
+                        + QStringLiteral(" - nicht verwendet"));
     if (!plan.recovery)
         return std::nullopt;
     const JoinRecovery& recovery = *plan.recovery;
     for (const QString& damaged : recovery.damagedFiles)
         output.complain(QStringLiteral("teilomat-cli: ") + damaged
                         + QStringLiteral(" ist beschädigt; seine heilen Pakete werden verwendet"));
-    const RecoveryCheck found = checkRecovery(piece.directory, recovery);
-    if (found.ofOtherFiles) {
-        notUsed(recovery.name);
-        plan = planWholeSet(piece, false);
-        return std::nullopt;
-    }
+    const RecoveryCheck& found = *recovery.checked;
+    QStringList lines;
+    for (const QString& piece : found.disagreeing)
+        lines.append(checksumsDisagreeText(piece, plan.checksumFileName, recovery.name));
+    if (!lines.isEmpty())
+        throw Refusal(lines, exitstatus::NotWhole);
     if (found.whole())
         return recovery.name;
-    const std::optional<Par2Shortfall> shortfall = par2ShortfallOf(recovery.set, found.check);
     // The pieces in counter order, as the user counts them.
-    QStringList lines;
     for (const QString& name : recovery.pieces) {
         const Par2FileState state = found.stateOf(recovery, name);
         if (state == Par2FileState::Sound)
             continue;
         const bool missing = state == Par2FileState::Missing;
-        lines.append(shortfall ? pieceFaultText(name, missing) + QStringLiteral(" - nicht wiederherstellbar")
-                               : rebuildableMessage(name, missing, recovery.name));
+        lines.append(found.shortfall ? pieceFaultText(name, missing) + QStringLiteral(" - nicht wiederherstellbar")
+                                     : rebuildableMessage(name, missing, recovery.name));
     }
-    if (shortfall)
-        lines.append(shortfallText(*shortfall, recovery.name));
+    if (found.shortfall)
+        lines.append(shortfallText(*found.shortfall, recovery.name));
     throw Refusal(lines, exitstatus::NotWhole);
 }
 
@@ -79,15 +76,15 @@ void runVerifyCommand(const Invocation& invocation, CommandOutput& output)
     const PieceOperand piece = pieceOperand(invocation.operands[0]);
     const QString& shown = piece.shown;
     try {
-        JoinPlan plan = planWholeSet(piece);
-        const std::optional<QString> par2 = checkPar2Set(piece, plan, output);
+        const JoinPlan plan = planWholeSet(piece);
+        const std::optional<QString> par2 = checkPar2Set(plan, output);
         // A PAR2 set that is used has named every missing or damaged piece
         // by now: what is left is of the names and the checksum file.
         for (const JoinProblem& problem : plan.problems) {
             if (problem.kind == JoinProblem::Kind::SameFile)
                 throw Refusal(sameFileMessage(problem), exitstatus::NotWhole);
             if (problem.kind == JoinProblem::Kind::NotWhole)
-                throw Refusal(setProblemMessage(*problem.setProblem, plan.checksumFileName), exitstatus::NotWhole);
+                throw Refusal(setProblemMessage(*problem.setProblem, problem.listedIn), exitstatus::NotWhole);
             if (problem.checksumFault == ChecksumFileFault::NotRegular)
                 inputSize(piece.directory, problem.file, problem.file);
             if (problem.kind == JoinProblem::Kind::ChecksumFileUnusable)

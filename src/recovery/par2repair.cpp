@@ -81,7 +81,13 @@ int Par2Check::filesToRebuild() const
         files.begin(), files.end(), [](const Par2FileCheck& file) { return file.state != Par2FileState::Sound; }));
 }
 
-Par2Check checkPar2Files(const DirectoryHandle& directory, const Par2Description& description)
+bool matchesDescription(const Par2File& described, std::int64_t length, const Md5Digest& hash)
+{
+    return length == described.length && hash == described.hash;
+}
+
+Par2Check checkPar2Files(const DirectoryHandle& directory, const Par2Description& description,
+                         const InputBytes& alsoWith)
 {
     Par2Check check;
     SliceCoder::Shape shape = SliceCoder::defaultShape(0);
@@ -103,8 +109,11 @@ Par2Check checkPar2Files(const DirectoryHandle& directory, const Par2Description
         for (;;) {
             SliceCoder::Block* block = coder.acquire();
             const std::int64_t got = input->read(SliceCoder::dataOf(block), coder.blockBytes());
-            coder.submit(block, 0, got, {}, lane,
-                         [hashes](const char* data, std::int64_t bytes) { hashes->add(data, bytes); });
+            coder.submit(block, 0, got, {}, lane, [hashes, f, &alsoWith](const char* data, std::int64_t bytes) {
+                hashes->add(data, bytes);
+                if (alsoWith)
+                    alsoWith(f, data, bytes);
+            });
             if (got == 0)
                 break;
         }
@@ -117,7 +126,7 @@ Par2Check checkPar2Files(const DirectoryHandle& directory, const Par2Description
         FileHashing& hashes = *hashing[f];
         hashes.finish();
         Par2FileCheck& result = check.files[f];
-        const bool sound = hashes.length() == file.length && hashes.hash() == file.hash;
+        const bool sound = matchesDescription(file, hashes.length(), hashes.hash());
         result.state = sound ? Par2FileState::Sound : Par2FileState::Damaged;
         for (std::size_t s = 0; s < result.soundSlices.size(); ++s)
             result.soundSlices[s] = sound || (!file.slices.empty() && hashes.sliceSound(s, file.slices[s]));

@@ -52,11 +52,21 @@ struct Par2Check {
     int filesToRebuild() const;
 };
 
+// Whether a file of this length and MD5 is the input file as the set
+// describes it: sound.
+bool matchesDescription(const Par2File& described, std::int64_t length, const Md5Digest& hash);
+
+// Further work on an input file's bytes as they are checked, in order: on
+// the thread that hashes that file, so calls for different files may run
+// at once.
+using InputBytes = std::function<void(std::size_t file, const char* data, std::int64_t bytes)>;
+
 // Reads every input file of the set that is there, in the directory, for
-// reading only, and checks its slices and its hash; the hashing runs on
-// threads of its own while the files are read. Raises IoError for a file
-// that is there but cannot be read.
-Par2Check checkPar2Files(const DirectoryHandle& directory, const Par2Description& description);
+// reading only, and checks its slices and its hash; the hashing (and
+// alsoWith, if given) runs on threads of its own while the files are read.
+// Raises IoError for a file that is there but cannot be read.
+Par2Check checkPar2Files(const DirectoryHandle& directory, const Par2Description& description,
+                         const InputBytes& alsoWith = {});
 
 // The slices rebuilt, in memory: one slice size each.
 struct RebuiltSlices {

@@ -64,4 +64,10 @@ QString par2OfOtherFilesText(const QString& par2Name)
     return par2Name + QStringLiteral(" beschreibt andere Dateien");
 }
 
+QString checksumsDisagreeText(const QString& piece, const QString& checksumFileName, const QString& par2Name)
+{
+    return QStringLiteral("Teil ") + piece + QStringLiteral(": ") + checksumFileName + QStringLiteral(" und ")
+        + par2Name + QStringLiteral(" widersprechen sich");
+}
+
 } // namespace teilomat

@@ -41,4 +41,8 @@ QString shortfallText(const Par2Shortfall& shortfall, const QString& par2Name);
 // is another's, not used.
 QString par2OfOtherFilesText(const QString& par2Name);
 
+// "Teil <name>: <checksum file> und <PAR2 file> widersprechen sich": one
+// finds the piece sound, the other not, so neither is taken on its word.
+QString checksumsDisagreeText(const QString& piece, const QString& checksumFileName, const QString& par2Name);
+
 } // namespace teilomat

@@ -40,7 +40,8 @@ QString describe(const JoinProblem& problem)
                                         "Rebuildable",
                                         "ChecksumFileUnusable",
                                         "TargetIsSource",
-                                        "TargetIsChecksumFile"};
+                                        "TargetIsChecksumFile",
+                                        "ChecksumsDisagree"};
     static const char* const setKinds[] = {"Missing", "TooShort", "TooLong", "Empty", "Unlisted", "ListedMissing"};
     static const char* const faults[] = {"NotRegular",     "Unreadable", "Empty",
                                          "NoChecksumLine", "BadLine",    "NamesNoPiece"};
@@ -624,7 +625,7 @@ TEST_F(JoinPlanTest, ReadingThePiecesTellsAPar2SetOfAnotherSplit)
         c.change();
         const JoinPlan plan = planJoin(dirHandle(), wholeSet);
         ASSERT_TRUE(plan.recovery.has_value());
-        const RecoveryCheck found = checkRecovery(dirHandle(), *plan.recovery);
+        const RecoveryCheck found = checkRecovery(dirHandle(), plan);
         EXPECT_EQ(found.missing, c.missing);
         EXPECT_EQ(found.damaged, c.damaged);
         EXPECT_EQ(found.ofOtherFiles, c.ofOtherFiles);
@@ -640,6 +641,167 @@ TEST_F(JoinPlanTest, ReadingThePiecesTellsAPar2SetOfAnotherSplit)
     EXPECT_FALSE(plan.par2OfOtherFiles.has_value());
     EXPECT_EQ(plan.sourceNames(), pieces);
     EXPECT_TRUE(plan.problems.isEmpty());
+}
+
+// Once the pieces are read against the PAR2 set (and the checksum file,
+// where one lists them), the plan says what the read found: what to
+// rebuild, a set beyond its recovery data, a piece the two disagree on, or
+// a PAR2 set that is another's after all, whether pieces are missing or
+// not, and then the plan as without it.
+TEST_F(JoinPlanTest, ReadingThePiecesSettlesWhatThePar2SetMayRebuild)
+{
+    const QStringList pieces{"x-bin.s0", "x-bin.s1", "x-bin.s2", "x-bin.s3"};
+    const auto writePieces = [&](int seed) {
+        for (qsizetype i = 0; i < pieces.size(); ++i)
+            write(pieces[i], randomBytes(i < 3 ? 1024 : 100, seed + int(i)));
+    };
+    const auto damage = [&](const QString& name) {
+        QByteArray bytes = readFile(path(name));
+        bytes[9] = char(bytes[9] ^ 0x10);
+        write(name, bytes);
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        QStringList problems;
+        QStringList disagreeing;
+        std::optional<Par2Shortfall> shortfall;
+        bool ofOtherFiles;
+    };
+    const Case cases[] = {
+        {"sound", [] {}, {}, {}, std::nullopt, false},
+        {"one damaged, by both", [&] { damage("x-bin.s1"); }, {"Rebuildable x-bin.s1"}, {}, std::nullopt, false},
+        {"one damaged by the PAR2 set only",
+         [&] {
+             damage("x-bin.s1");
+             writeChecksumsOf(pieces);
+         },
+         {"ChecksumsDisagree x-bin.s1 x-bin.par2"},
+         {"x-bin.s1"},
+         std::nullopt,
+         false},
+        {"the checksum file wrong on one",
+         [&] {
+             const QByteArray s2 = readFile(path("x-bin.s2"));
+             write("x-bin.s2", "anders");
+             writeChecksumsOf(pieces);
+             write("x-bin.s2", s2);
+         },
+         {"ChecksumsDisagree x-bin.s2 x-bin.par2"},
+         {"x-bin.s2"},
+         std::nullopt,
+         false},
+        {"two lost and one damaged, two blocks",
+         [&] {
+             QFile::remove(path("x-bin.s0"));
+             QFile::remove(path("x-bin.s1"));
+             damage("x-bin.s2");
+         },
+         {"NotWhole Missing x-bin.s0"},
+         {},
+         Par2Shortfall{3, 3, 2},
+         false},
+        {"another split's pieces, one missing",
+         [&] {
+             writePieces(60);
+             QFile::remove(path("x-bin.s3"));
+         },
+         {"NotWhole ListedMissing x-bin.s3"},
+         {},
+         std::nullopt,
+         true},
+        {"every piece contradicted by the checksum file",
+         [&] {
+             const QList<QByteArray> sound{readFile(path("x-bin.s0")), readFile(path("x-bin.s1")),
+                                           readFile(path("x-bin.s2")), readFile(path("x-bin.s3"))};
+             writePieces(70);
+             writeChecksumsOf(pieces);
+             for (qsizetype i = 0; i < pieces.size(); ++i)
+                 write(pieces[i], sound[i]);
+         },
+         {},
+         {},
+         std::nullopt,
+         true},
+    };
+    writePieces(50);
+    const Par2Run run = runPar2(dirPath(), QStringList{"create", "-q", "-s1024", "-c2", "-n1", "x-bin.par2"} + pieces);
+    ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
+    QMap<QString, QByteArray> whole;
+    for (const QString& name : pieces)
+        whole.insert(name, readFile(path(name)));
+    const JoinRequest wholeSet{{"x-bin.s0"}, JoinNames::WholeSet, SizeRule::AsSplitWrites, false};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString& name : pieces)
+            write(name, whole.value(name));
+        writeChecksumsOf(pieces);
+        c.change();
+        JoinPlan plan = planJoin(dirHandle(), wholeSet);
+        ASSERT_TRUE(plan.recovery.has_value());
+        checkAgainstRecovery(dirHandle(), wholeSet, plan);
+        QStringList problems;
+        for (const JoinProblem& problem : plan.problems)
+            problems.append(describe(problem));
+        EXPECT_EQ(problems, c.problems);
+        EXPECT_EQ(plan.par2OfOtherFiles.has_value(), c.ofOtherFiles);
+        ASSERT_EQ(plan.recovery.has_value(), !c.ofOtherFiles);
+        for (const JoinProblem& problem : plan.problems) {
+            if (problem.kind == JoinProblem::Kind::ChecksumsDisagree) {
+                EXPECT_EQ(problem.listedIn, QStringLiteral("x-bin.sha256"));
+            }
+        }
+        if (c.ofOtherFiles)
+            continue;
+        ASSERT_TRUE(plan.recovery->checked.has_value());
+        EXPECT_EQ(plan.recovery->checked->disagreeing, c.disagreeing);
+        EXPECT_EQ(plan.recovery->checked->shortfall, c.shortfall);
+        EXPECT_EQ(plan.recovery->canRebuild(), !c.shortfall);
+    }
+}
+
+// A piece that the listing of the set leaves out is named with the file
+// whose listing it is: the PAR2 set's where it alone lists the pieces.
+TEST_F(JoinPlanTest, APieceNotListedIsNamedWithTheFileThatListsTheSet)
+{
+    const QStringList pieces{"x-bin.s0", "x-bin.s1", "x-bin.s2"};
+    for (qsizetype i = 0; i < pieces.size(); ++i)
+        write(pieces[i], randomBytes(i < 2 ? 1024 : 100, 80 + int(i)));
+    const Par2Run run = runPar2(dirPath(), QStringList{"create", "-q", "-s1024", "-c1", "-n1", "x-bin.par2"} + pieces);
+    ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
+    write("x-bin.s3", randomBytes(50, 90));
+    const JoinRequest wholeSet{{"x-bin.s0"}, JoinNames::WholeSet, SizeRule::AsSplitWrites, false};
+    struct Case {
+        const char* what;
+        QStringList listedBySums; // empty: no checksum file
+        QString listedIn;
+    };
+    const Case cases[] = {
+        {"the PAR2 set alone", {}, "x-bin.par2"},
+        {"with a checksum file that lists the stray piece",
+         {"x-bin.s0", "x-bin.s1", "x-bin.s2", "x-bin.s3"},
+         "x-bin.par2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(path("x-bin.sha256"));
+        if (!c.listedBySums.isEmpty())
+            writeChecksumsOf(c.listedBySums);
+        const JoinPlan plan = planJoin(dirHandle(), wholeSet);
+        const JoinProblem* problem = plan.problem(JoinProblem::Kind::NotWhole);
+        ASSERT_NE(problem, nullptr);
+        EXPECT_EQ(describe(*problem), QStringLiteral("NotWhole Unlisted x-bin.s3"));
+        EXPECT_EQ(problem->listedIn, c.listedIn);
+    }
+    // Without a PAR2 set, the checksum file's listing speaks.
+    QFile::remove(path("x-bin.par2"));
+    QFile::remove(path("x-bin.vol0+1.par2"));
+    writeChecksumsOf(pieces);
+    const JoinPlan plan = planJoin(dirHandle(), wholeSet);
+    const JoinProblem* problem = plan.problem(JoinProblem::Kind::NotWhole);
+    ASSERT_NE(problem, nullptr);
+    EXPECT_EQ(describe(*problem), QStringLiteral("NotWhole Unlisted x-bin.s3"));
+    EXPECT_EQ(problem->listedIn, QStringLiteral("x-bin.sha256"));
 }
 
 } // namespace

@@ -238,7 +238,8 @@ TEST(PieceSetTest, ListingProblemsInCounterOrder)
 }
 
 // The schemes of other tools: a numbered set from any of its pieces, a
-// lettered one from its first; a name alone is no set.
+// lettered one from any piece when its first is there; a name alone is no
+// set.
 TEST(PieceSetTest, SetsOfOtherToolsAreFoundByTheirNames)
 {
     const QStringList directory = u8List({"urlaub.mkv.001", "urlaub.mkv.002", "urlaub.mkv.004", "urlaub.mkv.0001",
@@ -255,10 +256,11 @@ TEST(PieceSetTest, SetsOfOtherToolsAreFoundByTheirNames)
          u8("urlaub.mkv")},
         {"xaa", PieceScheme::Lettered, u8List({"xaa", "xab", "xac"}), std::nullopt},
         {"v.s0", PieceScheme::Teilomat, u8List({"v.s0", "v.s1"}), u8("v")},
-        {"yaa", std::nullopt, {}, std::nullopt},             // alone
-        {"daten.123", std::nullopt, {}, std::nullopt},       // alone
-        {"urlaub.mkv.0001", std::nullopt, {}, std::nullopt}, // another width, alone
-        {"xab", std::nullopt, {}, std::nullopt},             // not the first of a lettered set
+        {"yaa", std::nullopt, {}, std::nullopt},                                     // alone
+        {"daten.123", std::nullopt, {}, std::nullopt},                               // alone
+        {"urlaub.mkv.0001", std::nullopt, {}, std::nullopt},                         // another width, alone
+        {"xab", PieceScheme::Lettered, u8List({"xaa", "xab", "xac"}), std::nullopt}, // its first piece beside it
+        {"zab", std::nullopt, {}, std::nullopt}, // a later lettered name, no zaa beside it
         {"banana", std::nullopt, {}, std::nullopt},
     };
     for (const auto& c : cases) {
@@ -347,16 +349,61 @@ TEST(PieceSetTest, WhichSchemeANameBelongsTo)
          Found{Scheme::Lettered, "teil-", 3, 0, false, "teil-aaa=0 teil-aab=1", nullptr}},
         {"a prefix of dots names nothing", "..aa ..ab", "..aa",
          Found{Scheme::Lettered, "..", 2, 0, true, "..aa=0 ..ab=1", nullptr}},
-        {"a later lettered piece", "xaa xab", "xab", std::nullopt},
-        {"a later piece without a dot", "x00 x05", "x05", std::nullopt},
         {"a first piece alone", "x00 y01", "x00", std::nullopt},
+        // Every scheme of other tools from its first piece (above), a
+        // middle piece and a piece past the widening: the first piece beside
+        // it tells where the prefix ends.
+        {"digits after a dot, a middle piece", "big.bin.00 big.bin.89 big.bin.9000 big.bin.9003", "big.bin.89",
+         Found{Scheme::Digits, "big.bin.", 2, 0, true, "big.bin.00=0 big.bin.89=89 big.bin.9000=90 big.bin.9003=93",
+               "big.bin"}},
+        {"digits after a dot from 1, past the widening", "big.bin.01 big.bin.02 big.bin.9000", "big.bin.9000",
+         Found{Scheme::Digits, "big.bin.", 2, 1, true, "big.bin.01=0 big.bin.02=1 big.bin.9000=89", "big.bin"}},
+        {"digits after a bare prefix, a middle piece", "x00 x05 x50 x89 x9000 x9001", "x50",
+         Found{Scheme::Digits, "x", 2, 0, true, "x00=0 x05=5 x50=50 x89=89 x9000=90 x9001=91", nullptr}},
+        {"digits after a bare prefix, past the widening", "x00 x05 x50 x89 x9000 x9001", "x9001",
+         Found{Scheme::Digits, "x", 2, 0, true, "x00=0 x05=5 x50=50 x89=89 x9000=90 x9001=91", nullptr}},
+        {"a later piece beside x00 and x01: the set from 0", "x00 x01 x02", "x02",
+         Found{Scheme::Digits, "x", 2, 0, true, "x00=0 x01=1 x02=2", nullptr}},
+        {"x01 beside x00: a piece of the set from 0", "x00 x01", "x01",
+         Found{Scheme::Digits, "x", 2, 0, true, "x00=0 x01=1", nullptr}},
+        {"digits from 1, a middle piece and past the widening", "x01 x05 x89 x9000", "x05",
+         Found{Scheme::Digits, "x", 2, 1, true, "x01=0 x05=4 x89=88 x9000=89", nullptr}},
+        {"digits from 1, past the widening", "x01 x05 x89 x9000", "x9000",
+         Found{Scheme::Digits, "x", 2, 1, true, "x01=0 x05=4 x89=88 x9000=89", nullptr}},
+        {"three digits from 0, a middle piece", "x000 x005 x999", "x005",
+         Found{Scheme::Digits, "x", 3, 0, false, "x000=0 x005=5 x999=999", nullptr}},
+        {"four digits after a bare prefix, not two widened", "x00 x0000 x0001", "x0001",
+         Found{Scheme::Digits, "x", 4, 0, false, "x0000=0 x0001=1", nullptr}},
+        {"letters, a middle piece", "xaa xac xyz xzaaa xzaab", "xac",
+         Found{Scheme::Lettered, "x", 2, 0, true, "xaa=0 xac=2 xyz=649 xzaaa=650 xzaab=651", nullptr}},
+        {"letters past the widening, no first piece of xz", "xaa xac xyz xzaaa xzaab", "xzaab",
+         Found{Scheme::Lettered, "x", 2, 0, true, "xaa=0 xac=2 xyz=649 xzaaa=650 xzaab=651", nullptr}},
+        {"letters past the widening, as the first piece of xz would read", "xaa xab xzaaa", "xzaaa",
+         Found{Scheme::Lettered, "x", 2, 0, true, "xaa=0 xab=1 xzaaa=650", nullptr}},
+        {"letters after a dot, a middle piece", "big.bin.aa big.bin.ac big.bin.zaaa", "big.bin.ac",
+         Found{Scheme::Lettered, "big.bin.", 2, 0, true, "big.bin.aa=0 big.bin.ac=2 big.bin.zaaa=650", "big.bin"}},
+        {"letters after a dot, past the widening", "big.bin.aa big.bin.ac big.bin.zaaa", "big.bin.zaaa",
+         Found{Scheme::Lettered, "big.bin.", 2, 0, true, "big.bin.aa=0 big.bin.ac=2 big.bin.zaaa=650", "big.bin"}},
+        {"letters, the length given, a piece past the turn", "xaa xzb", "xzb",
+         Found{Scheme::Lettered, "x", 2, 0, false, "xaa=0 xzb=651", nullptr}},
+        {"three letters, a later piece", "teil-aaa teil-aab teil-abc", "teil-abc",
+         Found{Scheme::Lettered, "teil-", 3, 0, false, "teil-aaa=0 teil-aab=1 teil-abc=28", nullptr}},
+        // Without its first piece a later name is an ordinary one.
+        {"a later lettered piece, xaa not there", "xab xac", "xab", std::nullopt},
+        {"a later piece without a dot, x00 not there", "x05 x06", "x05", std::nullopt},
+        {"a widened piece, the first piece not there", "x89 x9000 x9001", "x9001", std::nullopt},
+        {"letters after a dot, the first piece not there", "big.bin.ab big.bin.ac", "big.bin.ac", std::nullopt},
+        {"digits after a word", "file05 file06 file07", "file05", std::nullopt},
+        {"a word beside a first piece of its prefix that it is no piece of", "baa banana", "banana", std::nullopt},
+        {"a widened piece beside the first piece", "x00 x9000 x9001", "x9000",
+         Found{Scheme::Digits, "x", 2, 0, true, "x00=0 x9000=90 x9001=91", nullptr}},
+        {"a name of two digits past the turn hides the widened ones", "x00 x95 x9000", "x9000", std::nullopt},
         {"a numbered name alone", "daten.123", "daten.123", std::nullopt},
         {"two digits after a dot, the first piece not there", "big.bin.05 big.bin.06", "big.bin.05", std::nullopt},
         {"a word", "banana bananb", "banana", std::nullopt},
         {"one digit after a dot", "a.b.0 a.b.1", "a.b.0", std::nullopt},
         {"one digit", "teil1 teil2", "teil1", std::nullopt},
         {"digits after a digit", "file100 file101", "file100", std::nullopt},
-        {"a widened piece without a dot, named alone", "x00 x9000 x9001", "x9000", std::nullopt},
     };
     const auto words = [](const char* text) { return u8(text).split(u' ', Qt::SkipEmptyParts); };
     for (const auto& c : cases) {

@@ -16,6 +16,7 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include <deque>
 #include <functional>
 
 namespace teilomat {
@@ -1349,7 +1350,7 @@ TEST_F(RebuildMergeTest, MergeAsksToRebuildAndJoinsTheOriginalOnYes)
         const char* what;
         QStringList lost;
         QStringList damaged;
-        bool yes;
+        std::deque<bool> answers;
         bool deleteSources;
         QStringList questions;
         bool joined;
@@ -1358,45 +1359,54 @@ TEST_F(RebuildMergeTest, MergeAsksToRebuildAndJoinsTheOriginalOnYes)
         {"one lost, Ja",
          {"x-bin.s3"},
          {},
-         true,
+         {true},
          false,
          {"Teil x-bin.s3 fehlt. Aus x-bin.par2 wiederherstellen und zusammenfügen?"},
          true},
         {"one lost, Nein",
          {"x-bin.s3"},
          {},
-         false,
+         {false},
          false,
          {"Teil x-bin.s3 fehlt. Aus x-bin.par2 wiederherstellen und zusammenfügen?"},
          false},
         {"two lost, Ja, the selection deleted after",
          {"x-bin.s0", "x-bin.s4"},
          {},
-         true,
+         {true},
          true,
          {"Teile x-bin.s0, x-bin.s4 fehlen. Aus x-bin.par2 wiederherstellen und zusammenfügen?"},
          true},
         {"one damaged, Ja",
          {},
          {"x-bin.s1"},
-         true,
+         {true},
          false,
          {"Teil x-bin.s1 ist beschädigt. Aus x-bin.par2 wiederherstellen und zusammenfügen?"},
          true},
         {"one damaged, Nein",
          {},
          {"x-bin.s1"},
-         false,
+         {false},
          false,
          {"Teil x-bin.s1 ist beschädigt. Aus x-bin.par2 wiederherstellen und zusammenfügen?"},
          false},
         {"three lost, two blocks",
          {"x-bin.s1", "x-bin.s2", "x-bin.s3"},
          {},
-         false,
+         {false},
          false,
          {"Teil x-bin.s1 fehlt\r\n3 Teile fehlen oder sind beschädigt, die Wiederherstellungsdaten in x-bin.par2 "
           "können 2 wiederherstellen\r\nTrotzdem zusammenfügen?"},
+         false},
+        {"two lost, and one damaged found as they are read: beyond two blocks once known",
+         {"x-bin.s1", "x-bin.s2"},
+         {"x-bin.s3"},
+         {true, false},
+         false,
+         {"Teile x-bin.s1, x-bin.s2 fehlen. Aus x-bin.par2 wiederherstellen und zusammenfügen?",
+          "Teile x-bin.s1, x-bin.s2 fehlen. Teil x-bin.s3 ist beschädigt.\r\n3 Teile fehlen oder sind beschädigt, "
+          "die Wiederherstellungsdaten in x-bin.par2 können 2 wiederherstellen\r\nTrotzdem zusammenfügen?"},
          false},
     };
     for (const Case& c : cases) {
@@ -1414,7 +1424,7 @@ TEST_F(RebuildMergeTest, MergeAsksToRebuildAndJoinsTheOriginalOnYes)
         for (const QString& name : QDir(dirPath()).entryList(QDir::Files | QDir::Hidden))
             before.insert(name, readFile(path(name)));
         dialogs_.shown.clear();
-        dialogs_.answers = {c.yes};
+        dialogs_.answers = c.answers;
         writeSettingsHere(withOptions(false, c.deleteSources));
         start();
         selectNames(selected);
@@ -1429,6 +1439,74 @@ TEST_F(RebuildMergeTest, MergeAsksToRebuildAndJoinsTheOriginalOnYes)
         if (c.deleteSources)
             for (const QString& name : selected)
                 expected.remove(name);
+        EXPECT_EQ(after.keys(), expected.keys());
+        EXPECT_TRUE(after == expected);
+        window_.reset();
+    }
+}
+
+// Where the set's checksum file and its PAR2 set disagree on a piece, the
+// join waits on its staged file and asks as it asks about what else speaks
+// against a join: nothing is rebuilt, "Nein" joins nothing, and "Ja" joins
+// the pieces as they are, held to the checksum file's sums.
+TEST_F(RebuildMergeTest, AChecksumFileAtOddsWithThePar2SetIsAskedAbout)
+{
+    struct Case {
+        const char* what;
+        bool par2OfACopy; // else the checksum file's line of s2 is wrong
+        bool yes;
+        bool joined;
+        QStringList notices;
+    };
+    const Case cases[] = {
+        {"the PAR2 set of a copy with s2 changed, Ja", true, true, true, {}},
+        {"the PAR2 set of a copy with s2 changed, Nein", true, false, false, {}},
+        {"the checksum file wrong on s2, Ja",
+         false,
+         true,
+         false,
+         {u8("Prüfsumme von Teil x-bin.s2 stimmt nicht (laut x-bin.sha256)\r\nx.bin wurde wieder gelöscht")}},
+        {"the checksum file wrong on s2, Nein", false, false, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        removeAllFiles();
+        writeProtectedSet();
+        if (c.par2OfACopy) {
+            damage("x-bin.s2");
+            for (const QString& name : QDir(dirPath()).entryList({"*.par2"}, QDir::Files))
+                QFile::remove(path(name));
+            const Par2Run create =
+                runPar2(dirPath(), QStringList{"create", "-q", "-s1024", "-c2", "-n1", "x-bin.par2"} + pieces_);
+            ASSERT_EQ(create.exitCode, 0) << create.output.toStdString();
+            writeFile(path("x-bin.s2"), source_.mid(2 * 1024, 1024));
+        }
+        QByteArray sums;
+        for (qsizetype i = 0; i < pieces_.size(); ++i) {
+            const QByteArray bytes = i == 2 && !c.par2OfACopy ? QByteArray("anders") : source_.mid(i * 1024, 1024);
+            sums += Sha256::of(bytes).toHex() + "  " + pieces_[i].toUtf8() + "\n";
+        }
+        sums += Sha256::of(source_).toHex() + "  x.bin\n";
+        writeFile(path("x-bin.sha256"), sums);
+        QMap<QString, QByteArray> before;
+        for (const QString& name : QDir(dirPath()).entryList(QDir::Files | QDir::Hidden))
+            before.insert(name, readFile(path(name)));
+        dialogs_.shown.clear();
+        dialogs_.answers = {c.yes};
+        writeSettingsHere(withOptions(false, false));
+        start();
+        selectNames(pieces_);
+        clickButton("mergeb");
+        EXPECT_EQ(dialogs_.texts("question"),
+                  QStringList{u8("Teil x-bin.s2: x-bin.sha256 und x-bin.par2 widersprechen sich\r\n"
+                                 "Trotzdem zusammenfügen?")});
+        EXPECT_EQ(dialogs_.texts("report"), c.notices);
+        QMap<QString, QByteArray> after;
+        for (const QString& name : QDir(dirPath()).entryList(QDir::Files | QDir::Hidden))
+            after.insert(name, readFile(path(name)));
+        QMap<QString, QByteArray> expected = before;
+        if (c.joined)
+            expected.insert(QStringLiteral("x.bin"), source_);
         EXPECT_EQ(after.keys(), expected.keys());
         EXPECT_TRUE(after == expected);
         window_.reset();

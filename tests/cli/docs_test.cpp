@@ -4,7 +4,12 @@
 #include "cli/sizetext.h"
 #include "cli/usage.h"
 
+#include "clirun.h"
+
+#include "cli/exitstatus.h"
 #include "support/testkit.h"
+
+#include <QDir>
 
 #include <QRegularExpression>
 
@@ -43,6 +48,11 @@ TEST(ManualPageTest, HoldsEveryOptionAndSizeUnderGermanHeadings)
     EXPECT_TRUE(page.contains(u8(" [\\-b\\ GRÖSSE] ")));
     EXPECT_TRUE(
         page.contains(u8(".RS\n.RS 2\n.nf\n\\&sha256sum \\-c \\-\\-ignore\\-missing Video\\-mpg.sha256\n.fi\n")));
+    // The PAR2 tool beside sha256sum, and the examples that use it.
+    EXPECT_TRUE(page.contains(u8(".SH \"SIEHE AUCH\"\n.PP\nteilomat, das Fenster; sha256sum(1), par2(1).\n")));
+    for (const char* line : {"teilomat\\-cli split urlaub.mkv cd \\-\\-recovery 5", "par2 verify urlaub\\-mkv.par2",
+                             "par2 repair urlaub\\-mkv.par2", "teilomat\\-cli repair urlaub\\-mkv.s0"})
+        EXPECT_TRUE(page.contains(u8("\\&") + u8(line) + u8("\n"))) << line;
 }
 
 TEST(ManualPageTest, EscapesWhatRoffWouldRead)
@@ -64,6 +74,43 @@ TEST(ManualPageTest, EscapesWhatRoffWouldRead)
         << page.toStdString();
 }
 
+// The completion offers verify and repair the pieces the program itself
+// finds, each in its own folder: every scheme the engine knows, and a later
+// piece where its first lies beside it. A plain file, a later piece without
+// its first, and a name in a folder that cannot be read are none.
+class PieceQueryTest : public testkit::TempDirTest {};
+
+TEST_F(PieceQueryTest, TellsThePiecesAsVerifyFindsThem)
+{
+    ASSERT_TRUE(QDir().mkdir(u8("anderswo")));
+    const QStringList pieces = testkit::u8List({"Video-mpg.s0", "Video-mpg.s1", "urlaub.mkv.002", "urlaub.mkv.003",
+                                                "xaa", "xab", "x00", "x05", "x9001", "big.bin.00", "big.bin.9000",
+                                                "big.bin.aa", "big.bin.ac", "anderswo/x01", "anderswo/x9000"});
+    const QStringList others = testkit::u8List({"Video.mpg", "Video-mpg.sha256", "notizen.txt", "bericht.2023",
+                                                "file05", "file06", "anderswo/xab", "anderswo/x05.txt"});
+    QStringList given;
+    for (qsizetype i = 0; i < std::max(pieces.size(), others.size()); ++i) {
+        if (i < pieces.size())
+            given.append(pieces[i]);
+        if (i < others.size())
+            given.append(others[i]);
+    }
+    for (const QString& name : given)
+        testkit::writeFile(name, "teil");
+    given.append(u8("fehlt/xaa"));
+    EXPECT_EQ(piecesAmong(given), pieces);
+    // As the completion asks the program: one name a line.
+    const clitest::Result told = clitest::runCommandLine(QStringList{PieceQueryWord} + given);
+    EXPECT_EQ(told.status, exitstatus::Success);
+    EXPECT_EQ(told.out, pieces.join(u'\n') + u'\n');
+    EXPECT_EQ(told.err, QString());
+    // The same rule as verify's.
+    for (const QString& name : pieces + others) {
+        const clitest::Result verified = clitest::runCommandLine({QStringLiteral("verify"), name});
+        EXPECT_EQ(verified.err.contains(u8("ist kein Teil eines Satzes")), others.contains(name)) << name.toStdString();
+    }
+}
+
 TEST(BashCompletionTest, KnowsTheCommandsOptionsAndSizes)
 {
     const QString script = bashCompletion();
@@ -73,6 +120,11 @@ TEST(BashCompletionTest, KnowsTheCommandsOptionsAndSizes)
     EXPECT_TRUE(script.contains(u8("for unit in K KiB KB M MiB MB G GiB GB T TiB TB P PiB PB E EiB EB;")));
     EXPECT_TRUE(script.contains(u8("--bytes|--size|--recovery|--output|--name|-[bo])")));
     EXPECT_TRUE(script.contains(u8("-b | --bytes | --size) _teilomat_cli_sizes")));
+    // A count takes a count, not a file; a switch before the command is no command.
+    EXPECT_TRUE(script.contains(u8("--recovery) mapfile -t COMPREPLY < <(compgen -W \"1 2 3 5 10\" -- \"$cur\")")));
+    EXPECT_TRUE(script.contains(u8("--*=* | = | --?*) continue ;;")));
+    // The pieces as the program tells them.
+    EXPECT_TRUE(script.contains(u8("\"$program\" ") + PieceQueryWord + u8(" \"$@\"")));
     EXPECT_TRUE(script.contains(u8("split) mapfile -t COMPREPLY < <(compgen -W \"--bytes --size --checksum --recovery "
                                    "--output --name --force --quiet --verbose --help --version\"")));
     EXPECT_TRUE(

@@ -391,14 +391,29 @@ TEST(CommandLineTest, HelpNamesTheCommandsOptionsSizesAndExitStatuses)
           // --force as root keeps the owner; the room counts blocks; flushing waits for the medium.
           "mit ihren Zugriffsrechten und (für root) ihrem Besitzer und ihrer Gruppe",
           "genug freien Platz hat, in ganzen Blöcken seines Dateisystems gezählt",
-          "das Programm wartet am Ende, bis der Datenträger sie hält"})
+          "das Programm wartet am Ende, bis der Datenträger sie hält",
+          // Every scheme of other tools, and when a later piece stands for its set.
+          "Auch die Sätze anderer Programme werden erkannt: urlaub.mkv.001", "xaa, xab oder x00, x01 (auch ab x01",
+          "x89, x9000 oder xyz, xzaaa", "und big.bin.aa oder big.bin.00 und folgende, die big.bin ergeben",
+          "Ein späteres Teil (xab, x05) steht für seinen Satz nur, wenn das erste daneben liegt",
+          // The PAR2 files: merge rebuilds beside nothing, verify tells, only repair writes.
+          "fehlende oder beschädigte Teile stellt merge im Speicher oder in seinen verborgenen Dateien wieder her",
+          "wieder her; neben die Teile schreibt es nichts",
+          "Liegen PAR2-Dateien des Satzes daneben (<Stamm>.par2 und seine Bände), prüft es die Teile auch mit ihnen",
+          "Eingaben werden nur gelesen, nie geschrieben (allein repair schreibt wiederhergestellte Teile",
+          "3 der Satz ist nicht ganz: ein Teil fehlt, ist zu kurz, zu lang, leer oder beschädigt oder hat eine",
+          "falsche Prüfsumme (verify: ob sich der Satz aus seinen PAR2-Dateien wiederherstellen lässt oder nicht;",
+          "oder nicht; merge und repair: er lässt sich nicht wiederherstellen)"})
         EXPECT_TRUE(words.contains(u8(part))) << part;
     // The layout: items under their headings, their words indented, the
     // examples as typed.
     for (const char* part : {"\nExit-Status:\n  0     alles in Ordnung\n  1     Fehler",
                              "\n  -b, --bytes=GRÖSSE  (split)\n        die Blockgröße",
                              "\n          sha256sum -c --ignore-missing Video-mpg.sha256\n",
-                             "\n  fat32\n        4294967296 Bytes, Teile von 4294966272 Bytes"})
+                             "\n  fat32\n        4294967296 Bytes, Teile von 4294966272 Bytes",
+                             "\n    teilomat-cli split urlaub.mkv cd --recovery 5\n    par2 verify urlaub-mkv.par2\n",
+                             "\n    par2 verify urlaub-mkv.par2\n    par2 repair urlaub-mkv.par2\n",
+                             "\n    teilomat-cli repair urlaub-mkv.s0\n    teilomat-cli verify urlaub-mkv.s0\n"})
         EXPECT_TRUE(help.contains(u8(part))) << part;
     for (const QString& line : help.split(u'\n'))
         EXPECT_LE(line.size(), 79) << line.toStdString();

@@ -1,12 +1,16 @@
 #include "clirun.h"
 #include "par2sets.h"
 
+#include "checksums/sha256.h"
 #include "cli/exitstatus.h"
 
 #include "support/par2judge.h"
 #include "support/testkit.h"
 
 #include <QFile>
+
+#include <functional>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -98,11 +102,10 @@ TEST_F(RebuildTest, MergeRebuildsLostAndDamagedPiecesInMemory)
          {"v-bin.s0", "v-bin.s2"},
          {"v-bin.s1"},
          exitstatus::NotWhole,
-         u8("teilomat-cli: Teil v-bin.s4 fehlt - wiederherstellbar aus v-bin.par2\n"
-            "teilomat-cli: Teil v-bin.s0 ist beschädigt - wiederherstellbar aus v-bin.par2\n"
-            "teilomat-cli: Teil v-bin.s2 ist beschädigt - wiederherstellbar aus v-bin.par2\n"
-            "teilomat-cli: 3 Teile fehlen oder sind beschädigt, die Wiederherstellungsdaten in v-bin.par2 können 2 "
-            "wiederherstellen - nicht wiederherstellbar - v.bin: nichts geschrieben\n"),
+         // The damage shows only as the pieces are read: said once, with
+         // no piece called rebuildable.
+         u8("teilomat-cli: 3 Teile fehlen oder sind beschädigt, die Wiederherstellungsdaten in v-bin.par2 können 2 "
+            "wiederherstellen - nicht wiederherstellbar - nicht zusammengefügt\n"),
          {}},
     };
     par2Create(2);
@@ -351,8 +354,8 @@ TEST_F(RebuildTest, ChecksumFileAndPar2SetMustAgree)
                  "v-bin.par2: v-bin.s1, v-bin.s3\n"));
     EXPECT_EQ(readFile(u8("v.bin")), source_);
 
-    // Another file's checksum file under the set's name: the PAR2 set
-    // rebuilds, the sums do not agree, nothing is written.
+    // Another file's checksum file under the set's name: it and the PAR2
+    // set disagree on the pieces there, so nothing is rebuilt or written.
     QFile::remove(u8("v.bin"));
     writeFile(u8("w.bin"), randomBytes(5000, 22));
     ASSERT_EQ(clitest::runCommandLine({"split", "w.bin", "2K", "--checksum"}).status, exitstatus::Success);
@@ -363,12 +366,142 @@ TEST_F(RebuildTest, ChecksumFileAndPar2SetMustAgree)
     writeFile(u8("v-bin.sha256"), lines);
     const Result differing = clitest::runCommandLine({"merge", "v-bin.s0"});
     EXPECT_EQ(differing.status, exitstatus::NotWhole) << differing.out.toStdString();
-    EXPECT_TRUE(differing.err.contains(u8("v.bin: nichts geschrieben"))) << differing.err.toStdString();
+    EXPECT_EQ(differing.err,
+              u8("teilomat-cli: Teil v-bin.s0: v-bin.sha256 und v-bin.par2 widersprechen sich\n"
+                 "teilomat-cli: Teil v-bin.s2: v-bin.sha256 und v-bin.par2 widersprechen sich\n"
+                 "teilomat-cli: Teil v-bin.s4: v-bin.sha256 und v-bin.par2 widersprechen sich - "
+                 "nicht zusammengefügt\n"));
     EXPECT_FALSE(QFile::exists(u8("v.bin")));
 }
 
-// A stream cannot wait for the pieces to be read first: a set with pieces
-// to rebuild is refused there, and repair named.
+// Where a checksum file and a PAR2 set both stand beside the set, a piece
+// that one finds sound and the other not is neither's to decide: verify
+// says so, merge joins nothing and repair writes nothing. A PAR2 set that
+// not one piece there matches is another's, whether pieces are missing or
+// not: not used, with a word, and repair writes nothing from it.
+TEST_F(RebuildTest, ChecksumFileAndPar2SetThatDisagreeAreNeitherTakenOnTheirWord)
+{
+    struct Run {
+        int status;
+        QString out;
+        QString err;
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        Run verify;
+        Run merge;
+        Run repair;
+    };
+    // The PAR2 files of another split of the same name and sizes, laid over
+    // the set's own.
+    const auto par2FilesOf = [&](const QByteArray& source) {
+        QDir().mkdir(u8("anders"));
+        writeFile(u8("anders/v.bin"), source);
+        EXPECT_EQ(clitest::runCommandLine({"split", "anders/v.bin", "2K", "--recovery", "2"}).status,
+                  exitstatus::Success);
+        for (const QString& name : {u8("v-bin.par2"), u8("v-bin.vol0+2.par2")})
+            writeFile(name, readFile(u8("anders/") + name));
+        QDir(u8("anders")).removeRecursively();
+    };
+    QByteArray oneByteOff = source_;
+    oneByteOff[2100] = char(oneByteOff[2100] ^ 0x40); // in v-bin.s2
+    const QString ownSums = u8("Satz v-bin.s0 bis v-bin.s4 vollständig (5 Teile), Prüfsummen stimmen\n");
+    const QString othersNotUsed = u8("teilomat-cli: v-bin.par2 beschreibt andere Dateien - nicht verwendet\n");
+    const QString joined = u8("v.bin aus 5 Dateien: v-bin.s0 bis v-bin.s4, Prüfsummen stimmen\n");
+    const QString repairNotFromOthers =
+        u8("teilomat-cli: Satz von v-bin.s0: v-bin.par2 beschreibt andere Dateien - nichts wiederhergestellt\n");
+    const auto disagree = [](const char* piece, const char* after) {
+        return u8("teilomat-cli: Teil ") + u8(piece) + u8(": v-bin.sha256 und v-bin.par2 widersprechen sich")
+            + u8(after) + u8("\n");
+    };
+    const Case cases[] = {
+        {"the PAR2 set of a copy with one byte of s2 changed",
+         [&] { par2FilesOf(oneByteOff); },
+         {exitstatus::NotWhole, {}, disagree("v-bin.s2", "")},
+         {exitstatus::NotWhole, {}, disagree("v-bin.s2", " - nicht zusammengefügt")},
+         {exitstatus::NotWhole, {}, disagree("v-bin.s2", " - nichts geschrieben")}},
+        {"the checksum file's line of s1 wrong, the PAR2 set sound",
+         [&] {
+             QByteArray sums = readFile(u8("v-bin.sha256"));
+             const QByteArray line = Sha256::of(readFile(u8("v-bin.s1"))).toHex();
+             sums.replace(line, Sha256::of("anders").toHex());
+             writeFile(u8("v-bin.sha256"), sums);
+         },
+         {exitstatus::NotWhole, {}, disagree("v-bin.s1", "")},
+         {exitstatus::NotWhole, {}, disagree("v-bin.s1", " - nicht zusammengefügt")},
+         {exitstatus::NotWhole, {}, disagree("v-bin.s1", " - nichts geschrieben")}},
+        {"another split's PAR2 set, every piece there",
+         [&] { par2FilesOf(randomBytes(5000, 24)); },
+         {exitstatus::Success, ownSums, othersNotUsed},
+         {exitstatus::Success, joined,
+          u8("teilomat-cli: Achtung: v-bin.par2 beschreibt andere Dateien - nicht "
+             "verwendet\n")},
+         {exitstatus::Failed, {}, repairNotFromOthers}},
+        {"another split's PAR2 set, a piece missing",
+         [&] {
+             par2FilesOf(randomBytes(5000, 24));
+             QFile::remove(u8("v-bin.s2"));
+         },
+         {exitstatus::NotWhole, {}, othersNotUsed + u8("teilomat-cli: Teil v-bin.s2 fehlt (laut v-bin.sha256)\n")},
+         {exitstatus::NotWhole,
+          {},
+          u8("teilomat-cli: Achtung: v-bin.par2 beschreibt andere Dateien - nicht verwendet\n"
+             "teilomat-cli: Teil v-bin.s2 fehlt (laut v-bin.sha256) - nicht zusammengefügt\n")},
+         {exitstatus::Failed, {}, repairNotFromOthers}},
+    };
+    for (const QString& name : Pieces)
+        QFile::remove(name);
+    writeFile(u8("v.bin"), source_);
+    ASSERT_EQ(clitest::runCommandLine({"split", "v.bin", "2K", "--checksum", "--recovery", "2"}).status,
+              exitstatus::Success);
+    QFile::remove(u8("v.bin"));
+    const FileTree whole = clitest::fileTreeOf();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString& name : QDir().entryList(QDir::Files | QDir::Hidden))
+            QFile::remove(name);
+        clitest::writeFiles(whole);
+        c.change();
+        const FileTree before = clitest::fileTreeOf();
+        const std::pair<const char*, const Run*> runs[] = {
+            {"verify", &c.verify}, {"merge", &c.merge}, {"repair", &c.repair}};
+        for (const auto& [command, expected] : runs) {
+            SCOPED_TRACE(command);
+            const Result run = clitest::runCommandLine({command, "v-bin.s0"});
+            EXPECT_EQ(run.status, expected->status);
+            EXPECT_EQ(run.out, expected->out);
+            EXPECT_EQ(run.err, expected->err);
+            FileTree after = clitest::fileTreeOf();
+            if (QString(command) == u8("merge") && expected->status == exitstatus::Success) {
+                EXPECT_EQ(after.take(u8("v.bin")), source_);
+                QFile::remove(u8("v.bin"));
+            }
+            EXPECT_EQ(after, before);
+        }
+    }
+}
+
+// A piece beside a set that only its PAR2 set lists is named with the
+// PAR2 file it is not in.
+TEST_F(RebuildTest, AStrayPieceIsNamedWithThePar2FileItIsNotIn)
+{
+    par2Create(2);
+    writeFile(u8("v-bin.s5"), randomBytes(100, 25));
+    const FileTree before = clitest::fileTreeOf();
+    const Result verify = clitest::runCommandLine({"verify", "v-bin.s0"});
+    EXPECT_EQ(verify.status, exitstatus::NotWhole);
+    EXPECT_EQ(verify.err, u8("teilomat-cli: Teil v-bin.s5 steht nicht in v-bin.par2 und gehört nicht dazu\n"));
+    const Result merge = clitest::runCommandLine({"merge", "v-bin.s0"});
+    EXPECT_EQ(merge.status, exitstatus::NotWhole);
+    EXPECT_EQ(merge.err,
+              u8("teilomat-cli: Teil v-bin.s5 steht nicht in v-bin.par2 und gehört nicht dazu - nicht "
+                 "zusammengefügt\n"));
+    EXPECT_EQ(clitest::fileTreeOf(), before);
+}
+
+// A stream cannot wait for the pieces to be rebuilt: a set with pieces to
+// rebuild is refused there, and repair named.
 TEST_F(RebuildTest, MergeToAStreamRebuildsNothing)
 {
     par2Create(1);
@@ -377,7 +510,7 @@ TEST_F(RebuildTest, MergeToAStreamRebuildsNothing)
     const Result merge = clitest::runCommandLine({"merge", "v-bin.s0", "-o", "-"}, streams);
     EXPECT_EQ(merge.status, exitstatus::NotWhole);
     EXPECT_TRUE(merge.err.endsWith(
-        u8("teilomat-cli: Teile wiederherstellen geht nicht beim Zusammenfügen zur Standardausgabe; erst "
+        u8("teilomat-cli: Beim Zusammenfügen zur Standardausgabe werden keine Teile wiederhergestellt; erst "
            "teilomat-cli repair v-bin.s0 - nicht zusammengefügt\n")))
         << merge.err.toStdString();
     EXPECT_FALSE(QFile::exists(path(u8("aus"))));

@@ -2,8 +2,9 @@
 // a set has the word on its members and sums, named pieces are joined in
 // counter order and never twice, a set is whole only when nothing shows
 // that pieces must follow, and the piece sets of other tools are found
-// from their first piece (from any, where a "." stands before digits). The
-// joined file gets the name the checksum file gives the whole file.
+// from any piece beside their first (from any at all, where a "." stands
+// before three digits). The joined file gets the name the checksum file
+// gives the whole file.
 
 #include "clirun.h"
 
@@ -637,8 +638,8 @@ TEST_F(CommandSetTest, PieceSetsOfOtherToolsAreFoundFromTheirFirstPiece)
     }
 }
 
-// Sets of letters or digits after a prefix, found from their first
-// piece, or from any piece where a "." stands before the digits: joined
+// Sets of letters or digits after a prefix, found from any piece when
+// their first piece is there, or where a "." stands before the digits: joined
 // whole across the turn where split widens its names (x89, x9000; xyz,
 // xzaaa), and named after a prefix that ends in ".", so that only a bare
 // prefix such as x takes -o.
@@ -728,6 +729,48 @@ TEST_F(CommandSetTest, GnuSplitSetsJoinWholeAcrossTheirWidening)
          exitstatus::Success,
          "",
          "ganz"},
+        {"digits, widened, from a middle piece",
+         digits + u8List({"x9000", "x9001"}),
+         {"merge", "x50", "-o", "ganz"},
+         exitstatus::Success,
+         "",
+         "ganz"},
+        {"digits, widened, from a widened piece",
+         digits + u8List({"x9000", "x9001", "x9002", "x9003"}),
+         {"merge", "x9003", "-o", "ganz"},
+         exitstatus::Success,
+         "",
+         "ganz"},
+        {"digits from 1, widened, from a widened piece",
+         digits.mid(1) + u8List({"x9000", "x9001"}),
+         {"merge", "x9001", "-o", "ganz"},
+         exitstatus::Success,
+         "",
+         "ganz"},
+        {"letters, from a middle piece",
+         letters + u8List({"xzaaa", "xzaab"}),
+         {"merge", "xac", "-o", "ganz"},
+         exitstatus::Success,
+         "",
+         "ganz"},
+        {"letters, widened, from a widened piece",
+         letters + u8List({"xzaaa", "xzaab"}),
+         {"merge", "xzaab", "-o", "ganz"},
+         exitstatus::Success,
+         "",
+         "ganz"},
+        {"letters after a dot, from a later piece",
+         u8List({"big.bin.aa", "big.bin.ab", "big.bin.ac"}),
+         {"merge", "big.bin.ac"},
+         exitstatus::Success,
+         "",
+         "big.bin"},
+        {"letters, the first piece missing, from a later piece",
+         letters.mid(1),
+         {"merge", "xac", "-o", "ganz"},
+         exitstatus::Failed,
+         "teilomat-cli: xac gehört zu keinem Satz von Teilen; einzelne Dateien zusammenfügen: alle nennen\n",
+         nullptr},
         {"digits, widened, the first piece past the turn missing",
          digits + u8List({"x9001"}),
          {"merge", "x00", "-o", "ganz"},
@@ -766,6 +809,11 @@ TEST_F(CommandSetTest, GnuSplitSetsJoinWholeAcrossTheirWidening)
         const Result verified = run({"verify", c.arguments[1]});
         if (c.status == exitstatus::NotWhole)
             EXPECT_EQ(verified.err, result.err.section(u8(" - nicht zusammengefügt"), 0, 0) + u8("\n"));
+        else if (c.status == exitstatus::Failed)
+            EXPECT_EQ(verified.err,
+                      u8("teilomat-cli: ") + c.arguments[1]
+                          + u8(" ist kein Teil eines Satzes (<Stamm>.s<Zähler>, <Name>.001, <Name>.00, <Name>.aa, x00, "
+                               "xaa; ein späteres Teil wie xab nur neben dem ersten)\nHilfe: teilomat-cli --help\n"));
         else
             EXPECT_EQ(verified.status, exitstatus::Success) << verified.err.toStdString();
     }

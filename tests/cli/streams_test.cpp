@@ -279,6 +279,168 @@ TEST_F(StreamsTest, MergeToStandardOutputChecksEachPieceBeforeItsBytes)
     }
 }
 
+// A PAR2 set beside the set checks each piece too, by the length and MD5
+// it describes, before its bytes leave: a damaged piece stops the join
+// after the sound pieces before it, a missing one before anything is
+// written, and neither is rebuilt, since a stream gets no second chance.
+// repair is named only where the recovery data can rebuild the set, with a
+// piece that is there; else the counts say why not. A PAR2 set that
+// matches no piece is another's: the join goes on without it.
+TEST_F(StreamsTest, MergeToStandardOutputChecksEachPieceAgainstThePar2Set)
+{
+    const QByteArray source = randomBytes(5000);
+    writeFile(u8("v.bin"), source);
+    const QByteArray other = randomBytes(5000, 7);
+    ASSERT_TRUE(QDir().mkpath(u8("w")));
+    writeFile(u8("w/v.bin"), other);
+    const char* const repairFirst = "teilomat-cli: Beim Zusammenfügen zur Standardausgabe werden keine Teile "
+                                    "wiederhergestellt; erst teilomat-cli repair teile/v-bin.s0";
+    const struct {
+        const char* what;
+        int recovery;
+        bool checksum;
+        QStringList damaged;
+        QStringList missing;
+        bool otherFiles;
+        QByteArray expected; // what reaches standard output
+        int status;
+        QString err;
+    } cases[] = {
+        {"PAR2 only",
+         2,
+         false,
+         {},
+         {},
+         false,
+         source,
+         exitstatus::Success,
+         u8("Standardausgabe aus 5 Dateien: v-bin.s0 bis v-bin.s4\n")},
+        {"PAR2 and checksum file",
+         2,
+         true,
+         {},
+         {},
+         false,
+         source,
+         exitstatus::Success,
+         u8("Standardausgabe aus 5 Dateien: v-bin.s0 bis v-bin.s4, Prüfsummen stimmen\n")},
+        {"first piece damaged",
+         2,
+         false,
+         {"v-bin.s0"},
+         {},
+         false,
+         {},
+         exitstatus::NotWhole,
+         u8("teilomat-cli: Teil v-bin.s0 ist beschädigt - wiederherstellbar aus v-bin.par2\n"
+            "teilomat-cli: Standardausgabe: nichts geschrieben\n")
+             + u8(repairFirst) + u8("\n")},
+        {"middle piece damaged, with the checksum file",
+         2,
+         true,
+         {"v-bin.s2"},
+         {},
+         false,
+         source.left(2048),
+         exitstatus::NotWhole,
+         u8("teilomat-cli: Teil v-bin.s2 ist beschädigt - wiederherstellbar aus v-bin.par2\n"
+            "teilomat-cli: Standardausgabe: nur die geprüften Teile davor v-bin.s0 bis v-bin.s1 geschrieben (2048 "
+            "Bytes)\n")
+             + u8(repairFirst) + u8("\n")},
+        {"more damaged than the recovery data rebuilds",
+         1,
+         false,
+         {"v-bin.s1", "v-bin.s3"},
+         {},
+         false,
+         source.left(1024),
+         exitstatus::NotWhole,
+         u8("teilomat-cli: Teil v-bin.s1 ist beschädigt\nteilomat-cli: Teil v-bin.s3 ist beschädigt\n"
+            "teilomat-cli: 2 Teile fehlen oder sind beschädigt, die Wiederherstellungsdaten in v-bin.par2 können 1 "
+            "wiederherstellen - nicht wiederherstellbar\n"
+            "teilomat-cli: Standardausgabe: nur die geprüften Teile davor v-bin.s0 geschrieben (1024 Bytes)\n")},
+        {"missing piece",
+         2,
+         true,
+         {},
+         {"v-bin.s3"},
+         false,
+         {},
+         exitstatus::NotWhole,
+         u8("teilomat-cli: Teil v-bin.s3 fehlt - wiederherstellbar aus v-bin.par2\n") + u8(repairFirst)
+             + u8(" - nicht zusammengefügt\n")},
+        {"first piece missing",
+         2,
+         false,
+         {},
+         {"v-bin.s0"},
+         false,
+         {},
+         exitstatus::NotWhole,
+         u8("teilomat-cli: Teil v-bin.s0 fehlt - wiederherstellbar aus v-bin.par2\n"
+            "teilomat-cli: Beim Zusammenfügen zur Standardausgabe werden keine Teile wiederhergestellt; erst "
+            "teilomat-cli repair teile/v-bin.s1 - nicht zusammengefügt\n")},
+        // What the plan sees alone the recovery data could rebuild; the
+        // damage found once the pieces are read is beyond it.
+        {"missing and damaged, more than the recovery data rebuilds",
+         1,
+         false,
+         {"v-bin.s2"},
+         {"v-bin.s0"},
+         false,
+         {},
+         exitstatus::NotWhole,
+         u8("teilomat-cli: Teil v-bin.s0 fehlt\nteilomat-cli: Teil v-bin.s2 ist beschädigt\n"
+            "teilomat-cli: 2 Teile fehlen oder sind beschädigt, die Wiederherstellungsdaten in v-bin.par2 können 1 "
+            "wiederherstellen - nicht wiederherstellbar - nicht zusammengefügt\n")},
+        {"PAR2 set of other files",
+         1,
+         false,
+         {},
+         {},
+         true,
+         other,
+         exitstatus::Success,
+         u8("teilomat-cli: Achtung: v-bin.par2 beschreibt andere Dateien - nicht verwendet\n"
+            "Standardausgabe aus 5 Dateien: v-bin.s0 bis v-bin.s4\n")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(QDir().mkpath(u8("teile")));
+        QStringList split{"split", "v.bin", "2K", "-o", "teile", "--recovery", QString::number(c.recovery)};
+        if (c.checksum)
+            split.append(u8("--checksum"));
+        ASSERT_EQ(clitest::runCommandLine(split).status, exitstatus::Success);
+        if (c.otherFiles) {
+            // The same names and sizes, other bytes, beside the first
+            // set's PAR2 files.
+            ASSERT_TRUE(QDir().rename(u8("teile"), u8("erste")) && QDir().mkpath(u8("teile")));
+            ASSERT_EQ(clitest::runCommandLine({"split", "w/v.bin", "2K", "-o", "teile"}).status, exitstatus::Success);
+            for (const QString& par2 : QDir(u8("erste")).entryList({u8("*.par2")}))
+                ASSERT_TRUE(QFile::rename(u8("erste/") + par2, u8("teile/") + par2));
+            ASSERT_TRUE(QDir(u8("erste")).removeRecursively());
+        }
+        for (const QString& piece : c.damaged) {
+            QByteArray bytes = readFile(u8("teile/") + piece);
+            bytes[100] = static_cast<char>(bytes[100] ^ 1);
+            writeFile(u8("teile/") + piece, bytes);
+        }
+        for (const QString& piece : c.missing)
+            ASSERT_TRUE(QFile::remove(u8("teile/") + piece));
+        const clitest::FileTree pieces = clitest::fileTreeOf(u8("teile"));
+
+        const QString named = c.missing.contains(u8("v-bin.s0")) ? u8("teile/v-bin.s4") : u8("teile/v-bin.s0");
+        QFile::remove(u8("out.bin"));
+        const Result merged = runWithInput(u8("v.bin"), {"merge", named, "-o", "-"});
+        EXPECT_EQ(merged.status, c.status);
+        EXPECT_EQ(merged.out, QString());
+        EXPECT_EQ(merged.err, c.err);
+        EXPECT_EQ(QFile::exists(u8("out.bin")) ? readFile(u8("out.bin")) : QByteArray(), c.expected);
+        EXPECT_EQ(clitest::fileTreeOf(u8("teile")), pieces) << "nothing rebuilt, staged or left";
+        ASSERT_TRUE(QDir(u8("teile")).removeRecursively());
+    }
+}
+
 // Standard output may be a file, one the join reads even: that is refused
 // before anything is written, as such a target is.
 TEST_F(StreamsTest, MergeToStandardOutputRefusesASourceAsIt)
