@@ -535,6 +535,12 @@ TEST_F(FaultLoopTest, Merge)
          set.keys()},
         {"merge --force over a file, with checksums", setAndTarget, {"merge", "work/v-bin.s0", "--force"}},
         {"merge --force over a file", piecesAndTarget, {"merge", "work/v-bin.s0", "--force"}},
+        // The joined file takes the old one's read-only mode before its
+        // commit: still the run's own to take back.
+        {"merge --force over a read-only file, with checksums",
+         setAndTarget,
+         {"merge", "work/v-bin.s0", "--force"},
+         {"v.bin"}},
         {"merge without --force beside a file", setAndTarget, {"merge", "work/v-bin.s0"}},
         {"merge -o", set, {"merge", "work/v-bin.s0", "-o", "work/out"}, {}, {}, {"out"}},
         {"merge of other files", named, {"merge", "work/a.txt", "work/b.txt"}},
@@ -622,6 +628,7 @@ TEST_F(FaultLoopTest, KilledMergeThenTheNextRun)
     const Scenario scenarios[] = {
         {"merge with checksums", set, {"merge", "work/v-bin.s0"}},
         {"merge --force over a file", setAndTarget, {"merge", "work/v-bin.s0", "--force"}},
+        {"merge --force over a read-only file", setAndTarget, {"merge", "work/v-bin.s0", "--force"}, {"v.bin"}},
     };
     for (const Scenario& scenario : scenarios) {
         runKilledLoop(scenario, {Source});
