@@ -6,7 +6,6 @@
 #include "platform/directorylisting.h"
 #include "platform/error.h"
 #include "platform/file.h"
-#include "platform/filename.h"
 #include "platform/filesystem.h"
 
 #include <QHash>
@@ -193,8 +192,8 @@ std::optional<std::pair<Par2Set, std::map<std::int64_t, std::size_t>>> setDescri
         bool pieces = !set.description.files.empty();
         for (std::size_t i = 0; i < set.description.files.size() && pieces; ++i) {
             const Par2File& file = set.description.files[i];
-            const std::optional<std::int64_t> counter =
-                isPlainPar2Name(file.name) ? found.counterOf(decodeFileName(file.name)) : std::nullopt;
+            const std::optional<QString> name = par2NameInFolder(file.name);
+            const std::optional<std::int64_t> counter = name ? found.counterOf(*name) : std::nullopt;
             pieces = counter && described.emplace(*counter, i).second;
         }
         if (pieces)

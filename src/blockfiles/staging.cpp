@@ -425,21 +425,32 @@ QString StagedFiles::finalNameOf(const QString& name) const
     return finalOf_.value(name, name);
 }
 
-CommitOutcome StagedFiles::commit(const QStringList& finalNames, ExistingFiles existing, const StopAsked& stopAsked)
+CommitOutcome StagedFiles::commit(const QStringList& finalNames, ExistingFiles existing, const StopAsked& stopAsked,
+                                  const QStringList& retired)
 {
+    Q_ASSERT(existing == ExistingFiles::MoveAside || retired.isEmpty());
     flushBeforeRenaming(finalNames);
     QList<Aside> aside;
     if (existing == ExistingFiles::MoveAside) {
-        for (const QString& finalName : finalNames) {
-            const std::optional<FileFacts> facts = directory_.lookAt(finalName, Links::Keep);
+        const auto goesAside = [&](const QString& name) {
+            const std::optional<FileFacts> facts = directory_.lookAt(name, Links::Keep);
             if (!facts)
-                continue;
+                return;
             // It could not be deleted at the end: the file layer keeps it.
             if (facts->readOnly)
-                throw IoError(IoErrorKind::AccessDenied).concerning(finalName);
-            aside.append({finalName, asideName(finalName, run_)});
-            finalOf_.insert(aside.last().second, finalName);
-        }
+                throw IoError(IoErrorKind::AccessDenied).concerning(name);
+            aside.append({name, asideName(name, run_)});
+            finalOf_.insert(aside.last().second, name);
+        };
+        // In the order they go back: the last file's old one last, the
+        // retired ones just before it, so they go aside right after it.
+        for (qsizetype i = 0; i + 1 < finalNames.size(); ++i)
+            goesAside(finalNames[i]);
+        for (const QString& name : retired)
+            if (!finalNames.contains(name))
+                goesAside(name);
+        if (!finalNames.isEmpty())
+            goesAside(finalNames.last());
     }
     // One rename is all or nothing; several are noted first, so that the
     // next run can take them back when this one is killed half-way.

@@ -127,8 +127,13 @@ public:
     // directory after the renames. What cannot be taken back discard() names: then
     // nothing that went aside comes back while a new file stays, and only
     // up to the first that cannot, so the old files and the new never mix.
+    // With MoveAside the files named in retired, old files that no new one
+    // replaces (an earlier set's files under names the new set does not
+    // take), go aside as well, right after the last file's old one, and are
+    // deleted or put back with the others; names that lead to no file are
+    // passed over.
     [[nodiscard]] CommitOutcome commit(const QStringList& finalNames, ExistingFiles existing,
-                                       const StopAsked& stopAsked = {});
+                                       const StopAsked& stopAsked = {}, const QStringList& retired = {});
     // The same with Refuse, for a commit that is not stopped.
     void commitNew(const QStringList& finalNames);
     // Gives each file its final name by one rename over the file that

@@ -40,8 +40,10 @@ const QList<CommandLineOption>& commandLineOptions()
          QStringLiteral("schreibt dazu Wiederherstellungsdaten im Format PAR2, aus denen sich bis zu N verlorene "
                         "oder beschädigte Teile wiederherstellen lassen: <Stamm>.par2 und <Stamm>.vol0+N.par2 "
                         "(Video-mpg.vol0+5.par2), jedes Teil ein Block. Jedes PAR2-Werkzeug liest sie (par2 verify "
-                        "Video-mpg.par2, par2 repair Video-mpg.par2). N von 1 bis 32768; die Daten (N mal die "
-                        "Teilgröße) entstehen beim Kopieren im Arbeitsspeicher.")},
+                        "Video-mpg.par2, par2 repair Video-mpg.par2). N von 1 bis zur Zahl der Teile (höchstens "
+                        "32768); die Daten (N mal die Teilgröße) entstehen beim Kopieren im Arbeitsspeicher. Mit "
+                        "--force ersetzen sie die PAR2-Dateien einer früheren Teilung (<Stamm>.par2 und jeden Band "
+                        "<Stamm>.vol*.par2); ohne --recovery wird neben solchen nicht geteilt.")},
         {u'o', QStringLiteral("output"), QStringLiteral("ZIEL"), QStringLiteral("ein Ziel"), ForSplit | ForMerge,
          QStringLiteral("split: das Verzeichnis der Teile, statt neben der Datei. merge: die neue Datei, oder ein "
                         "Verzeichnis, in dem sie unter dem abgeleiteten Namen entsteht, statt neben dem ersten "

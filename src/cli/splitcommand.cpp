@@ -278,8 +278,12 @@ void SplitCommand::checkOutputs(const DirectoryHandle& directory, const SplitPla
 }
 
 // The set's recovery data as --recovery asks for it, refused before anything
-// is written where PAR2 cannot describe the set or the blocks would not fit
-// in half of the machine's memory, where they are summed.
+// is written where PAR2 cannot describe the set, where there are more
+// blocks than pieces (N blocks rebuild any N pieces, so more rebuild
+// nothing more) or where the blocks would not fit in half of the machine's
+// memory, where they are summed. Each refusal names the largest N that
+// passes both. A stream's pieces are counted only at its end: it is
+// refused there, taking back what it wrote, as for the memory.
 std::optional<RecoveryFiles> SplitCommand::planRecovery(const SplitPlan& plan) const
 {
     if (invocation_.recovery == 0)
@@ -294,22 +298,30 @@ std::optional<RecoveryFiles> SplitCommand::planRecovery(const SplitPlan& plan) c
                                      "eine größere Blockgröße wählen")
                           .arg(plan.pieces.count)
                           .arg(MostPar2InputSlices));
-    if (const std::int64_t memory = physicalMemoryBytes(); memory > 0) {
-        const std::int64_t fitting = memory / 2 / files.sliceSize;
-        if (files.blocks > fitting)
-            throw Refusal(QStringLiteral("--recovery %1: die Wiederherstellungsdaten (%2 Bytes) passen nicht in die "
-                                         "Hälfte des Arbeitsspeichers; höchstens --recovery %3")
-                              .arg(files.blocks)
-                              .arg(files.blocks * files.sliceSize)
-                              .arg(fitting));
-    }
+    const std::int64_t memory = physicalMemoryBytes();
+    const std::int64_t fitting = memory > 0 ? memory / 2 / files.sliceSize : plan.pieces.count;
+    const std::int64_t largest = std::min(fitting, plan.pieces.count);
+    if (files.blocks > plan.pieces.count)
+        throw Refusal(QStringLiteral("--recovery %1: der Satz hat nur %2, mehr Wiederherstellungsblöcke als Teile "
+                                     "stellen nichts mehr her; höchstens --recovery %3")
+                          .arg(files.blocks)
+                          .arg(piecesCounted(plan.pieces.count))
+                          .arg(largest));
+    if (files.blocks > fitting)
+        throw Refusal(QStringLiteral("--recovery %1: die Wiederherstellungsdaten (%2 Bytes) passen nicht in die "
+                                     "Hälfte des Arbeitsspeichers; höchstens --recovery %3")
+                          .arg(files.blocks)
+                          .arg(files.blocks * files.sliceSize)
+                          .arg(largest));
     return files;
 }
 
-// PAR2 files of the stem beside the new pieces would describe the old set:
-// without --recovery they stop the split, as do old volumes that the new
-// files do not replace; the new files replace their namesakes only with
-// --force.
+// PAR2 files of the stem beside the new pieces would describe the old set.
+// Without --recovery they stop the split whatever --force says, as the
+// checksum file of the old pieces does without --checksum: the user's
+// recovery data go only for new data, or by the user's hand. With
+// --recovery the new files replace them all with --force, their namesakes
+// and old volumes of other counts alike (commit moves those aside).
 void SplitCommand::checkPar2Files(const QStringList& present, const SplitPlan& plan)
 {
     for (const QString& name : present) {
@@ -319,10 +331,6 @@ void SplitCommand::checkPar2Files(const QStringList& present, const SplitPlan& p
             throw Refusal(QStringLiteral("Datei ") + name
                           + QStringLiteral(" hält Wiederherstellungsdaten einer früheren Teilung; mit --recovery neu "
                                            "schreiben oder erst entfernen"));
-        if (!recovery_->names().contains(name))
-            throw Refusal(QStringLiteral("Datei ") + name
-                          + QStringLiteral(" stammt aus einer früheren Teilung und gehört nicht zum neuen Satz; erst "
-                                           "entfernen"));
         if (!invocation_.force)
             throw Refusal(overwriteRefusal(name));
     }
@@ -489,6 +497,8 @@ void SplitCommand::writeChecksumFile(File& file, const SplitPlan& plan, const Ch
 // it. With --force the old files go aside first, the old first piece
 // before the others, and are deleted only once every new file has its
 // name; a failure or a stop before puts them back, so either set stands.
+// The old PAR2 files of the stem that the new ones do not replace by name
+// (another count of blocks) go and come back with them.
 void SplitCommand::commit(StagedFiles& staged, const SplitPlan& plan, const QString& checksumFileName)
 {
     QStringList order;
@@ -500,7 +510,14 @@ void SplitCommand::commit(StagedFiles& staged, const SplitPlan& plan, const QStr
         order.append(recovery_->names());
     order.append(plan.pieces.name(0));
     const ExistingFiles existing = invocation_.force ? ExistingFiles::MoveAside : ExistingFiles::Refuse;
-    if (staged.commit(order, existing, [] { return stopRequested(); }) == CommitOutcome::Stopped)
+    QStringList retired;
+    if (invocation_.force && recovery_)
+        for (const QString& name : listAllFiles(staged.directory()))
+            if (isPar2NameOfStem(name, plan.pieces.stem))
+                retired.append(name);
+    if (staged.commit(
+            order, existing, [] { return stopRequested(); }, retired)
+        == CommitOutcome::Stopped)
         throw Interrupted();
     if (const QStringList left = staged.discard(); !left.isEmpty())
         throw Refusal(QStringList{failed_

@@ -1,6 +1,7 @@
 #include "par2reader.h"
 
 #include "platform/file.h"
+#include "platform/filename.h"
 
 #include <QByteArrayView>
 
@@ -113,9 +114,13 @@ FileScan scanFile(const File& file, const QString& name)
 
 } // namespace
 
-bool isPlainPar2Name(const QByteArray& name)
+std::optional<QString> par2NameInFolder(const QByteArray& name)
 {
-    return !name.isEmpty() && name != "." && name != ".." && !name.contains('/') && !name.contains('\0');
+    const qsizetype cut = std::max(name.lastIndexOf('/'), name.lastIndexOf('\\'));
+    const QByteArray last = name.mid(cut + 1);
+    if (last.isEmpty() || last == "." || last == ".." || name.contains('\0'))
+        return std::nullopt;
+    return decodeFileName(last);
 }
 
 Par2Reading readPar2Files(const DirectoryHandle& directory, const QStringList& names)

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace teilomat {
@@ -44,8 +45,11 @@ struct Par2Reading {
 // cannot be opened or read.
 Par2Reading readPar2Files(const DirectoryHandle& directory, const QStringList& names);
 
-// Whether the name a PAR2 file gives is a plain name in the set's folder,
-// so the file may be looked for and written there: no path, no "." or "..".
-bool isPlainPar2Name(const QByteArray& name);
+// The name in the set's folder of a file a PAR2 description names: the
+// last part of the name it holds (after its last slash or backslash), as
+// par2 create -B stores "set/big-bin.s0". Only the pieces' folder is
+// looked in and written to, whatever folders the name gives. Nothing for a
+// name whose last part is empty, "." or "..", or that holds a NUL byte.
+std::optional<QString> par2NameInFolder(const QByteArray& name);
 
 } // namespace teilomat

@@ -19,16 +19,22 @@ namespace teilomat {
 namespace {
 
 // The file of this description in the directory, if it is there as a
-// regular file under a plain name.
+// regular file under the last part of its name.
 std::optional<File> openInput(const DirectoryHandle& directory, const Par2File& file)
 {
-    if (!isPlainPar2Name(file.name))
+    const std::optional<QString> name = par2NameInFolder(file.name);
+    if (!name)
         return std::nullopt;
-    const QString name = decodeFileName(file.name);
-    const std::optional<FileFacts> facts = directory.lookAt(name);
+    const std::optional<FileFacts> facts = directory.lookAt(*name);
     if (!facts || !facts->regular)
         return std::nullopt;
-    return File::openReadOnly(directory, name);
+    return File::openReadOnly(directory, *name);
+}
+
+// The name a message gives the file: as it stands in the folder.
+QString shownName(const Par2File& file)
+{
+    return par2NameInFolder(file.name).value_or(decodeFileName(file.name));
 }
 
 std::int64_t sliceLength(const Par2Description& description, const Par2File& file, std::int64_t slice)
@@ -186,7 +192,7 @@ std::variant<RebuiltSlices, Par2Shortfall> rebuildSlices(const DirectoryHandle& 
             if (!sound[s])
                 continue;
             if (!input)
-                throw IoError(IoErrorKind::FileNotFound).concerning(decodeFileName(file.name));
+                throw IoError(IoErrorKind::FileNotFound).concerning(shownName(file));
             const std::uint16_t constant = inputSliceConstant(index);
             std::vector<std::uint16_t> powers;
             powers.reserve(chosen.size());
@@ -244,12 +250,12 @@ void writeRepairedFile(const DirectoryHandle& directory, const Par2Set& set, con
             data = rebuilt.slice(first + static_cast<int>(s));
         }
         if (!data)
-            throw RebuildError(RebuildError::Kind::CannotRebuild, decodeFileName(entry.name));
+            throw RebuildError(RebuildError::Kind::CannotRebuild, shownName(entry));
         hash.add(data, length);
         sink(data, length);
     }
     if (hash.finish() != entry.hash)
-        throw RebuildError(RebuildError::Kind::RebuiltDiffers, decodeFileName(entry.name));
+        throw RebuildError(RebuildError::Kind::RebuiltDiffers, shownName(entry));
 }
 
 } // namespace teilomat

@@ -7,6 +7,8 @@
 #include "platform/directoryhandle.h"
 #include "platform/filename.h"
 #include "platform/testing/systemaids.h"
+#include "recovery/md5.h"
+#include "recovery/par2encoder.h"
 
 #include "support/par2judge.h"
 #include "support/testkit.h"
@@ -16,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace teilomat {
@@ -526,6 +529,58 @@ TEST_F(JoinPlanTest, ThePar2SetListsTheMembersAndWhatToRebuild)
     EXPECT_FALSE(plan.recovery.has_value());
     EXPECT_EQ(plan.par2OfOtherFiles, std::optional<QString>(QStringLiteral("x-bin.par2")));
     EXPECT_TRUE(plan.problems.isEmpty());
+}
+
+// The names a PAR2 set holds stand for the files of the set's folder by
+// their last part, whatever folders they give (par2 create -B stores
+// "set/x-bin.s0"); a set with a name whose last part is none, or with two
+// names of one piece, describes other files.
+TEST_F(JoinPlanTest, Par2NamesStandForThePiecesByTheirLastPart)
+{
+    const QStringList pieces{"x-bin.s0", "x-bin.s1", "x-bin.s2"};
+    QList<QByteArray> bytes;
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        bytes.append(randomBytes(i < 2 ? 1024 : 100, int(30 + i)));
+        write(pieces[i], bytes[i]);
+    }
+    const struct {
+        const char* what;
+        QStringList stored;
+        bool ofTheSet;
+    } cases[] = {
+        {"bare names", pieces, true},
+        {"with folders", {"set/x-bin.s0", "/media/stick/set/x-bin.s1", "../x-bin.s2"}, true},
+        {"with backslashes", {"set\\x-bin.s0", "C:\\Sicherung\\x-bin.s1", "set/sub\\x-bin.s2"}, true},
+        {"a last part that is a folder", {"x-bin.s0", "x-bin.s1", "x-bin.s2/.."}, false},
+        {"a name that ends in a slash", {"x-bin.s0", "x-bin.s1", "x-bin.s2/"}, false},
+        {"two names of one piece", {"a/x-bin.s0", "b/x-bin.s0", "x-bin.s2"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<Par2Input> inputs;
+        QByteArray all;
+        for (qsizetype i = 0; i < pieces.size(); ++i) {
+            inputs.push_back({c.stored[i], bytes[i].size(),
+                              Md5::of(bytes[i].constData(), std::min<qsizetype>(bytes[i].size(), Par2HeadBytes))});
+            all += bytes[i];
+        }
+        Par2Encoder encoder(inputs, 1024, 1);
+        encoder.add(all.constData(), all.size());
+        ASSERT_TRUE(encoder.finish());
+        write(u8("x-bin.par2"), encoder.indexFile());
+        const JoinPlan plan =
+            planJoin(dirHandle(), {{"x-bin.s0"}, JoinNames::WholeSet, SizeRule::AsSplitWrites, false});
+        if (c.ofTheSet) {
+            ASSERT_TRUE(plan.recovery.has_value());
+            EXPECT_EQ(plan.recovery->pieces, pieces);
+            EXPECT_TRUE(plan.recovery->missing.isEmpty());
+            EXPECT_TRUE(plan.recovery->damaged.isEmpty());
+            EXPECT_FALSE(plan.par2OfOtherFiles.has_value());
+        } else {
+            EXPECT_FALSE(plan.recovery.has_value());
+            EXPECT_EQ(plan.par2OfOtherFiles, std::optional<QString>(u8("x-bin.par2")));
+        }
+    }
 }
 
 // Reading the pieces tells each one's state by the PAR2 set's hashes; where

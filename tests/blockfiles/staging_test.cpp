@@ -247,6 +247,104 @@ TEST_F(StagingTest, RecoveryAfterARunKilledAtEachRename)
     }
 }
 
+// Old files that no new file replaces (an earlier set's recovery volume
+// under a name the new set does not take) share the fate of the replaced
+// ones: deleted once the new files stand, back under their names when the
+// commit stops at any point or the run is killed there. A retired name
+// that leads to no file, or that a new file takes, is passed over.
+TEST_F(StagingTest, RetiredFilesGoAsideWithTheReplacedOnes)
+{
+    const QString retired = u8("v-bin.vol0+3.par2");
+    const QStringList retiring{retired, u8("v-bin.vol0+9.par2"), u8("v-bin.sha256")};
+    const auto layBoth = [&] {
+        layOldSet();
+        writeFile(retired, oldContent(retired));
+    };
+    const auto retiredIs = [&](const char* state) {
+        if (!QFileInfo::exists(retired))
+            return qstrcmp(state, "-") == 0;
+        return readFile(retired) == oldContent(retired) && qstrcmp(state, "old") == 0;
+    };
+    const qsizetype renames = 2 * Names.size() + 1; // the retired file aside too
+
+    layBoth();
+    {
+        StagedFiles staged(dirHandle());
+        stage(staged);
+        EXPECT_EQ(staged.commit(Names, ExistingFiles::MoveAside, {}, retiring), CommitOutcome::Done);
+        EXPECT_TRUE(staged.discard().isEmpty());
+    }
+    EXPECT_EQ(standing(), all("new"));
+    EXPECT_TRUE(retiredIs("-"));
+    EXPECT_TRUE(hiddenFiles().isEmpty()) << hiddenFiles().join(u' ').toStdString();
+
+    for (qsizetype stopAt = 0; stopAt <= renames; ++stopAt) {
+        SCOPED_TRACE(::testing::Message() << "stopped at " << stopAt);
+        layBoth();
+        {
+            StagedFiles staged(dirHandle());
+            stage(staged);
+            qsizetype asked = 0;
+            EXPECT_EQ(staged.commit(
+                          Names, ExistingFiles::MoveAside, [&] { return asked++ == stopAt; }, retiring),
+                      CommitOutcome::Stopped);
+            EXPECT_TRUE(staged.discard().isEmpty());
+        }
+        EXPECT_EQ(standing(), all("old"));
+        EXPECT_TRUE(retiredIs("old"));
+        EXPECT_TRUE(hiddenFiles().isEmpty()) << hiddenFiles().join(u' ').toStdString();
+    }
+
+    for (qsizetype killAt = 0; killAt <= renames + 1; ++killAt) {
+        SCOPED_TRACE(::testing::Message() << "killed at " << killAt);
+        layBoth();
+        EXPECT_EXIT(
+            {
+                StagedFiles staged(dirHandle());
+                stage(staged);
+                qsizetype asked = 0;
+                (void)staged.commit(
+                    Names, ExistingFiles::MoveAside,
+                    [&] {
+                        if (asked++ == killAt)
+                            raiseSignal(killSignal());
+                        return false;
+                    },
+                    retiring);
+                raiseSignal(killSignal());
+                std::_Exit(0);
+            },
+            ::testing::KilledBySignal(killSignal()), "");
+        const Recovery recovery = recoverAbandonedRuns(dirHandle());
+        const bool complete = killAt > renames;
+        EXPECT_EQ(standing(), all(complete ? "new" : "old"));
+        EXPECT_TRUE(retiredIs(complete ? "-" : "old"));
+        EXPECT_TRUE(hiddenFiles().isEmpty()) << hiddenFiles().join(u' ').toStdString();
+        EXPECT_TRUE(recovery.left.isEmpty());
+        if (!complete) {
+            EXPECT_EQ(recovery.restored.size(), std::min(killAt, Names.size() + 1));
+        }
+    }
+}
+
+// A write-protected retired file stops the commit before anything moves,
+// as a replaced one does: it could not be deleted at the end.
+TEST_F(StagingTest, WriteProtectedRetiredFileStopsTheCommit)
+{
+    layOldSet();
+    const QString retired = u8("v-bin.vol0+3.par2");
+    writeFile(retired, oldContent(retired));
+    setReadOnly(retired);
+    StagedFiles staged(dirHandle());
+    stage(staged);
+    EXPECT_EQ(ioErrorKindOf([&] { (void)staged.commit(Names, ExistingFiles::MoveAside, {}, {retired}); }),
+              IoErrorKind::AccessDenied);
+    EXPECT_EQ(standing(), all("old"));
+    EXPECT_EQ(readFile(retired), oldContent(retired));
+    EXPECT_TRUE(staged.discard().isEmpty());
+    EXPECT_TRUE(hiddenFiles().isEmpty());
+}
+
 // Hidden files whose run left no lock at all (its lock's file gone): what
 // it wrote goes, what it moved aside comes back where its name is free,
 // else it stays, named; names of other files are never taken for a run's.

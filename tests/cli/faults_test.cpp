@@ -389,9 +389,16 @@ void FaultLoopTest::checkFaultedRun(const Scenario& scenario, const Faulted& fau
             EXPECT_EQ(after.value(name), it.value()) << name.toStdString() << " changed: " << story;
         }
     }
+    // A run whose new files all have their names, and that only could not
+    // delete old ones it had moved aside, says so: then its final names are
+    // the clean run's, new names included (a volume of another count).
+    const bool newSetStands = result.err.contains(u8("die neuen Teile stehen"));
+    if (newSetStands) {
+        EXPECT_TRUE(finalNamesOf(after) == finalNamesOf(afterClean)) << namesIn(after) << ": " << story;
+    }
     for (auto it = after.constBegin(); it != after.constEnd(); ++it) {
         const QString& name = it.key();
-        if (before.contains(name) || isLockFile(name))
+        if (before.contains(name) || isLockFile(name) || (newSetStands && !isStagedName(baseName(name))))
             continue;
         // What the failed run leaves of its own it names, and under a final
         // name only what is byte-exact.
@@ -420,9 +427,13 @@ TEST_F(FaultLoopTest, Split)
     FileTree oldPieces = splitOf(u8("v.bin"), OldSource);
     FileTree oldSet = splitOf(u8("v.bin"), OldSource, {"--checksum"});
     FileTree oldProtected = splitOf(u8("v.bin"), OldSource, {"--checksum", "--recovery", "2"});
+    // Another count of blocks: the new set's volume has another name, so
+    // the old one goes without a namesake.
+    FileTree oldOfOtherCount = splitOf(u8("v.bin"), OldSource, {"--recovery", "3"});
     oldPieces.insert(u8("v.bin"), Source);
     oldSet.insert(u8("v.bin"), Source);
     oldProtected.insert(u8("v.bin"), Source);
+    oldOfOtherCount.insert(u8("v.bin"), Source);
     const QStringList oldProtectedNames = oldProtected.keys().filter(QStringLiteral("v-bin."));
     const QStringList oldNames = oldSet.keys().filter(QStringLiteral("v-bin."));
     const Scenario scenarios[] = {
@@ -446,6 +457,16 @@ TEST_F(FaultLoopTest, Split)
          {"split", "work/v.bin", "2K", "--checksum", "--recovery", "2", "--force"},
          {},
          oldProtectedNames},
+        {"split --force --recovery over an earlier set with a volume of another count",
+         oldOfOtherCount,
+         {"split", "work/v.bin", "2K", "--recovery", "2", "--force"},
+         {},
+         oldOfOtherCount.keys().filter(QStringLiteral("v-bin."))},
+        {"split --force --recovery over an earlier set with a write-protected old volume",
+         oldOfOtherCount,
+         {"split", "work/v.bin", "2K", "--recovery", "2", "--force"},
+         {"v-bin.vol0+3.par2"},
+         oldOfOtherCount.keys().filter(QStringLiteral("v-bin."))},
         {"split --force over an earlier set with a write-protected first piece",
          oldPieces,
          {"split", "work/v.bin", "2K", "--force"},
@@ -463,6 +484,8 @@ TEST_F(FaultLoopTest, KilledSplitThenTheNextRun)
 {
     FileTree oldSet = splitOf(u8("v.bin"), OldSource, {"--checksum"});
     oldSet.insert(u8("v.bin"), Source);
+    FileTree oldOfOtherCount = splitOf(u8("v.bin"), OldSource, {"--recovery", "3"});
+    oldOfOtherCount.insert(u8("v.bin"), Source);
     const Scenario scenarios[] = {
         {"split --checksum", {{"v.bin", Source}}, {"split", "work/v.bin", "2K", "--checksum"}},
         {"split --force --checksum over an earlier set",
@@ -470,6 +493,11 @@ TEST_F(FaultLoopTest, KilledSplitThenTheNextRun)
          {"split", "work/v.bin", "2K", "--checksum", "--force"},
          {},
          oldSet.keys().filter(QStringLiteral("v-bin."))},
+        {"split --force --recovery over an earlier set with a volume of another count",
+         oldOfOtherCount,
+         {"split", "work/v.bin", "2K", "--recovery", "2", "--force"},
+         {},
+         oldOfOtherCount.keys().filter(QStringLiteral("v-bin."))},
         {"split -o", {{"v.bin", Source}}, {"split", "work/v.bin", "2K", "-o", "work/out"}, {}, {}, {"out"}},
     };
     for (const Scenario& scenario : scenarios) {

@@ -155,6 +155,50 @@ TEST_F(RebuildTest, AnyPar2SetThatNamesThePiecesIsUsed)
     EXPECT_FALSE(QFile::exists(u8("v-bin.s1")));
 }
 
+// par2 create -B stores each name with its folder ("set/v-bin.s0"): the
+// pieces are the files of their own folder by the last part of each name,
+// and nothing is read or written anywhere else, not even where the name's
+// folder would lead from there (set/set/v-bin.s3, a sound copy of the lost
+// piece, is never taken for it).
+TEST_F(RebuildTest, Par2NamesWithFoldersNameThePiecesOfTheirFolder)
+{
+    ASSERT_TRUE(QDir().mkpath(u8("set/set")));
+    for (const QString& piece : Pieces)
+        ASSERT_TRUE(QFile::rename(piece, u8("set/") + piece));
+    QStringList created{"create", "-q", "-s1024", "-c2", "-n1", u8("-B") + dirPath(), u8("set/v-bin.par2")};
+    for (const QString& piece : Pieces)
+        created.append(u8("set/") + piece);
+    const Par2Run create = runPar2(dirPath(), created);
+    ASSERT_EQ(create.exitCode, 0) << create.output.toStdString();
+    ASSERT_TRUE(readFile(u8("set/v-bin.par2")).contains("set/v-bin.s3")) << "par2 stores the folder";
+    ASSERT_TRUE(QFile::rename(u8("set/v-bin.s3"), u8("set/set/v-bin.s3")));
+    damage(u8("set/v-bin.s1"));
+    const FileTree before = clitest::fileTreeOf();
+    const QString faults = u8("teilomat-cli: Teil v-bin.s1 ist beschädigt - wiederherstellbar aus v-bin.par2\n"
+                              "teilomat-cli: Teil v-bin.s3 fehlt - wiederherstellbar aus v-bin.par2\n");
+
+    const Result verify = clitest::runCommandLine({"verify", "set/v-bin.s0"});
+    EXPECT_EQ(verify.status, exitstatus::NotWhole);
+    EXPECT_EQ(verify.err, faults);
+    const Result merge = clitest::runCommandLine({"merge", "set/v-bin.s0", "-o", "v.bin"});
+    EXPECT_EQ(merge.status, exitstatus::Success) << merge.err.toStdString();
+    EXPECT_EQ(readFile(u8("v.bin")), source_);
+    QFile::remove(u8("v.bin"));
+    EXPECT_EQ(clitest::fileTreeOf(), before) << "merge writes only its target";
+
+    const Result repair = clitest::runCommandLine({"repair", "set/v-bin.s0"});
+    EXPECT_EQ(repair.status, exitstatus::Success) << repair.err.toStdString();
+    EXPECT_EQ(repair.out, u8("v-bin.s1, v-bin.s3 wiederhergestellt aus v-bin.par2\n"));
+    FileTree repaired = before;
+    const QList<QByteArray> bytes = clitest::cutInto(source_, 1024);
+    repaired[u8("set/v-bin.s1")] = bytes[1];
+    repaired[u8("set/v-bin.s3")] = bytes[3];
+    EXPECT_EQ(clitest::fileTreeOf(), repaired);
+    QStringList judged{"verify", "-q", u8("-B") + dirPath(), u8("set/v-bin.par2")};
+    const Par2Run judge = runPar2(dirPath(), judged);
+    EXPECT_EQ(judge.exitCode, 0) << judge.output.toStdString();
+}
+
 // repair writes the rebuilt pieces under their names, a damaged one in
 // place of itself with no copy beside it, so that par2 finds the set whole;
 // a set beyond its recovery data is left as it is.

@@ -78,11 +78,23 @@ TEST_F(RecoveryTest, RefusedBeforeAnythingIsWritten)
          {"--recovery", "2"},
          exitstatus::Failed,
          "Datei v-bin.vol0+2.par2 existiert. Überschreiben nur mit --force"},
-        {"an earlier volume of another name, even with --force",
-         {{"v-bin.vol0+3.par2", "old"}},
-         {"--recovery", "2", "--force"},
+        {"an earlier set's PAR2 file without --recovery, even with --force",
+         {{"v-bin.vol0+2.par2", "old"}},
+         {"--force"},
          exitstatus::Failed,
-         "Datei v-bin.vol0+3.par2 stammt aus einer früheren Teilung und gehört nicht zum neuen Satz; erst entfernen"},
+         "Datei v-bin.vol0+2.par2 hält Wiederherstellungsdaten einer früheren Teilung; mit --recovery neu schreiben "
+         "oder erst entfernen"},
+        {"an earlier volume of another name, without --force",
+         {{"v-bin.vol0+3.par2", "old"}},
+         {"--recovery", "2"},
+         exitstatus::Failed,
+         "Datei v-bin.vol0+3.par2 existiert. Überschreiben nur mit --force"},
+        {"more blocks than pieces",
+         {},
+         {"--recovery", "6"},
+         exitstatus::Failed,
+         "--recovery 6: der Satz hat nur 5 Teile, mehr Wiederherstellungsblöcke als Teile stellen nichts mehr her; "
+         "höchstens --recovery 5\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -106,6 +118,73 @@ TEST_F(RecoveryTest, MorePiecesThanPar2DescribesAreRefused)
               u8("teilomat-cli: --recovery: 32769 Teile sind mehr, als PAR2 beschreiben kann (höchstens "
                  "32768); eine größere Blockgröße wählen\n"));
     EXPECT_EQ(filesInCurrentDirectory(), QStringList{"v.bin"});
+}
+
+// As many blocks as pieces: the volume alone gives back the whole set.
+TEST_F(RecoveryTest, OneBlockPerPieceRebuildsEveryPiece)
+{
+    const QByteArray source = randomBytes(5000, 9);
+    writeFile(u8("v.bin"), source);
+    const Result split = clitest::runCommandLine({"split", "v.bin", "2K", "--recovery", "5"});
+    ASSERT_EQ(split.status, exitstatus::Success) << split.err.toStdString();
+    for (const QString& piece : Pieces)
+        QFile::remove(piece);
+    const Par2Run repair = runPar2(dirPath(), {"repair", "v-bin.par2"});
+    EXPECT_EQ(repair.exitCode, 0) << repair.output.toStdString();
+    QByteArray joined;
+    for (const QString& piece : Pieces)
+        joined += readFile(piece);
+    EXPECT_EQ(joined, source);
+}
+
+// How many pieces a stream gives shows only at its end: more blocks than
+// that are refused there, and what it wrote is taken back.
+TEST_F(RecoveryTest, StreamWithMoreBlocksThanPiecesIsRefusedAtItsEnd)
+{
+    ASSERT_TRUE(QDir().mkpath(u8("in")));
+    writeFile(u8("in/stream"), randomBytes(5000, 9));
+    const FileTree before = clitest::fileTreeOf();
+    clitest::FileStreams streams(u8("in/stream"), u8("in/out"));
+    const Result split = clitest::runCommandLine({"split", "-", "2K", "--name", "v.bin", "--recovery", "6"}, streams);
+    EXPECT_EQ(split.status, exitstatus::Failed);
+    EXPECT_EQ(split.err,
+              u8("teilomat-cli: --recovery 6: der Satz hat nur 5 Teile, mehr Wiederherstellungsblöcke als Teile "
+                 "stellen nichts mehr her; höchstens --recovery 5\n"));
+    EXPECT_EQ(clitest::fileTreeOf(), before);
+}
+
+// With --force the new PAR2 files replace every PAR2 file of the stem: the
+// index, a volume of another count, any other volume; split - alike. Only
+// the new set's files stand then, and par2 repairs the new pieces by them.
+TEST_F(RecoveryTest, ForceReplacesEveryEarlierPar2FileOfTheStem)
+{
+    for (const bool stream : {false, true}) {
+        SCOPED_TRACE(stream ? "split -" : "split v.bin");
+        for (const QString& name : QDir().entryList(QDir::Files | QDir::Hidden))
+            QFile::remove(name);
+        writeFile(u8("v.bin"), randomBytes(5000, 1));
+        ASSERT_EQ(clitest::runCommandLine({"split", "v.bin", "2K", "--recovery", "3"}).status, exitstatus::Success);
+        writeFile(u8("v-bin.vol3+4.par2"), "a volume of more blocks, by hand");
+        const QByteArray source = randomBytes(5000, 2);
+        ASSERT_TRUE(QDir().mkpath(u8("in")));
+        writeFile(stream ? u8("in/stream") : u8("v.bin"), source);
+        clitest::FileStreams streams(u8("in/stream"), u8("in/out"));
+        const Result again = stream
+            ? clitest::runCommandLine({"split", "-", "2K", "--name", "v.bin", "--recovery", "2", "--force"}, streams)
+            : clitest::runCommandLine({"split", "v.bin", "2K", "--recovery", "2", "--force"});
+        ASSERT_EQ(again.status, exitstatus::Success) << again.err.toStdString();
+        EXPECT_EQ(filesInCurrentDirectory(),
+                  QStringList({"v-bin.par2", "v-bin.s0", "v-bin.s1", "v-bin.s2", "v-bin.s3", "v-bin.s4",
+                               "v-bin.vol0+2.par2", "v.bin"}));
+        QFile::remove(u8("v-bin.s0"));
+        QFile::remove(u8("v-bin.s3"));
+        const Par2Run repair = runPar2(dirPath(), {"repair", "v-bin.par2"});
+        EXPECT_EQ(repair.exitCode, 0) << repair.output.toStdString();
+        QByteArray joined;
+        for (const QString& piece : Pieces)
+            joined += readFile(piece);
+        EXPECT_EQ(joined, source);
+    }
 }
 
 TEST_F(RecoveryTest, ForceReplacesTheSetsOwnPar2Files)

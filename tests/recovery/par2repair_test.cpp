@@ -7,6 +7,7 @@
 #include "support/par2judge.h"
 
 #include "platform/file.h"
+#include "platform/filename.h"
 #include "support/testkit.h"
 
 #include <QDir>
@@ -209,13 +210,36 @@ TEST_F(Par2RepairTest, BlocksSingularForTheSlicesAtHandArePassedOver)
     EXPECT_EQ(written, original);
 }
 
-TEST(Par2NamesTest, OnlyPlainNamesAreLookedFor)
+// A description's name is looked for in the set's folder by its last part,
+// whatever folders it gives, and never as "." or "..".
+TEST(Par2NamesTest, NamesAreLookedForInTheFolderByTheirLastPart)
 {
-    EXPECT_TRUE(isPlainPar2Name("Video-mpg.s0"));
-    EXPECT_TRUE(isPlainPar2Name("..s0"));
-    for (const QByteArray& name : {QByteArray(), QByteArray("."), QByteArray(".."), QByteArray("../Video-mpg.s0"),
-                                   QByteArray("/etc/passwd"), QByteArray("sub/x.s0"), QByteArray("a\0b", 3)})
-        EXPECT_FALSE(isPlainPar2Name(name)) << name.toStdString();
+    const struct {
+        QByteArray held;
+        std::optional<QString> inFolder;
+    } cases[] = {
+        {"Video-mpg.s0", u8("Video-mpg.s0")},
+        {"..s0", u8("..s0")},
+        {"set/big-bin.s0", u8("big-bin.s0")},
+        {"/media/stick/set/big-bin.s0", u8("big-bin.s0")},
+        {"set\\big-bin.s0", u8("big-bin.s0")},
+        {"C:\\Sicherung/set\\big-bin.s0", u8("big-bin.s0")},
+        {"../Video-mpg.s0", u8("Video-mpg.s0")},
+        {"M\xFCll-bin.s0", decodeFileName("M\xFCll-bin.s0")},
+        {"", std::nullopt},
+        {".", std::nullopt},
+        {"..", std::nullopt},
+        {"set/", std::nullopt},
+        {"set\\", std::nullopt},
+        {"set/.", std::nullopt},
+        {"set\\..", std::nullopt},
+        {QByteArray("a\0b", 3), std::nullopt},
+        {QByteArray("a\0/b", 4), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.held.toStdString());
+        EXPECT_EQ(par2NameInFolder(c.held), c.inFolder);
+    }
 }
 
 } // namespace
