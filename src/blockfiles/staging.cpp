@@ -200,7 +200,8 @@ struct TakenBack {
 };
 
 // Removes the new files that still stand under their final names, the
-// last one first, then puts the moved-aside files back in the order given,
+// last one first, whatever mode they took (they are the run's own, known by
+// their identity), then puts the moved-aside files back in the order given,
 // up to the first that cannot go back. While a new file stays, nothing
 // goes back: old files beside new ones could make a set of both.
 TakenBack takeBack(const DirectoryHandle& directory, const QList<Given>& given, const QList<Aside>& aside)
@@ -208,7 +209,7 @@ TakenBack takeBack(const DirectoryHandle& directory, const QList<Given>& given, 
     TakenBack result;
     bool newFileStays = false;
     for (auto it = given.crbegin(); it != given.crend(); ++it) {
-        const DeletionResult deletion = deleteFileIfStill(directory, it->finalName, it->identity);
+        const DeletionResult deletion = deleteOwnFileIfStill(directory, it->finalName, it->identity);
         if (deletion == DeletionResult::Deleted) {
             result.removed.append(it->finalName);
         } else if (deletion != DeletionResult::Replaced) {
@@ -245,8 +246,9 @@ TakenBack takeBack(const DirectoryHandle& directory, const QList<Given>& given, 
 }
 
 // Clears away what one run left that no longer holds its lock, by its note
-// where it left one. A run that still lives, or that another run clears
-// away just now, is left alone.
+// where it left one: what it wrote goes whatever mode it took, what it moved
+// aside is the user's and keeps the read-only rule. A run that still lives,
+// or that another run clears away just now, is left alone.
 void recoverRun(const DirectoryHandle& directory, const QString& run, const QStringList& written,
                 const QStringList& aside, bool locked, Recovery& recovery)
 {
@@ -261,7 +263,7 @@ void recoverRun(const DirectoryHandle& directory, const QString& run, const QStr
     }
     QStringList left;
     for (const QString& hidden : written) {
-        if (deleteFile(directory, hidden))
+        if (deleteOwnFile(directory, hidden))
             recovery.removed.append(hidden);
         else if (stillThere(directory, hidden))
             left.append(hidden);
@@ -298,7 +300,7 @@ void recoverRun(const DirectoryHandle& directory, const QString& run, const QStr
     }
     recovery.left += left;
     if (lock && left.isEmpty())
-        deleteFile(directory, lockName(run));
+        deleteOwnFile(directory, lockName(run));
 }
 
 } // namespace
@@ -346,7 +348,7 @@ void StagedFiles::lock()
                     return;
                 }
             } catch (const IoError&) {
-                deleteFile(directory_, name);
+                deleteOwnFile(directory_, name);
                 throw;
             }
         } catch (const IoError& error) {
@@ -366,7 +368,7 @@ void StagedFiles::endLock(bool removeItsFile) noexcept
     // Removed while it is held, so no other run takes the name's lock for a
     // file that is about to go.
     if (removeItsFile)
-        deleteFile(directory_, lockName(run_));
+        deleteOwnFile(directory_, lockName(run_));
     lock_.reset();
 }
 
@@ -576,7 +578,7 @@ QStringList StagedFiles::discard()
 {
     QStringList staying;
     for (const QString& hidden : std::as_const(hiddenOf_))
-        if (!deleteFile(directory_, hidden) && stillThere(directory_, hidden))
+        if (!deleteOwnFile(directory_, hidden) && stillThere(directory_, hidden))
             staying.append(hidden);
     hiddenOf_.clear();
     staying += stranded_;
@@ -623,6 +625,15 @@ Recovery recoverAbandonedRuns(const DirectoryHandle& directory)
         }
     }
     return recovery;
+}
+
+QStringList writeProtectedFiles(const DirectoryHandle& directory, const QStringList& names)
+{
+    QStringList found;
+    for (const QString& name : names)
+        if (const std::optional<FileFacts> facts = directory.lookAt(name, Links::Keep); facts && facts->readOnly)
+            found.append(name);
+    return found;
 }
 
 bool isStagedName(const QString& name)

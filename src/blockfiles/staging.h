@@ -58,7 +58,9 @@ using StopAsked = std::function<bool()>;
 // whole run is complete and checked. Until then nothing of the run stands
 // under a final name, and the hidden names are never piece names, so no
 // look at the directory takes them for a set. Whatever has not been given
-// its final name is removed again when the staging ends, on every way out.
+// its final name is removed again when the staging ends, on every way out,
+// whatever mode it took (File::setPermissions from a read-only file): the
+// run's own files are not the user's, which the read-only rule keeps.
 //
 // From the first file it creates until it ends, the run holds the lock of
 // a file of its own in the directory (".teilomat-k3f9x2.lock"), which also
@@ -176,6 +178,12 @@ private:
     QStringList notPutBack_;
     std::optional<File> lock_;
 };
+
+// The names among these whose files stand write-protected in the directory
+// (owner write bit clear, also for root; a symbolic link itself never is):
+// a commit with MoveAside refuses them, since the file layer would keep
+// them, so a run that is to replace them asks first, before it writes.
+QStringList writeProtectedFiles(const DirectoryHandle& directory, const QStringList& names);
 
 // StagedFiles::recoverAbandoned for a run that has not begun to stage yet,
 // in the directory it will write in.

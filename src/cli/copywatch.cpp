@@ -3,6 +3,7 @@
 #include "exitstatus.h"
 #include "output.h"
 
+#include "platform/directoryhandle.h"
 #include "platform/file.h"
 #include "platform/stopsignals.h"
 
@@ -58,6 +59,17 @@ void CopyWatch::pieceFinished()
 QString pieceDetail(const QString& name, const QString& done, std::int64_t bytes)
 {
     return QStringLiteral("teilomat-cli: %1 %2 (%3 Bytes)").arg(name, done).arg(bytes);
+}
+
+void tellPar2Checked(const DirectoryHandle& directory, const JoinRecovery& recovery, const RecoveryCheck& found,
+                     CommandOutput& output)
+{
+    for (const QString& piece : recovery.pieces) {
+        if (found.stateOf(recovery, piece) == Par2FileState::Missing)
+            continue;
+        const std::optional<FileFacts> facts = directory.lookAt(piece);
+        output.detail(pieceDetail(piece, QStringLiteral("geprüft mit ") + recovery.name, facts ? facts->size : 0));
+    }
 }
 
 Checksummer::Digests CopyWatch::digests()

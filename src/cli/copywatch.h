@@ -1,6 +1,7 @@
 #pragma once
 
 #include "blockfiles/copyobserver.h"
+#include "blockfiles/joinplan.h"
 #include "cli/checksummer.h"
 #include "cli/progress.h"
 #include "platform/error.h"
@@ -67,6 +68,12 @@ private:
 
 // The line of -v for a piece written or read ("geschrieben", "gelesen").
 QString pieceDetail(const QString& name, const QString& done, std::int64_t bytes);
+
+// The lines of -v for the pieces a check against the set's PAR2 set read,
+// in counter order: "teilomat-cli: <piece> geprüft mit <STEM.par2> (<n>
+// Bytes)"; what it found of each is said apart.
+void tellPar2Checked(const DirectoryHandle& directory, const JoinRecovery& recovery, const RecoveryCheck& found,
+                     CommandOutput& output);
 
 // Reads the files, each as one piece, and shows them to the watch. Reads
 // only, so read-only files can be checked. Raises IoError or Interrupted.

@@ -36,8 +36,7 @@ QStringList notPutBackPieces(const StagedFiles& staged)
 // Writes the rebuilt pieces, hidden until all are written and flushed, then
 // under their names, a damaged one replaced by its rebuilt bytes: what went
 // aside is deleted once all stand, so no copy of it stays to be swept into
-// a join. A write-protected damaged piece is refused before anything is
-// written: the file layer keeps it, so nothing could take its place.
+// a join.
 void writeRebuilt(const DirectoryHandle& directory, const JoinRecovery& recovery, const Par2Check& check,
                   const RebuiltSlices& slices, const QStringList& pieces, const QString& shown, CommandOutput& output)
 {
@@ -48,21 +47,22 @@ void writeRebuilt(const DirectoryHandle& directory, const JoinRecovery& recovery
             bytes += recovery.set.description.files[describedIndex(recovery, piece)].length;
         if (const std::optional<NotEnoughRoom> missing = staged.roomMissing(bytes))
             throw Refusal(notEnoughRoomMessage(*missing));
-        for (const QString& piece : pieces)
-            if (const std::optional<FileFacts> damaged = directory.lookAt(piece, Links::Keep);
-                damaged && damaged->readOnly)
-                throw IoError(IoErrorKind::AccessDenied).concerning(piece);
         for (const QString& piece : pieces) {
             throwIfInterrupted();
             File file = staged.create(piece);
+            // A damaged piece's mode and owner stay with its rebuilt bytes; a
+            // lost one's are gone, and it is made as a split makes pieces.
             if (const std::optional<FileFacts> facts = directory.lookAt(piece))
                 file.setPermissions(facts->permissions);
+            std::int64_t written = 0;
             writeRepairedFile(directory, recovery.set, check, slices, describedIndex(recovery, piece),
                               [&](const char* data, std::int64_t count) {
                                   if (file.write(data, count) != count)
                                       throw IoError(IoErrorKind::DiskFull).concerning(file.name());
+                                  written += count;
                               });
             file.close();
+            output.detail(pieceDetail(piece, QStringLiteral("wiederhergestellt und geschrieben"), written));
         }
         if (staged.commit(pieces, ExistingFiles::MoveAside, [] { return stopRequested(); }) == CommitOutcome::Stopped)
             throw Interrupted();
@@ -92,6 +92,29 @@ void writeRebuilt(const DirectoryHandle& directory, const JoinRecovery& recovery
         output.complain(*warning);
 }
 
+// A set with no PAR2 set that describes it: one that is not whole is named
+// by its first fault (exit 3, as a set beyond its recovery data); one that
+// is whole by its names has nothing wrong that repair could see.
+Refusal nothingToRebuildFrom(const JoinPlan& plan, const QString& shown, const QString& why)
+{
+    if (const JoinProblem* notWhole = plan.problem(JoinProblem::Kind::NotWhole))
+        return Refusal(setProblemMessage(*notWhole->setProblem, plan.checksumFileName) + QStringLiteral("; ") + why
+                           + QStringLiteral(" - nichts wiederhergestellt"),
+                       exitstatus::NotWhole);
+    return Refusal(QStringLiteral("Satz von ") + shown + QStringLiteral(": ") + why
+                       + QStringLiteral(" - nichts wiederhergestellt"),
+                   exitstatus::Failed);
+}
+
+// "Teil X ist schreibgeschützt - nichts wiederhergestellt".
+QString writeProtectedMessage(const QStringList& pieces)
+{
+    return (pieces.size() == 1 ? QStringLiteral("Teil ") + pieces.first() + QStringLiteral(" ist schreibgeschützt")
+                               : QStringLiteral("Teile ") + pieces.join(QStringLiteral(", "))
+                    + QStringLiteral(" sind schreibgeschützt"))
+        + QStringLiteral(" - nichts wiederhergestellt");
+}
+
 } // namespace
 
 void runRepairCommand(const Invocation& invocation, CommandOutput& output)
@@ -105,16 +128,13 @@ void runRepairCommand(const Invocation& invocation, CommandOutput& output)
         if (const Recovery abandoned = recoverAbandonedRuns(directory); !abandoned.isEmpty())
             output.complain(QStringLiteral("teilomat-cli: ") + recoveryMessage(abandoned, directory.path()));
         const JoinPlan plan = planWholeSet(piece);
-        const auto nothingRepaired = [&](const QString& why) {
-            return Refusal(QStringLiteral("Satz von ") + shown + QStringLiteral(": ") + why
-                               + QStringLiteral(" - nichts wiederhergestellt"),
-                           exitstatus::Failed);
-        };
         if (!plan.recovery)
-            throw nothingRepaired(plan.par2OfOtherFiles ? par2OfOtherFilesText(*plan.par2OfOtherFiles)
-                                                        : QStringLiteral("keine PAR2-Dateien neben dem Satz"));
+            throw nothingToRebuildFrom(plan, shown,
+                                       plan.par2OfOtherFiles ? par2OfOtherFilesText(*plan.par2OfOtherFiles)
+                                                             : QStringLiteral("keine PAR2-Dateien neben dem Satz"));
         const JoinRecovery& recovery = *plan.recovery;
         const RecoveryCheck& found = *recovery.checked;
+        tellPar2Checked(directory, recovery, found, output);
         // Only what both the checksum file and the PAR2 set find damaged
         // is rebuilt: where they disagree, nothing is written.
         if (!found.disagreeing.isEmpty()) {
@@ -142,8 +162,12 @@ void runRepairCommand(const Invocation& invocation, CommandOutput& output)
                           + recovery.name + QStringLiteral(", nichts wiederherzustellen"));
             return;
         }
-        throwIfInterrupted();
         const Par2Check& check = found.check;
+        // The file layer keeps a write-protected piece, so its rebuilt bytes
+        // could not take its place: refused before anything is written.
+        if (const QStringList protectedPieces = writeProtectedFiles(directory, pieces); !protectedPieces.isEmpty())
+            throw Refusal(writeProtectedMessage(protectedPieces), exitstatus::Failed);
+        throwIfInterrupted();
         const std::variant<RebuiltSlices, Par2Shortfall> rebuilt = rebuildSlices(directory, recovery.set, check);
         if (const Par2Shortfall* shortfall = std::get_if<Par2Shortfall>(&rebuilt))
             throw Refusal(shortfallMessage(*shortfall, recovery.name) + QStringLiteral(" - nichts geschrieben"),
@@ -151,7 +175,9 @@ void runRepairCommand(const Invocation& invocation, CommandOutput& output)
         writeRebuilt(directory, recovery, check, std::get<RebuiltSlices>(rebuilt), pieces, shown, output);
         output.report(pieces.join(QStringLiteral(", ")) + QStringLiteral(" wiederhergestellt aus ") + recovery.name);
     } catch (const Interrupted& stop) {
-        throw Refusal(QStringLiteral("Wiederherstellen von ") + shown + QStringLiteral(" abgebrochen"),
+        // Before the rebuilt pieces are staged: nothing of this run stands.
+        throw Refusal(QStringLiteral("Wiederherstellen von ") + shown + QStringLiteral(" abgebrochen: ")
+                          + takenBack({}),
                       stop.exitStatus());
     } catch (const IoError& error) {
         throw Refusal(QStringLiteral("Wiederherstellen von ") + shown + QStringLiteral(": ")

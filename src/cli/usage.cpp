@@ -155,9 +155,12 @@ HelpSection commandsSection()
                          "und schreibt sie unter ihren Namen: der einzige Befehl, der in das Verzeichnis der Teile "
                          "schreibt, und nur wiederhergestellte Teile. Sie entstehen unter verborgenen Namen und "
                          "bekommen ihre Namen erst, wenn alle geschrieben sind; ein beschädigtes Teil wird durch "
-                         "seine wiederhergestellten Bytes ersetzt, ohne Sicherungskopie daneben. merge stellt "
-                         "dieselben Teile nur im Speicher wieder her und schreibt allein die ganze Datei. Lässt sich "
-                         "der Satz nicht wiederherstellen, wird nichts geschrieben (Status 3).")),
+                         "seine wiederhergestellten Bytes ersetzt, ohne Sicherungskopie daneben, und behält seine "
+                         "Rechte; ist es schreibgeschützt (etwa von einer CD kopiert), wird nichts geschrieben "
+                         "(Status 1), bis es wieder beschreibbar ist (chmod u+w). merge stellt dieselben Teile nur im "
+                         "Speicher wieder her und schreibt allein die ganze Datei. Lässt sich der Satz nicht "
+                         "wiederherstellen, auch weil keine PAR2-Dateien daneben liegen, wird nichts geschrieben "
+                         "(Status 3).")),
                 example(QStringLiteral("teilomat-cli repair Video-mpg.s0")),
             }};
 }

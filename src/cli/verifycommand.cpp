@@ -36,7 +36,7 @@ void checkDigests(const DirectoryHandle& directory, const JoinPlan& plan, Comman
 // by it; nothing when there is none, or one that is another's, which is
 // said: the plan is then without it and the check goes on by the names,
 // sizes and checksum file.
-std::optional<QString> checkPar2Set(const JoinPlan& plan, CommandOutput& output)
+std::optional<QString> checkPar2Set(const DirectoryHandle& directory, const JoinPlan& plan, CommandOutput& output)
 {
     if (plan.par2OfOtherFiles)
         output.complain(QStringLiteral("teilomat-cli: ") + par2OfOtherFilesText(*plan.par2OfOtherFiles)
@@ -48,6 +48,7 @@ std::optional<QString> checkPar2Set(const JoinPlan& plan, CommandOutput& output)
         output.complain(QStringLiteral("teilomat-cli: ") + damaged
                         + QStringLiteral(" ist beschädigt; seine heilen Pakete werden verwendet"));
     const RecoveryCheck& found = *recovery.checked;
+    tellPar2Checked(directory, recovery, found, output);
     QStringList lines;
     for (const QString& piece : found.disagreeing)
         lines.append(checksumsDisagreeText(piece, plan.checksumFileName, recovery.name));
@@ -69,6 +70,22 @@ std::optional<QString> checkPar2Set(const JoinPlan& plan, CommandOutput& output)
     throw Refusal(lines, exitstatus::NotWhole);
 }
 
+// The line of -v for a piece checked by its name and size alone.
+QString fitsDetail(const QString& name)
+{
+    return QStringLiteral("teilomat-cli: ") + name + QStringLiteral(" da, Größe passt");
+}
+
+// The lines of -v for a set that is not whole: the pieces before its first
+// fault fit by their names and sizes; the check ends at the fault.
+void tellFittingPieces(const JoinPlan& plan, const SetProblem& problem, CommandOutput& output)
+{
+    const std::optional<std::int64_t> faultAt = plan.set->counterOf(problem.name);
+    for (const PieceSet::Piece& present : plan.set->pieces)
+        if (!faultAt || present.counter < *faultAt)
+            output.detail(fitsDetail(present.name));
+}
+
 } // namespace
 
 void runVerifyCommand(const Invocation& invocation, CommandOutput& output)
@@ -77,14 +94,17 @@ void runVerifyCommand(const Invocation& invocation, CommandOutput& output)
     const QString& shown = piece.shown;
     try {
         const JoinPlan plan = planWholeSet(piece);
-        const std::optional<QString> par2 = checkPar2Set(plan, output);
+        const std::optional<QString> par2 = checkPar2Set(piece.directory, plan, output);
         // A PAR2 set that is used has named every missing or damaged piece
         // by now: what is left is of the names and the checksum file.
         for (const JoinProblem& problem : plan.problems) {
             if (problem.kind == JoinProblem::Kind::SameFile)
                 throw Refusal(sameFileMessage(problem), exitstatus::NotWhole);
-            if (problem.kind == JoinProblem::Kind::NotWhole)
+            if (problem.kind == JoinProblem::Kind::NotWhole) {
+                if (!par2)
+                    tellFittingPieces(plan, *problem.setProblem, output);
                 throw Refusal(setProblemMessage(*problem.setProblem, problem.listedIn), exitstatus::NotWhole);
+            }
             if (problem.checksumFault == ChecksumFileFault::NotRegular)
                 inputSize(piece.directory, problem.file, problem.file);
             if (problem.kind == JoinProblem::Kind::ChecksumFileUnusable)
@@ -94,9 +114,11 @@ void runVerifyCommand(const Invocation& invocation, CommandOutput& output)
         const QString summary = QStringLiteral("Satz ") + rangeText(names) + QStringLiteral(" vollständig (")
             + piecesCounted(names.size()) + u')';
         if (!plan.hasChecksumsOfTheSet()) {
-            // Without sums the names and sizes are all there is to check.
-            for (const QString& name : names)
-                output.detail(QStringLiteral("teilomat-cli: ") + name + QStringLiteral(" da, Größe passt"));
+            // Without sums the names and sizes are all there is to check,
+            // unless the PAR2 set has checked every piece (told above).
+            if (!par2)
+                for (const QString& name : names)
+                    output.detail(fitsDetail(name));
             const QString why = plan.set->scheme != PieceScheme::Teilomat ? QStringLiteral("keine Prüfsummendatei")
                 : plan.checksumFileOfAnotherSet
                 ? plan.checksumFileName + QStringLiteral(" beschreibt einen anderen Satz")

@@ -55,9 +55,14 @@ bool isReadOnly(const struct stat& name)
     return S_ISREG(name.st_mode) && !ownerMayWrite(name);
 }
 
-// Deletes the name, unless it is read-only or, with an expected identity,
-// leads to another file than that one.
-DeletionResult removeName(const Place& place, const std::optional<FileIdentity>& expected) noexcept
+// Whether a deletion keeps a read-only file: the user's files, yes; the
+// program's own hidden files, whatever mode they took, no.
+enum class ReadOnlyFiles { Keep, Delete };
+
+// Deletes the name, unless it is read-only (where such files are kept) or,
+// with an expected identity, leads to another file than that one.
+DeletionResult removeName(const Place& place, const std::optional<FileIdentity>& expected,
+                          ReadOnlyFiles readOnly = ReadOnlyFiles::Keep) noexcept
 {
     if (const int failure = faultinjection::countQuietStep()) {
         errno = failure;
@@ -74,7 +79,7 @@ DeletionResult removeName(const Place& place, const std::optional<FileIdentity>&
         if (::fstatat(place.directory, native, &file, 0) != 0 || identityOf(file) != *expected)
             return DeletionResult::Replaced;
     }
-    if (isReadOnly(name))
+    if (readOnly == ReadOnlyFiles::Keep && isReadOnly(name))
         return DeletionResult::ReadOnly;
     if (::unlinkat(place.directory, native, 0) != 0)
         return DeletionResult::Failed;
@@ -360,6 +365,17 @@ DeletionResult deleteFileIfStill(const DirectoryHandle& directory, const QString
                                  const FileIdentity& identity) noexcept
 {
     return removeName(placeOf(directory, name), identity);
+}
+
+bool deleteOwnFile(const DirectoryHandle& directory, const QString& name) noexcept
+{
+    return removeName(placeOf(directory, name), std::nullopt, ReadOnlyFiles::Delete) == DeletionResult::Deleted;
+}
+
+DeletionResult deleteOwnFileIfStill(const DirectoryHandle& directory, const QString& name,
+                                    const FileIdentity& identity) noexcept
+{
+    return removeName(placeOf(directory, name), identity, ReadOnlyFiles::Delete);
 }
 
 namespace {

@@ -68,6 +68,15 @@ DeletionResult deleteFileIfStill(const QString& path, const FileIdentity& identi
 DeletionResult deleteFileIfStill(const DirectoryHandle& directory, const QString& name,
                                  const FileIdentity& identity) noexcept;
 
+// deleteFile and deleteFileIfStill for a file the program made itself (a
+// run's hidden file, or one a run gave its name and now takes back), which
+// goes whatever its mode: the read-only rule keeps the user's files, and a
+// file of ours that took a read-only mode from another (a rebuilt piece, a
+// joined file over an old one) is still ours to remove. Never ReadOnly.
+bool deleteOwnFile(const DirectoryHandle& directory, const QString& name) noexcept;
+DeletionResult deleteOwnFileIfStill(const DirectoryHandle& directory, const QString& name,
+                                    const FileIdentity& identity) noexcept;
+
 // Moves a file to a new path; never replaces a file that exists there.
 // Raises IoError when the move fails (AlreadyExists when a file is there); the
 // source is then left as it was.

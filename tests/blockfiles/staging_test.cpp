@@ -43,8 +43,10 @@ class StagingTest : public FaultSeamTest {
 protected:
     void layOldSet()
     {
-        for (const QString& name : Names)
+        for (const QString& name : Names) {
+            QFile::remove(name); // a new file of a run before, read-only perhaps
             writeFile(name, oldContent(name));
+        }
     }
 
     // Writes the new files under their hidden names.
@@ -80,6 +82,19 @@ protected:
         return result;
     }
 
+    // Gives the run's hidden files a read-only mode, as a rebuilt piece
+    // takes the mode of the one it replaces: still the run's to remove.
+    static void makeStagedFilesReadOnly()
+    {
+        for (const QString& name : filesInCurrentDirectory())
+            if (isStagedName(name))
+                setReadOnly(name);
+    }
+
+    // A run killed on the spot at this point of its commit, then the next
+    // run's recovery.
+    void runKilledAt(qsizetype killAt, bool readOnly);
+
     // The hidden files and locks that stand in the directory.
     static QStringList hiddenFiles()
     {
@@ -103,25 +118,47 @@ TEST_F(StagingTest, CommitMovesTheOldFilesAsideAndDeletesThemAtTheEnd)
 }
 
 // A stop before each rename in turn, and after the last: the old files come
-// back, under their names, and nothing of the run stays.
+// back, under their names, and nothing of the run stays, also where the new
+// files are read-only.
 TEST_F(StagingTest, StoppedCommitPutsEveryOldFileBack)
 {
     const qsizetype renames = 2 * Names.size(); // each old file aside, each new one in place
-    for (qsizetype stopAt = 0; stopAt <= renames; ++stopAt) {
-        SCOPED_TRACE(stopAt);
-        layOldSet();
-        {
-            StagedFiles staged(dirHandle());
-            stage(staged);
-            qsizetype asked = 0;
-            EXPECT_EQ(staged.commit(Names, ExistingFiles::MoveAside, [&] { return asked++ == stopAt; }),
-                      CommitOutcome::Stopped);
-            EXPECT_TRUE(staged.notPutBack().isEmpty());
-            EXPECT_TRUE(staged.discard().isEmpty());
+    for (const bool readOnly : {false, true})
+        for (qsizetype stopAt = 0; stopAt <= renames; ++stopAt) {
+            SCOPED_TRACE(::testing::Message() << (readOnly ? "read-only new files, " : "") << "stop at " << stopAt);
+            layOldSet();
+            {
+                StagedFiles staged(dirHandle());
+                stage(staged);
+                if (readOnly)
+                    makeStagedFilesReadOnly();
+                qsizetype asked = 0;
+                EXPECT_EQ(staged.commit(Names, ExistingFiles::MoveAside, [&] { return asked++ == stopAt; }),
+                          CommitOutcome::Stopped);
+                EXPECT_TRUE(staged.notPutBack().isEmpty());
+                EXPECT_TRUE(staged.discard().isEmpty());
+            }
+            EXPECT_EQ(standing(), all("old"));
+            EXPECT_TRUE(hiddenFiles().isEmpty()) << hiddenFiles().join(u' ').toStdString();
         }
-        EXPECT_EQ(standing(), all("old"));
-        EXPECT_TRUE(hiddenFiles().isEmpty()) << hiddenFiles().join(u' ').toStdString();
+}
+
+// Files of a run that took a read-only mode are still its own: a run that
+// ends before its commit removes them, and a user's read-only file beside
+// them under a name of the same look stays.
+TEST_F(StagingTest, ReadOnlyFilesOfTheRunAreRemovedWhenItEnds)
+{
+    writeFile(u8("v-bin.s9"), "the user's");
+    setReadOnly(u8("v-bin.s9"));
+    {
+        StagedFiles staged(dirHandle());
+        stage(staged);
+        makeStagedFilesReadOnly();
+        EXPECT_TRUE(staged.discard().isEmpty());
     }
+    EXPECT_TRUE(hiddenFiles().isEmpty()) << hiddenFiles().join(u' ').toStdString();
+    EXPECT_EQ(filesInCurrentDirectory(), QStringList{u8("v-bin.s9")});
+    EXPECT_EQ(readFile(u8("v-bin.s9")), "the user's");
 }
 
 TEST_F(StagingTest, WriteProtectedOldFileStopsTheCommitBeforeAnythingMoves)
@@ -211,39 +248,50 @@ TEST_F(StagingTest, LiveRunsFilesAreNeverTouched)
 TEST_F(StagingTest, RecoveryAfterARunKilledAtEachRename)
 {
     const qsizetype renames = 2 * Names.size();
-    for (qsizetype killAt = 0; killAt <= renames + 1; ++killAt) {
-        SCOPED_TRACE(killAt);
-        layOldSet();
-        EXPECT_EXIT(
-            {
-                StagedFiles staged(dirHandle());
-                stage(staged);
-                qsizetype asked = 0;
-                (void)staged.commit(Names, ExistingFiles::MoveAside, [&] {
-                    if (asked++ == killAt)
-                        raiseSignal(killSignal());
-                    return false;
-                });
-                raiseSignal(killSignal()); // after the commit, before the run's end
-                std::_Exit(0);
-            },
-            ::testing::KilledBySignal(killSignal()), "");
-        ASSERT_FALSE(hiddenFiles().isEmpty()) << "the killed run's lock stays at least";
-        const QStringList killed = standing();
-
-        const Recovery recovery = recoverAbandonedRuns(dirHandle());
-        const bool complete = killAt > renames;
-        EXPECT_EQ(standing(), all(complete ? "new" : "old")) << "killed with " << killed.join(", ").toStdString();
-        EXPECT_TRUE(hiddenFiles().isEmpty()) << hiddenFiles().join(u' ').toStdString();
-        EXPECT_TRUE(recovery.left.isEmpty());
-        if (complete) {
-            EXPECT_TRUE(recovery.isEmpty()) << "a complete run leaves only its lock";
-        } else {
-            // Each new file under its hidden name or its final one, and each
-            // old file that had gone aside.
-            EXPECT_EQ(recovery.removed.size(), Names.size());
-            EXPECT_EQ(recovery.restored.size(), std::min(killAt, Names.size()));
+    for (const bool readOnly : {false, true})
+        for (qsizetype killAt = 0; killAt <= renames + 1; ++killAt) {
+            SCOPED_TRACE(::testing::Message() << (readOnly ? "read-only new files, " : "") << "killed at " << killAt);
+            runKilledAt(killAt, readOnly);
+            if (HasFailure())
+                return;
         }
+}
+
+void StagingTest::runKilledAt(qsizetype killAt, bool readOnly)
+{
+    const qsizetype renames = 2 * Names.size();
+    layOldSet();
+    EXPECT_EXIT(
+        {
+            StagedFiles staged(dirHandle());
+            stage(staged);
+            if (readOnly)
+                makeStagedFilesReadOnly();
+            qsizetype asked = 0;
+            (void)staged.commit(Names, ExistingFiles::MoveAside, [&] {
+                if (asked++ == killAt)
+                    raiseSignal(killSignal());
+                return false;
+            });
+            raiseSignal(killSignal()); // after the commit, before the run's end
+            std::_Exit(0);
+        },
+        ::testing::KilledBySignal(killSignal()), "");
+    ASSERT_FALSE(hiddenFiles().isEmpty()) << "the killed run's lock stays at least";
+    const QStringList killed = standing();
+
+    const Recovery recovery = recoverAbandonedRuns(dirHandle());
+    const bool complete = killAt > renames;
+    EXPECT_EQ(standing(), all(complete ? "new" : "old")) << "killed with " << killed.join(", ").toStdString();
+    EXPECT_TRUE(hiddenFiles().isEmpty()) << hiddenFiles().join(u' ').toStdString();
+    EXPECT_TRUE(recovery.left.isEmpty());
+    if (complete) {
+        EXPECT_TRUE(recovery.isEmpty()) << "a complete run leaves only its lock";
+    } else {
+        // Each new file under its hidden name or its final one, and each
+        // old file that had gone aside.
+        EXPECT_EQ(recovery.removed.size(), Names.size());
+        EXPECT_EQ(recovery.restored.size(), std::min(killAt, Names.size()));
     }
 }
 
@@ -348,9 +396,11 @@ TEST_F(StagingTest, WriteProtectedRetiredFileStopsTheCommit)
 // Hidden files whose run left no lock at all (its lock's file gone): what
 // it wrote goes, what it moved aside comes back where its name is free,
 // else it stays, named; names of other files are never taken for a run's.
+// What it wrote goes also when it took a read-only mode.
 TEST_F(StagingTest, RecoveryWithoutALockGoesByTheHiddenNames)
 {
     writeFile(u8(".v-bin.s1.teilomat-dead1.tmp"), "written");
+    setReadOnly(u8(".v-bin.s1.teilomat-dead1.tmp"));
     writeFile(u8(".v-bin.s0.teilomat-dead1.aside"), "old first piece");
     writeFile(u8(".v-bin.s2.teilomat-dead1.aside"), "old second piece");
     writeFile(u8("v-bin.s2"), "made since");

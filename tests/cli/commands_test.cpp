@@ -111,6 +111,123 @@ TEST_F(CommandsTest, QuietAndVerboseTellWhatTheyShould)
     EXPECT_EQ(readFile(u8("again/joined-bin.s4")), readFile(u8("v-bin.s4")));
 }
 
+// -v on a set that is not whole, and on one with PAR2 files: each piece
+// that was read and checked has its line, with what it was checked by, and
+// each piece rebuilt and written too; the lines before the verdict, all on
+// standard error.
+TEST_F(CommandsTest, VerboseTellsEachPieceCheckedAndRebuilt)
+{
+    const QByteArray source = randomBytes(SourceSize);
+    const auto line = [](const QString& piece, const char* done) {
+        return QStringLiteral("teilomat-cli: %1 %2 (%3 Bytes)\n")
+            .arg(piece, u8(done))
+            .arg(piece == Pieces.last() ? 904 : 1024);
+    };
+    const auto lines = [&](const QStringList& pieces, const char* done) {
+        QString text;
+        for (const QString& piece : pieces)
+            text += line(piece, done);
+        return text;
+    };
+    const QStringList allBut2 = {"v-bin.s0", "v-bin.s1", "v-bin.s3", "v-bin.s4"};
+    const struct {
+        const char* what;
+        QStringList splitOptions;
+        QStringList lost;
+        QStringList damaged;
+        QStringList arguments;
+        int status;
+        QString out; // "*": the usual result line, not empty
+        QString err;
+    } cases[] = {
+        {"verify by names, a piece lost",
+         {},
+         {"v-bin.s2"},
+         {},
+         {"verify", "v-bin.s0", "-v"},
+         exitstatus::NotWhole,
+         {},
+         u8("teilomat-cli: v-bin.s0 da, Größe passt\nteilomat-cli: v-bin.s1 da, Größe passt\n"
+            "teilomat-cli: Teil v-bin.s2 fehlt\n")},
+        {"verify by PAR2 files, whole",
+         {"--recovery", "1"},
+         {},
+         {},
+         {"verify", "v-bin.s3", "-v"},
+         exitstatus::Success,
+         u8("Satz v-bin.s0 bis v-bin.s4 vollständig (5 Teile), geprüft mit v-bin.par2\n"),
+         lines(Pieces, "geprüft mit v-bin.par2")},
+        {"verify by PAR2 files, a piece lost",
+         {"--recovery", "1"},
+         {"v-bin.s2"},
+         {},
+         {"verify", "v-bin.s0", "-v"},
+         exitstatus::NotWhole,
+         {},
+         lines(allBut2, "geprüft mit v-bin.par2")
+             + u8("teilomat-cli: Teil v-bin.s2 fehlt - wiederherstellbar aus v-bin.par2\n")},
+        {"verify by PAR2 files and checksums, whole",
+         {"--recovery", "1", "--checksum"},
+         {},
+         {},
+         {"verify", "v-bin.s0", "-v"},
+         exitstatus::Success,
+         u8("*"),
+         lines(Pieces, "geprüft mit v-bin.par2") + lines(Pieces, "gelesen")},
+        {"repair of a lost and a damaged piece",
+         {"--recovery", "2"},
+         {"v-bin.s2"},
+         {"v-bin.s4"},
+         {"repair", "v-bin.s0", "-v"},
+         exitstatus::Success,
+         u8("v-bin.s2, v-bin.s4 wiederhergestellt aus v-bin.par2\n"),
+         lines(allBut2, "geprüft mit v-bin.par2")
+             + u8("teilomat-cli: Teil v-bin.s2 fehlt - wiederherstellbar aus v-bin.par2\n"
+                  "teilomat-cli: Teil v-bin.s4 ist beschädigt - wiederherstellbar aus v-bin.par2\n")
+             + line(u8("v-bin.s2"), "wiederhergestellt und geschrieben")
+             + line(u8("v-bin.s4"), "wiederhergestellt und geschrieben")},
+        {"repair of a whole set",
+         {"--recovery", "1"},
+         {},
+         {},
+         {"repair", "v-bin.s0", "--verbose"},
+         exitstatus::Success,
+         u8("Satz v-bin.s0 bis v-bin.s4 ganz laut v-bin.par2, nichts wiederherzustellen\n"),
+         lines(Pieces, "geprüft mit v-bin.par2")},
+        {"repair -q of a lost piece",
+         {"--recovery", "1"},
+         {"v-bin.s1"},
+         {},
+         {"repair", "v-bin.s0", "-q"},
+         exitstatus::Success,
+         {},
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString& name : files())
+            ASSERT_TRUE(QFile::remove(name));
+        writeFile(u8("v.bin"), source);
+        ASSERT_EQ(run(QStringList{"split", "v.bin", "2K"} + c.splitOptions).status, exitstatus::Success);
+        ASSERT_TRUE(QFile::remove(u8("v.bin")));
+        for (const QString& name : c.lost)
+            ASSERT_TRUE(QFile::remove(name));
+        for (const QString& name : c.damaged) {
+            QByteArray bytes = readFile(name);
+            bytes[10] = char(bytes[10] ^ 1);
+            writeFile(name, bytes);
+        }
+        const Result result = run(c.arguments);
+        EXPECT_EQ(result.status, c.status) << result.err.toStdString();
+        if (c.out == u"*")
+            EXPECT_FALSE(result.out.isEmpty());
+        else
+            EXPECT_EQ(result.out, c.out);
+        EXPECT_EQ(result.err, c.err);
+    }
+    EXPECT_EQ(readFile(u8("v-bin.s1")), source.mid(1024, 1024)) << "the last repair, quiet, rebuilt it";
+}
+
 TEST_F(CommandsTest, SplitWithChecksumIsAcceptedBySha256sum)
 {
     const QByteArray source = randomBytes(SourceSize);

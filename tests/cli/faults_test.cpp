@@ -346,6 +346,12 @@ void FaultLoopTest::checkFaultedRun(const Scenario& scenario, const Faulted& fau
     if (faulted.fault == Fault::Signal) {
         EXPECT_EQ(result.status, exitstatus::stoppedBy(faulted.stopSignal())) << story;
     }
+    if (faulted.fault == Fault::Signal && scenario.keepsFinalNames) {
+        // A stopped repair says what it took back, or that it wrote nothing.
+        EXPECT_TRUE(result.err.contains(u8(" abgebrochen: nichts geschrieben"))
+                    || result.err.contains(u8(" abgebrochen: die Eingaben bleiben unverändert; verborgen bleiben")))
+            << story;
+    }
     // The message names a file, or the folder, of the run.
     bool namesAFile = result.err.contains(Work);
     for (const QString& name : before.keys() + afterClean.keys())

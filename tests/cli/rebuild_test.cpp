@@ -8,6 +8,8 @@
 #include "support/testkit.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 
 #include <functional>
 #include <utility>
@@ -273,16 +275,152 @@ TEST_F(RebuildTest, RepairMakesTheSetWhole)
     }
 }
 
-// repair writes only from a PAR2 set that describes the set.
+// Pieces copied from a CD are read-only. A damaged piece that is
+// write-protected (owner write bit clear, also for root) is refused before
+// anything is written, run after run, so nothing piles up; a lost piece
+// beside read-only ones is rebuilt, and a damaged writable one keeps its
+// mode in its rebuilt bytes.
+TEST_F(RebuildTest, RepairAndWriteProtectedPieces)
+{
+    const QStringList othersThanS2 = QStringList(Pieces).filter(QRegularExpression(u8("s[^2]$")));
+    struct Case {
+        const char* what;
+        QStringList lost;
+        QStringList damaged;
+        QStringList readOnly;
+        int status;
+        QString out;
+        QString err;
+    };
+    const Case cases[] = {
+        {"a damaged piece, write-protected as all are",
+         {},
+         {"v-bin.s1"},
+         Pieces,
+         exitstatus::Failed,
+         {},
+         u8("teilomat-cli: Teil v-bin.s1 ist schreibgeschützt - nichts wiederhergestellt\n")},
+        {"two damaged, the second write-protected, one lost",
+         {"v-bin.s0"},
+         {"v-bin.s1", "v-bin.s3"},
+         {"v-bin.s3"},
+         exitstatus::NotWhole,
+         {},
+         u8("teilomat-cli: 3 Teile fehlen oder sind beschädigt, die Wiederherstellungsdaten in v-bin.par2 können 2 "
+            "wiederherstellen - nicht wiederherstellbar - nichts geschrieben\n")},
+        {"two damaged, the second write-protected",
+         {},
+         {"v-bin.s1", "v-bin.s3"},
+         {"v-bin.s3"},
+         exitstatus::Failed,
+         {},
+         u8("teilomat-cli: Teil v-bin.s3 ist schreibgeschützt - nichts wiederhergestellt\n")},
+        {"two damaged, both write-protected",
+         {},
+         {"v-bin.s1", "v-bin.s3"},
+         Pieces,
+         exitstatus::Failed,
+         {},
+         u8("teilomat-cli: Teile v-bin.s1, v-bin.s3 sind schreibgeschützt - nichts wiederhergestellt\n")},
+        {"a lost piece beside read-only ones",
+         {"v-bin.s2"},
+         {},
+         othersThanS2,
+         exitstatus::Success,
+         u8("v-bin.s2 wiederhergestellt aus v-bin.par2\n"),
+         {}},
+        {"a damaged writable piece beside read-only ones",
+         {},
+         {"v-bin.s2"},
+         othersThanS2,
+         exitstatus::Success,
+         u8("v-bin.s2 wiederhergestellt aus v-bin.par2\n"),
+         {}},
+    };
+    par2Create(2);
+    const FileTree whole = clitest::fileTreeOf();
+    const QFileDevice::Permissions ownMode = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
+    // The mode's bits, without what they mean to the user running the test.
+    const QFileDevice::Permissions modeBits = QFileDevice::Permissions(0x7777) & ~QFileDevice::Permissions(0x0700);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        emptyDirectory();
+        clitest::writeFiles(whole);
+        for (const QString& name : c.lost)
+            QFile::remove(name);
+        for (const QString& name : c.damaged) {
+            damage(name);
+            QFile::setPermissions(name, ownMode);
+        }
+        for (const QString& name : c.readOnly)
+            if (QFile::exists(name))
+                setReadOnly(name);
+        const FileTree before = clitest::fileTreeOf();
+        for (const int run : {1, 2}) {
+            SCOPED_TRACE(run);
+            const Result repair = clitest::runCommandLine({"repair", "v-bin.s4"});
+            if (c.status == exitstatus::Success && run == 2) {
+                EXPECT_EQ(repair.status, exitstatus::Success);
+                EXPECT_EQ(repair.out,
+                          u8("Satz v-bin.s0 bis v-bin.s4 ganz laut v-bin.par2, nichts wiederherzustellen\n"));
+                break;
+            }
+            EXPECT_EQ(repair.status, c.status);
+            EXPECT_EQ(repair.out, c.out);
+            EXPECT_EQ(repair.err, c.err);
+            if (c.status != exitstatus::Success) {
+                EXPECT_EQ(clitest::fileTreeOf(), before) << "nothing written, nothing left behind";
+                continue;
+            }
+            EXPECT_EQ(clitest::fileTreeOf(), whole);
+            for (const QString& name : c.damaged)
+                EXPECT_EQ(QFileInfo(name).permissions() & modeBits, ownMode) << name.toStdString();
+            for (const QString& name : c.lost)
+                EXPECT_TRUE(QFileInfo(name).permissions() & QFileDevice::WriteOwner) << name.toStdString();
+            const Par2Run verify = runPar2(dirPath(), {"verify", "v-bin.par2"});
+            EXPECT_EQ(verify.exitCode, 0) << verify.output.toStdString();
+        }
+    }
+}
+
+// What an earlier run left read-only (a rebuilt piece's hidden file, which
+// took the damaged piece's mode, and its lock) the next one clears away.
+TEST_F(RebuildTest, RepairClearsAwayReadOnlyLeftoversOfAnEarlierRun)
+{
+    par2Create(1);
+    const FileTree whole = clitest::fileTreeOf();
+    QFile::remove(u8("v-bin.s3"));
+    writeFile(u8(".v-bin.s1.teilomat-k3f9x2.tmp"), "rebuilt, half written");
+    setReadOnly(u8(".v-bin.s1.teilomat-k3f9x2.tmp"));
+    writeFile(u8(".teilomat-k3f9x2.lock"), {});
+    const Result repair = clitest::runCommandLine({"repair", "v-bin.s0"});
+    EXPECT_EQ(repair.status, exitstatus::Success) << repair.err.toStdString();
+    EXPECT_EQ(repair.err, u8("teilomat-cli: Reste abgebrochener Läufe aufgeräumt: 1 Datei entfernt\n"));
+    EXPECT_EQ(repair.out, u8("v-bin.s3 wiederhergestellt aus v-bin.par2\n"));
+    EXPECT_EQ(clitest::fileTreeOf(), whole);
+}
+
+// repair writes only from a PAR2 set that describes the set: without one,
+// a set that is not whole is named by its fault and cannot be rebuilt
+// (exit 3), and a whole one has nothing repair could mend.
 TEST_F(RebuildTest, RepairNeedsThePar2SetOfTheSet)
 {
+    const QByteArray piece1 = readFile(u8("v-bin.s1"));
     QFile::remove(u8("v-bin.s1"));
     const FileTree before = clitest::fileTreeOf();
     const Result none = clitest::runCommandLine({"repair", "v-bin.s0"});
-    EXPECT_EQ(none.status, exitstatus::Failed);
+    EXPECT_EQ(none.status, exitstatus::NotWhole);
     EXPECT_EQ(none.err,
-              u8("teilomat-cli: Satz von v-bin.s0: keine PAR2-Dateien neben dem Satz - nichts wiederhergestellt\n"));
+              u8("teilomat-cli: Teil v-bin.s1 fehlt; keine PAR2-Dateien neben dem Satz - nichts wiederhergestellt\n"));
     EXPECT_EQ(clitest::fileTreeOf(), before);
+
+    writeFile(u8("v-bin.s1"), piece1);
+    const FileTree whole = clitest::fileTreeOf();
+    const Result wholeNone = clitest::runCommandLine({"repair", "v-bin.s4"});
+    EXPECT_EQ(wholeNone.status, exitstatus::Failed);
+    EXPECT_EQ(wholeNone.err,
+              u8("teilomat-cli: Satz von v-bin.s4: keine PAR2-Dateien neben dem Satz - nichts wiederhergestellt\n"));
+    EXPECT_EQ(clitest::fileTreeOf(), whole);
 
     writeFile(u8("other.bin"), randomBytes(3000, 5));
     par2Create(1, QStringLiteral("v-bin.par2"), {"other.bin"});
@@ -293,6 +431,14 @@ TEST_F(RebuildTest, RepairNeedsThePar2SetOfTheSet)
               u8("teilomat-cli: Satz von v-bin.s0: v-bin.par2 beschreibt andere Dateien - nichts "
                  "wiederhergestellt\n"));
     EXPECT_EQ(clitest::fileTreeOf(), withOthers);
+    QFile::remove(u8("v-bin.s1"));
+    const FileTree othersLost = clitest::fileTreeOf();
+    const Result lostOthers = clitest::runCommandLine({"repair", "v-bin.s0"});
+    EXPECT_EQ(lostOthers.status, exitstatus::NotWhole);
+    EXPECT_EQ(lostOthers.err,
+              u8("teilomat-cli: Teil v-bin.s1 fehlt; v-bin.par2 beschreibt andere Dateien - nichts "
+                 "wiederhergestellt\n"));
+    EXPECT_EQ(clitest::fileTreeOf(), othersLost);
 
     // These names, but not one piece of them matches: another split's.
     QFile::remove(u8("v-bin.par2"));
@@ -320,9 +466,9 @@ TEST_F(RebuildTest, RepairUsesAnyPar2SetThatNamesThePieces)
     const QByteArray lost = readFile(u8("v-bin.s1"));
     QFile::remove(u8("v-bin.s1"));
     const Result none = clitest::runCommandLine({"repair", "v-bin.s0"});
-    EXPECT_EQ(none.status, exitstatus::Failed);
+    EXPECT_EQ(none.status, exitstatus::NotWhole);
     EXPECT_EQ(none.err,
-              u8("teilomat-cli: Satz von v-bin.s0: keine PAR2-Dateien neben dem Satz - nichts wiederhergestellt\n"));
+              u8("teilomat-cli: Teil v-bin.s1 fehlt; keine PAR2-Dateien neben dem Satz - nichts wiederhergestellt\n"));
 
     writeFile(u8("v-bin.s1"), lost);
     par2Create(1, QStringLiteral("schutz.par2"));
@@ -448,7 +594,10 @@ TEST_F(RebuildTest, ChecksumFileAndPar2SetThatDisagreeAreNeitherTakenOnTheirWord
           {},
           u8("teilomat-cli: Achtung: v-bin.par2 beschreibt andere Dateien - nicht verwendet\n"
              "teilomat-cli: Teil v-bin.s2 fehlt (laut v-bin.sha256) - nicht zusammengefügt\n")},
-         {exitstatus::Failed, {}, repairNotFromOthers}},
+         {exitstatus::NotWhole,
+          {},
+          u8("teilomat-cli: Teil v-bin.s2 fehlt (laut v-bin.sha256); v-bin.par2 beschreibt andere Dateien - nichts "
+             "wiederhergestellt\n")}},
     };
     for (const QString& name : Pieces)
         QFile::remove(name);

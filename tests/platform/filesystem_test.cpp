@@ -112,6 +112,55 @@ TEST_F(FileSystemTest, DeleteKeepsReadOnlyFilesButNotLinksToThem)
     EXPECT_EQ(readFile("locked.txt"), QByteArray("keep me"));
 }
 
+// The program's own files go whatever mode they took, by name or while
+// the name still leads to the file of the identity; the user's read-only
+// files stay where deleteFile is asked.
+TEST_F(FileSystemTest, OwnFilesGoAlsoWhenReadOnly)
+{
+    writeFile("fremd", "fremd");
+    writeFile("eigen", "eigen");
+    setReadOnly("fremd");
+    setReadOnly("eigen");
+    EXPECT_FALSE(deleteFile(dirHandle(), "fremd"));
+    EXPECT_EQ(readFile("fremd"), QByteArray("fremd"));
+    EXPECT_TRUE(deleteOwnFile(dirHandle(), "eigen"));
+    EXPECT_FALSE(QFileInfo::exists("eigen"));
+    EXPECT_FALSE(deleteOwnFile(dirHandle(), "eigen"));
+    removeName("fremd");
+
+    struct Case {
+        const char* what;
+        std::function<void()> meanwhile; // after the identity of "eigen" was taken
+        DeletionResult result;
+        bool nameStays;
+    };
+    const Case cases[] = {
+        {"read-only", [] { setReadOnly("eigen"); }, DeletionResult::Deleted, false},
+        {"writable", [] {}, DeletionResult::Deleted, false},
+        {"replaced by a read-only file",
+         [] {
+             setReadOnly("fremd");
+             ASSERT_TRUE(renameReplacing("fremd", "eigen"));
+         },
+         DeletionResult::Replaced, true},
+        {"gone", [] { removeName("eigen"); }, DeletionResult::Failed, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile("eigen", "eigen");
+        writeFile("fremd", "fremd");
+        const FileIdentity made = *fileIdentity(dirHandle(), "eigen");
+        c.meanwhile();
+        EXPECT_EQ(deleteOwnFileIfStill(dirHandle(), "eigen", made), c.result);
+        EXPECT_EQ(QFileInfo::exists("eigen"), c.nameStays);
+        if (c.nameStays) {
+            EXPECT_EQ(readFile("eigen"), QByteArray("fremd"));
+        }
+        for (const char* name : {"eigen", "fremd"})
+            removeName(name);
+    }
+}
+
 // What a split or merge read may go afterwards, and nothing else.
 TEST_F(FileSystemTest, DeleteIfStillRemovesOnlyTheFileThatWasRead)
 {
