@@ -318,12 +318,20 @@ void planSet(const DirectoryHandle& directory, const PieceSet& found, const std:
         members[piece.counter] = {piece.name, wholeSet, look(directory, piece.name)};
     for (const auto& [counter, name] : named)
         members[counter] = {name, true, look(directory, name)};
+    plan.set = found;
+    if (request.recovery)
+        findRecovery(directory, found, directoryNames, plan);
+    // The checksum file's sums are kept of the pieces there or named, and
+    // of those the PAR2 set rebuilds, whose rebuilt bytes must give them.
     PieceSet universe = found;
     universe.pieces.clear();
     for (const auto& [counter, member] : members)
         if (member.source.present || member.named)
             universe.pieces.append({member.name, counter});
-    plan.set = found;
+    if (plan.recovery)
+        for (const QString& piece : plan.recovery->missing)
+            if (const std::optional<std::int64_t> counter = found.counterOf(piece); counter && !members.count(*counter))
+                universe.pieces.append({piece, *counter});
 
     std::optional<JoinProblem> unusable;
     if (found.scheme == PieceScheme::Teilomat) {
@@ -332,8 +340,6 @@ void planSet(const DirectoryHandle& directory, const PieceSet& found, const std:
             unusable = readChecksumFile(directory, universe, plan);
     }
     const SetChecksums* checksums = plan.checksums ? &*plan.checksums : nullptr;
-    if (request.recovery)
-        findRecovery(directory, found, directoryNames, plan);
     ListedCounters described;
     if (plan.recovery)
         for (const QString& piece : plan.recovery->pieces)
@@ -542,6 +548,27 @@ RecoveryCheck checkRecovery(const DirectoryHandle& directory, const JoinPlan& pl
     if (!found.whole() && found.disagreeing.isEmpty())
         found.shortfall = par2ShortfallOf(recovery.set, found.check);
     return found;
+}
+
+QStringList rebuiltDisagreeing(const DirectoryHandle& directory, const JoinPlan& plan, const Par2Check& check,
+                               const RebuiltSlices& slices)
+{
+    QStringList disagreeing;
+    if (!plan.recovery || !plan.checksums || !plan.set)
+        return disagreeing;
+    const JoinRecovery& recovery = *plan.recovery;
+    for (qsizetype i = 0; i < recovery.pieces.size(); ++i) {
+        const std::size_t file = recovery.fileIndex[i];
+        const std::optional<std::int64_t> counter = plan.set->counterOf(recovery.pieces[i]);
+        if (check.files[file].state == Par2FileState::Sound || !counter || !plan.checksums->digests.contains(*counter))
+            continue;
+        Sha256 sum;
+        writeRepairedFile(directory, recovery.set, check, slices, file,
+                          [&](const char* data, std::int64_t bytes) { sum.add(data, bytes); });
+        if (sum.finish() != plan.checksums->digests.value(*counter))
+            disagreeing.append(recovery.pieces[i]);
+    }
+    return disagreeing;
 }
 
 void checkAgainstRecovery(const DirectoryHandle& directory, const JoinRequest& request, JoinPlan& plan)

@@ -192,6 +192,14 @@ struct JoinPlan {
 // there but cannot be read.
 RecoveryCheck checkRecovery(const DirectoryHandle& directory, const JoinPlan& plan);
 
+// The pieces the plan's PAR2 set rebuilds (missing or damaged by the
+// check) whose rebuilt bytes differ from the sum the set's checksum file
+// lists for them: the two disagree on what the piece is, so none of them
+// may be written. A piece it does not list is not checked. Raises what
+// writeRepairedFile raises.
+QStringList rebuiltDisagreeing(const DirectoryHandle& directory, const JoinPlan& plan, const Par2Check& check,
+                               const RebuiltSlices& slices);
+
 // Makes the plan what it is once its PAR2 set has checked the pieces
 // (checkRecovery): a PAR2 set that is another's is dropped, the plan made
 // again without it (par2OfOtherFiles names it); else the pieces it finds

@@ -80,6 +80,7 @@ MergeOutcome mergePlanned(const DirectoryHandle& directory, const JoinPlan& plan
         outcome.shortfall = join.shortfall;
         outcome.missing = join.missing;
         outcome.damaged = join.damaged;
+        outcome.disagreeing = join.disagreeing;
         break;
     }
     if (join.result == StagedJoin::Result::Joined)

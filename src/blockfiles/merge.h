@@ -40,6 +40,9 @@ struct MergeOutcome {
     std::optional<Par2Shortfall> shortfall;
     QStringList missing; // notRebuilt: what the pieces' reading found
     QStringList damaged;
+    // notRebuilt: pieces whose bytes, as the PAR2 set rebuilt them, the
+    // checksum file contradicts.
+    QStringList disagreeing;
 
     bool completed() const { return !stop && !rejected && !notRebuilt; }
 };

@@ -65,7 +65,6 @@ bool joinRebuilt(const DirectoryHandle& directory, const JoinPlan& plan, File& t
                            found.ofOtherFiles, found.disagreeing, found.shortfall};
     if (!need.rebuilds()) {
         join.par2OfOtherFiles = found.ofOtherFiles;
-        join.disagreeing = found.disagreeing;
         join.shortfall = found.shortfall;
         const bool asTheyAre =
             rebuild ? rebuild(need) : found.ofOtherFiles && found.missing.isEmpty() && recovery.missing.isEmpty();
@@ -94,6 +93,12 @@ bool joinRebuilt(const DirectoryHandle& directory, const JoinPlan& plan, File& t
         return false;
     }
     const RebuiltSlices& slices = std::get<RebuiltSlices>(rebuilt);
+    // What the checksum file lists, the rebuilt bytes must give as well.
+    join.disagreeing = rebuiltDisagreeing(directory, plan, check, slices);
+    if (!join.disagreeing.isEmpty()) {
+        join.result = StagedJoin::Result::NotRebuilt;
+        return false;
+    }
     target.reserve(recovery.bytes());
     for (const QString& piece : recovery.pieces) {
         if (!join.missing.contains(piece))

@@ -40,8 +40,9 @@ struct StagedJoin {
     // Every piece there differs from the PAR2 set: it is another's, and
     // the pieces were joined as they are (Joined) or not at all.
     bool par2OfOtherFiles = false;
-    // Pieces the set's checksum file and its PAR2 set disagree on: nothing
-    // was rebuilt.
+    // NotRebuilt: pieces whose bytes, as the PAR2 set rebuilt them, the
+    // set's checksum file contradicts (the rebuild is asked about before
+    // one it finds as the pieces are read).
     QStringList disagreeing;
 };
 

@@ -266,9 +266,16 @@ void FileActions::mergeSelection(const QStringList& names, QStringList& notices)
     const MergeOutcome outcome = plan.checksums
         ? mergePlanned(directory, plan, consent, durability(), &read, agrees, rebuild)
         : mergePlanned(directory, plan, consent, durability(), nullptr, {}, rebuild);
-    // Declined: nothing was written.
-    if (outcome.notRebuilt)
+    // Declined, or the rebuilt bytes at odds with the checksum file: nothing
+    // was written.
+    if (outcome.notRebuilt) {
+        QStringList lines;
+        for (const QString& piece : outcome.disagreeing)
+            lines.append(checksumsDisagreeText(piece, plan.checksumFileName, plan.recovery->name));
+        if (!lines.isEmpty())
+            notices.append(lines.join(QStringLiteral("\r\n")) + QStringLiteral(" - nichts zusammengefügt"));
         return;
+    }
     if (outcome.stop && outcome.stop->reason == StopReason::JoinSourceChanged) {
         // Reported as an I/O error is: nothing was written, and the list
         // stays as it is.

@@ -413,6 +413,13 @@ void MergeCommand::join(const DirectoryHandle& directory, const JoinPlan& plan, 
                        // The plan was checked against the PAR2 set: a set that it
                        // may not rebuild was refused before.
                        [](const RebuildNeed& need) { return need.rebuilds(); });
+        if (join.result == StagedJoin::Result::NotRebuilt && !join.disagreeing.isEmpty()) {
+            QStringList lines;
+            for (const QString& piece : join.disagreeing)
+                lines.append(checksumsDisagreeText(piece, plan.checksumFileName, plan.recovery->name));
+            lines.last() += QStringLiteral(" - ") + target.shown + QStringLiteral(": nichts geschrieben");
+            throw Refusal(lines, exitstatus::NotWhole);
+        }
         if (join.result == StagedJoin::Result::NotRebuilt)
             throw Refusal(QStringList{shortfallMessage(join.shortfall.value_or(Par2Shortfall{}), plan.recovery->name)
                                       + QStringLiteral(" - ") + target.shown + QStringLiteral(": nichts geschrieben")},

@@ -172,7 +172,16 @@ void runRepairCommand(const Invocation& invocation, CommandOutput& output)
         if (const Par2Shortfall* shortfall = std::get_if<Par2Shortfall>(&rebuilt))
             throw Refusal(shortfallMessage(*shortfall, recovery.name) + QStringLiteral(" - nichts geschrieben"),
                           exitstatus::NotWhole);
-        writeRebuilt(directory, recovery, check, std::get<RebuiltSlices>(rebuilt), pieces, shown, output);
+        const RebuiltSlices& slices = std::get<RebuiltSlices>(rebuilt);
+        if (const QStringList disagreeing = rebuiltDisagreeing(directory, plan, check, slices);
+            !disagreeing.isEmpty()) {
+            QStringList lines;
+            for (const QString& name : disagreeing)
+                lines.append(checksumsDisagreeText(name, plan.checksumFileName, recovery.name));
+            lines.last() += QStringLiteral(" - nichts geschrieben");
+            throw Refusal(lines, exitstatus::NotWhole);
+        }
+        writeRebuilt(directory, recovery, check, slices, pieces, shown, output);
         output.report(pieces.join(QStringLiteral(", ")) + QStringLiteral(" wiederhergestellt aus ") + recovery.name);
     } catch (const Interrupted& stop) {
         // Before the rebuilt pieces are staged: nothing of this run stands.

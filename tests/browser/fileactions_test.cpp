@@ -1468,6 +1468,38 @@ TEST_F(RebuildMergeTest, AChecksumFileAtOddsWithThePar2SetIsAskedAbout)
          {u8("Prüfsumme von Teil x-bin.s2 stimmt nicht (laut x-bin.sha256)\r\nx.bin wurde wieder gelöscht")}},
         {"the checksum file wrong on s2, Nein", false, false, false, {}},
     };
+    // Where the piece is missing, the PAR2 set's rebuilt bytes meet the
+    // checksum file's sum: asked to rebuild, then told that they disagree.
+    {
+        SCOPED_TRACE("the PAR2 set of a copy with s2 changed, s2 missing");
+        removeAllFiles();
+        writeProtectedSet();
+        damage("x-bin.s2");
+        for (const QString& name : QDir(dirPath()).entryList({"*.par2"}, QDir::Files))
+            QFile::remove(path(name));
+        const Par2Run create =
+            runPar2(dirPath(), QStringList{"create", "-q", "-s1024", "-c2", "-n1", "x-bin.par2"} + pieces_);
+        ASSERT_EQ(create.exitCode, 0) << create.output.toStdString();
+        QFile::remove(path("x-bin.s2"));
+        QByteArray sums;
+        for (qsizetype i = 0; i < pieces_.size(); ++i)
+            sums += Sha256::of(source_.mid(i * 1024, 1024)).toHex() + "  " + pieces_[i].toUtf8() + "\n";
+        writeFile(path("x-bin.sha256"), sums + Sha256::of(source_).toHex() + "  x.bin\n");
+        const QStringList before = QDir(dirPath()).entryList(QDir::Files | QDir::Hidden);
+        dialogs_.shown.clear();
+        dialogs_.answers = {true};
+        writeSettingsHere(withOptions(false, false));
+        start();
+        selectNames({"x-bin.s0", "x-bin.s1", "x-bin.s3", "x-bin.s4"});
+        clickButton("mergeb");
+        EXPECT_EQ(dialogs_.texts("question"),
+                  QStringList{u8("Teil x-bin.s2 fehlt. Aus x-bin.par2 wiederherstellen und zusammenfügen?")});
+        EXPECT_EQ(dialogs_.texts("report"),
+                  QStringList{u8("Teil x-bin.s2: x-bin.sha256 und x-bin.par2 widersprechen sich - nichts "
+                                 "zusammengefügt")});
+        EXPECT_EQ(QDir(dirPath()).entryList(QDir::Files | QDir::Hidden), before);
+        window_.reset();
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         removeAllFiles();

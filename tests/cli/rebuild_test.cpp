@@ -567,6 +567,18 @@ TEST_F(RebuildTest, ChecksumFileAndPar2SetThatDisagreeAreNeitherTakenOnTheirWord
          {exitstatus::NotWhole, {}, disagree("v-bin.s2", "")},
          {exitstatus::NotWhole, {}, disagree("v-bin.s2", " - nicht zusammengefügt")},
          {exitstatus::NotWhole, {}, disagree("v-bin.s2", " - nichts geschrieben")}},
+        {"the PAR2 set of a copy with one byte of s2 changed, s2 missing",
+         [&] {
+             par2FilesOf(oneByteOff);
+             QFile::remove(u8("v-bin.s2"));
+         },
+         // What it rebuilds shows only once it is rebuilt.
+         {exitstatus::NotWhole, {}, u8("teilomat-cli: Teil v-bin.s2 fehlt - wiederherstellbar aus v-bin.par2\n")},
+         {exitstatus::NotWhole,
+          {},
+          u8("teilomat-cli: Teil v-bin.s2 fehlt - wiederherstellbar aus v-bin.par2\n")
+              + disagree("v-bin.s2", " - v.bin: nichts geschrieben")},
+         {exitstatus::NotWhole, {}, disagree("v-bin.s2", " - nichts geschrieben")}},
         {"the checksum file's line of s1 wrong, the PAR2 set sound",
          [&] {
              QByteArray sums = readFile(u8("v-bin.sha256"));
