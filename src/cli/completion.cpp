@@ -11,6 +11,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <optional>
 
 namespace teilomat {
@@ -210,24 +211,38 @@ complete -F _teilomat_cli teilomat-cli
 
 QStringList piecesAmong(const QStringList& paths)
 {
-    // Each folder is listed once; nothing for one that cannot be read.
-    QHash<QString, std::optional<QStringList>> listings;
+    // Each folder is listed once (nothing for one that cannot be read), and
+    // a name that a set found there counts is one of its pieces: a piece of
+    // a set finds that set, or another, itself. So a folder of many pieces
+    // is looked through once per set, not once per piece.
+    struct Folder {
+        std::optional<QStringList> names;
+        QList<PieceSet> sets;
+    };
+    QHash<QString, Folder> folders;
     QStringList pieces;
     for (const QString& path : paths) {
         const PathParts parts = splitPath(path);
         if (parts.name.isEmpty())
             continue;
-        auto listing = listings.find(parts.directory);
-        if (listing == listings.end()) {
-            std::optional<QStringList> names;
+        auto folder = folders.find(parts.directory);
+        if (folder == folders.end()) {
+            folder = folders.insert(parts.directory, {});
             try {
-                names = listAllNames(DirectoryHandle(parts.directory));
+                folder->names = listAllNames(DirectoryHandle(parts.directory));
             } catch (const IoError&) {
             }
-            listing = listings.insert(parts.directory, names);
         }
-        if (*listing && findAnySet(parts.name, **listing))
+        if (!folder->names)
+            continue;
+        const bool known = std::any_of(folder->sets.begin(), folder->sets.end(),
+                                       [&](const PieceSet& set) { return set.counterOf(parts.name).has_value(); });
+        if (known) {
             pieces.append(path);
+        } else if (std::optional<PieceSet> set = findAnySet(parts.name, *folder->names)) {
+            folder->sets.append(*set);
+            pieces.append(path);
+        }
     }
     return pieces;
 }

@@ -99,6 +99,10 @@ TEST_F(PieceQueryTest, TellsThePiecesAsVerifyFindsThem)
         testkit::writeFile(name, "teil");
     given.append(u8("fehlt/xaa"));
     EXPECT_EQ(piecesAmong(given), pieces);
+    // A later piece named before its first one is found the same.
+    QStringList backwards(given.rbegin(), given.rend());
+    QStringList piecesBackwards(pieces.rbegin(), pieces.rend());
+    EXPECT_EQ(piecesAmong(backwards), piecesBackwards);
     // As the completion asks the program: one name a line.
     const clitest::Result told = clitest::runCommandLine(QStringList{PieceQueryWord} + given);
     EXPECT_EQ(told.status, exitstatus::Success);
