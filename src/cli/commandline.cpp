@@ -62,15 +62,16 @@ const QList<CommandLineOption>& commandLineOptions()
          {},
          {},
          ForMerge,
-         QStringLiteral("verlangt die Prüfung: ohne eine Prüfsummendatei, die jedes Teil nennt, wird nicht "
-                        "zusammengefügt.")},
+         QStringLiteral("verlangt die Prüfung: ohne eine Prüfsummendatei, die jedes Teil nennt, oder einen "
+                        "PAR2-Satz, der genau diese Teile beschreibt, wird nicht zusammengefügt.")},
         {{},
          QStringLiteral("no-verify"),
          {},
          {},
          ForMerge,
          QStringLiteral("prüft die Prüfsummen nicht; welche Teile dazugehören, bestimmt die Prüfsummendatei "
-                        "trotzdem.")},
+                        "trotzdem. Ein PAR2-Satz neben den Teilen prüft sie weiter und stellt fehlende oder "
+                        "beschädigte her.")},
         {{},
          QStringLiteral("incomplete"),
          {},

@@ -59,6 +59,12 @@ private:
     std::int64_t written_ = 0;
 };
 
+// Said of a join whose pieces the PAR2 set checked by its hashes.
+QString checkedWith(const QString& par2Name)
+{
+    return QStringLiteral(", geprüft mit ") + par2Name;
+}
+
 class MergeCommand {
 public:
     MergeCommand(const Invocation& invocation, CommandOutput& output, StandardStreams& streams)
@@ -168,7 +174,10 @@ JoinPlan MergeCommand::whatToJoin(const DirectoryHandle& directory, const QStrin
     // What the PAR2 set finds once the pieces are read settles what is
     // said and rebuilt before the join begins; a stream's join checks each
     // piece as it goes, unless the plan already counts on a rebuild.
-    if (!mergeWritesToStream(invocation_) || plan.problem(JoinProblem::Kind::Rebuildable))
+    // --verify without a checksum file takes the PAR2 set as the check, so
+    // it must be known to be the set's before a byte leaves.
+    if (!mergeWritesToStream(invocation_) || plan.problem(JoinProblem::Kind::Rebuildable)
+        || (invocation_.verify && !plan.hasChecksumsOfTheSet()))
         checkAgainstRecovery(directory, request, plan);
     QStringList pieces = names;
     pieces.removeAll(plan.checksumFileName);
@@ -296,8 +305,9 @@ bool MergeCommand::checksumsToCheck(const JoinPlan& plan)
             warn(why + QStringLiteral(" - Prüfsummen nicht geprüft"));
         return false;
     }
+    // A PAR2 set of the set checks each piece by its own hashes.
     if (!plan.hasChecksumsOfTheSet())
-        return cannotCheck(checksumFileName(plan.set->stem) + QStringLiteral(" fehlt"));
+        return plan.recovery ? false : cannotCheck(checksumFileName(plan.set->stem) + QStringLiteral(" fehlt"));
     if (invocation_.noVerify)
         return false;
     if (plan.problem(JoinProblem::Kind::NotWhole) || plan.problem(JoinProblem::Kind::NotSelected)) {
@@ -456,6 +466,7 @@ void MergeCommand::join(const DirectoryHandle& directory, const JoinPlan& plan, 
     const QStringList joined = rebuilt.isEmpty() ? plan.sourceNames() : plan.recovery->pieces;
     output_.report(target.shown + QStringLiteral(" aus ") + filesCounted(joined.size()) + QStringLiteral(": ")
                    + rangeText(joined) + (checkSums ? QStringLiteral(", Prüfsummen stimmen") : QString())
+                   + (plan.recovery && rebuilt.isEmpty() ? checkedWith(plan.recovery->name) : QString())
                    + (rebuilt.isEmpty() ? QString()
                                         : QStringLiteral(", wiederhergestellt aus ") + plan.recovery->name
                               + QStringLiteral(": ") + rebuilt.join(QStringLiteral(", "))));
@@ -585,6 +596,7 @@ void MergeCommand::joinToStream(const DirectoryHandle& directory, const JoinPlan
                                : target + QStringLiteral(": nur die geprüften Teile davor ") + rangeText(sound)
                 + QStringLiteral(" geschrieben (%1 Bytes)").arg(counted.written());
     };
+    bool checkedByPar2 = false;
     try {
         std::optional<PiecesCheckedAhead> checks;
         if (checkSums || plan.recovery)
@@ -596,6 +608,7 @@ void MergeCommand::joinToStream(const DirectoryHandle& directory, const JoinPlan
             watch.endProgress();
         if (join.par2OfOtherFiles)
             warn(par2OfOtherFilesText(plan.recovery->name) + QStringLiteral(" - nicht verwendet"));
+        checkedByPar2 = plan.recovery && !join.par2OfOtherFiles;
         switch (join.result) {
         case StreamJoin::Result::Joined:
             break;
@@ -638,7 +651,8 @@ void MergeCommand::joinToStream(const DirectoryHandle& directory, const JoinPlan
         throw Refusal(messages, exitstatus::Failed);
     }
     output_.report(target + QStringLiteral(" aus ") + filesCounted(plan.sources.size()) + QStringLiteral(": ")
-                   + rangeText(plan.sourceNames()) + (checkSums ? QStringLiteral(", Prüfsummen stimmen") : QString()));
+                   + rangeText(plan.sourceNames()) + (checkSums ? QStringLiteral(", Prüfsummen stimmen") : QString())
+                   + (checkedByPar2 ? checkedWith(plan.recovery->name) : QString()));
 }
 
 } // namespace

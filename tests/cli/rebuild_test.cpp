@@ -62,6 +62,28 @@ TEST_F(RebuildTest, MergeRebuildsLostAndDamagedPiecesInMemory)
         QString out;
     };
     const Case cases[] = {
+        // The PAR2 set checks each piece by its hashes, enough for --verify.
+        {"none lost",
+         {},
+         {},
+         {"v-bin.s0"},
+         exitstatus::Success,
+         {},
+         u8("v.bin aus 5 Dateien: v-bin.s0 bis v-bin.s4, geprüft mit v-bin.par2\n")},
+        {"none lost, --verify",
+         {},
+         {},
+         {"v-bin.s0", "--verify"},
+         exitstatus::Success,
+         {},
+         u8("v.bin aus 5 Dateien: v-bin.s0 bis v-bin.s4, geprüft mit v-bin.par2\n")},
+        {"one damaged, --verify",
+         {},
+         {"v-bin.s1"},
+         {"v-bin.s0", "--verify"},
+         exitstatus::Success,
+         u8("teilomat-cli: Teil v-bin.s1 ist beschädigt - wiederherstellbar aus v-bin.par2\n"),
+         u8("v.bin aus 5 Dateien: v-bin.s0 bis v-bin.s4, wiederhergestellt aus v-bin.par2: v-bin.s1\n")},
         {"one lost",
          {"v-bin.s2"},
          {},
