@@ -755,6 +755,14 @@ std::optional<QByteArray> listedDigest(const JoinPlan& plan, qsizetype source)
     return plan.checksums->digests.value(*counter);
 }
 
+bool listsEverySource(const JoinPlan& plan)
+{
+    for (qsizetype source = 0; source < plan.sources.size(); ++source)
+        if (!listedDigest(plan, source))
+            return false;
+    return !plan.sources.isEmpty();
+}
+
 const Par2File* describedFile(const JoinPlan& plan, qsizetype source)
 {
     if (!plan.recovery || source < 0 || source >= plan.sources.size())

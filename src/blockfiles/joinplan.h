@@ -235,6 +235,11 @@ QStringList mismatchingPieces(const JoinPlan& plan, const QList<QByteArray>& dig
 // index; nothing when it lists none, and such a source is not checked.
 std::optional<QByteArray> listedDigest(const JoinPlan& plan, qsizetype source);
 
+// Whether the set's checksum file lists a digest for every source: a join
+// that checks each source against it before its bytes go out has checked
+// every byte, and the whole file's sum adds nothing to what it knows.
+bool listsEverySource(const JoinPlan& plan);
+
 // What the plan's PAR2 set describes of the source of this index: its
 // length and MD5; nothing when it describes none, and such a source is not
 // checked against it.

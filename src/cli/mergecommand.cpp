@@ -578,7 +578,10 @@ void MergeCommand::joinToStream(const DirectoryHandle& directory, const JoinPlan
     if (plan.checksumFileIdentity == written)
         throw Refusal(QStringLiteral("Zieldatei ") + target + QStringLiteral(" ist die Prüfsummendatei ")
                       + plan.checksumFileName + QStringLiteral(" des Satzes"));
-    CopyWatch watch(output_, plan.bytes(), checkSums ? CopyWatch::Hashing::WholeStream : CopyWatch::Hashing::Off,
+    // Each piece is checked before it leaves; only a piece the checksum
+    // file does not list leaves the whole file's sum to settle it.
+    const bool checkWhole = checkSums && !listsEverySource(plan);
+    CopyWatch watch(output_, plan.bytes(), checkWhole ? CopyWatch::Hashing::WholeStream : CopyWatch::Hashing::Off,
                     CopyWatch::Pieces::Appended);
     // What has left when the join stops, and cannot be taken back.
     CountingWatch counted(watch);
@@ -630,7 +633,7 @@ void MergeCommand::joinToStream(const DirectoryHandle& directory, const JoinPlan
         }
         stream.close();
         watch.endProgress();
-        if (checkSums && watch.digests().whole != plan.checksums->wholeLine()->digest)
+        if (checkWhole && watch.digests().whole != plan.checksums->wholeLine()->digest)
             throw Refusal(QStringList{QStringLiteral("Prüfsumme der ganzen Datei ") + plan.checksums->wholeLine()->name
                                           + QStringLiteral(" stimmt nicht"),
                                       whatLeft()},

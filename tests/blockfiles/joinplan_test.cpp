@@ -477,6 +477,22 @@ TEST_F(JoinPlanTest, TheChecksumFileKeepsOnlyWhatConcernsTheSet)
     EXPECT_EQ(describe(plan.problems.first()), QStringLiteral("NotWhole ListedMissing x-bin.s5"));
 }
 
+// Whether checking each source against its listed digest checks every
+// byte: not where one source has no line, nor where no checksum file lists
+// the set at all.
+TEST_F(JoinPlanTest, AChecksumFileListsEverySourceOrLeavesTheWholeToSettleIt)
+{
+    write("x-bin.s0", randomBytes(1024, 1));
+    write("x-bin.s1", randomBytes(1024, 2));
+    write("x-bin.s2", randomBytes(10, 3));
+    const JoinRequest request{{"x-bin.s0"}, JoinNames::WholeSet, SizeRule::AsSplitWrites, false};
+    EXPECT_FALSE(listsEverySource(planJoin(dirHandle(), request))) << "no checksum file";
+    writeChecksumsOf(Pieces);
+    EXPECT_TRUE(listsEverySource(planJoin(dirHandle(), request)));
+    writeChecksumsOf({"x-bin.s0", "x-bin.s2"});
+    EXPECT_FALSE(listsEverySource(planJoin(dirHandle(), request))) << "x-bin.s1 has no line";
+}
+
 // The set's PAR2 set lists its members: a piece it describes that is not
 // there is one to rebuild, as far as its recovery blocks go, and its files
 // among the names are read, never joined; PAR2 files of the stem that
