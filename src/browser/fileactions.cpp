@@ -54,7 +54,10 @@ bool mayJoinAnyway(QuestionBox& questions, const QString& why)
 // that are no pieces join without a question.
 bool mayJoin(const JoinPlan& plan, QuestionBox& questions)
 {
-    if (plan.par2OfOtherFiles && !mayJoinAnyway(questions, par2OfOtherFilesText(*plan.par2OfOtherFiles)))
+    // What the PAR2 set beside the pieces says is stated in sentences, as
+    // once the pieces are read (notRebuiltText); the questions about the
+    // selection itself keep their lines as they stand.
+    if (plan.par2OfOtherFiles && !mayJoinAnyway(questions, sentences({par2OfOtherFilesText(*plan.par2OfOtherFiles)})))
         return false;
     for (const JoinProblem& problem : plan.problems) {
         if (problem.kind == JoinProblem::Kind::Rebuildable) {
@@ -68,7 +71,9 @@ bool mayJoin(const JoinPlan& plan, QuestionBox& questions)
         }
         QString text = joinProblemText(problem, plan.checksumFileName);
         if (problem.kind == JoinProblem::Kind::NotWhole && plan.recovery && !plan.recovery->canRebuild())
-            text += QStringLiteral("\r\n") + shortfallText(plan.recovery->shortfall(), plan.recovery->name);
+            text = sentences({text, shortfallText(plan.recovery->shortfall(), plan.recovery->name)});
+        else if (problem.kind == JoinProblem::Kind::ChecksumsDisagree)
+            text = sentences({text});
         if (!text.isEmpty() && !mayJoinAnyway(questions, text))
             return false;
     }

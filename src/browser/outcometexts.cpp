@@ -96,6 +96,14 @@ QString rebuildQuestion(const QStringList& missing, const QStringList& damaged, 
         + QStringLiteral("Aus ") + par2Name + QStringLiteral(" wiederherstellen und zusammenfügen?");
 }
 
+QString sentences(const QStringList& lines)
+{
+    QStringList ended;
+    for (const QString& line : lines)
+        ended.append(line.endsWith(u'.') ? line : line + u'.');
+    return ended.join(QStringLiteral("\r\n"));
+}
+
 QString notRebuiltText(const RebuildNeed& need, const QString& checksumFileName)
 {
     QStringList lines;
@@ -114,7 +122,7 @@ QString notRebuiltText(const RebuildNeed& need, const QString& checksumFileName)
                 .trimmed());
         lines.append(shortfallText(*need.shortfall, need.par2Name));
     }
-    return lines.join(QStringLiteral("\r\n"));
+    return sentences(lines);
 }
 
 QString targetIsChecksumFileText(const QString& target)

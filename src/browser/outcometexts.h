@@ -40,12 +40,17 @@ QString joinProblemText(const JoinProblem& problem, const QString& checksumFileN
 // <a>, <b> fehlen." and "... sind beschädigt.".
 QString rebuildQuestion(const QStringList& missing, const QStringList& damaged, const QString& par2Name);
 
+// Lines of a question's reasons as sentences, as the window's other
+// questions state theirs before they ask: each ends with a full stop (one
+// that has it already keeps it), a CR LF between them.
+QString sentences(const QStringList& lines);
+
 // Why the pieces, once read, are not rebuilt, asked before they are joined
-// as they are: "<PAR2 file> beschreibt andere Dateien" with each piece
-// missing ("Teil <name> fehlt"), "Teil <name>: <checksum file> und <PAR2
-// file> widersprechen sich", or the pieces found missing or damaged and
-// the shortfall ("Teile <a>, <b> fehlen. Teil <c> ist beschädigt." and
-// "3 Teile fehlen oder sind beschädigt, ..."), a line each.
+// as they are, in sentences: "<PAR2 file> beschreibt andere Dateien." with
+// each piece missing ("Teil <name> fehlt."), "Teil <name>: <checksum file>
+// und <PAR2 file> widersprechen sich.", or the pieces found missing or
+// damaged and the shortfall ("Teile <a>, <b> fehlen. Teil <c> ist
+// beschädigt." and "3 Teile fehlen oder sind beschädigt, ..."), a line each.
 QString notRebuiltText(const RebuildNeed& need, const QString& checksumFileName);
 
 // "Zieldatei <name> ist die Prüfsummendatei des Satzes - Ende"

@@ -1396,8 +1396,8 @@ TEST_F(RebuildMergeTest, MergeAsksToRebuildAndJoinsTheOriginalOnYes)
          {},
          {false},
          false,
-         {"Teil x-bin.s1 fehlt\r\n3 Teile fehlen oder sind beschädigt, die Wiederherstellungsdaten in x-bin.par2 "
-          "können 2 wiederherstellen\r\nTrotzdem zusammenfügen?"},
+         {"Teil x-bin.s1 fehlt.\r\n3 Teile fehlen oder sind beschädigt, die Wiederherstellungsdaten in x-bin.par2 "
+          "können 2 wiederherstellen.\r\nTrotzdem zusammenfügen?"},
          false},
         {"two lost, and one damaged found as they are read: beyond two blocks once known",
          {"x-bin.s1", "x-bin.s2"},
@@ -1406,7 +1406,7 @@ TEST_F(RebuildMergeTest, MergeAsksToRebuildAndJoinsTheOriginalOnYes)
          false,
          {"Teile x-bin.s1, x-bin.s2 fehlen. Aus x-bin.par2 wiederherstellen und zusammenfügen?",
           "Teile x-bin.s1, x-bin.s2 fehlen. Teil x-bin.s3 ist beschädigt.\r\n3 Teile fehlen oder sind beschädigt, "
-          "die Wiederherstellungsdaten in x-bin.par2 können 2 wiederherstellen\r\nTrotzdem zusammenfügen?"},
+          "die Wiederherstellungsdaten in x-bin.par2 können 2 wiederherstellen.\r\nTrotzdem zusammenfügen?"},
          false},
     };
     for (const Case& c : cases) {
@@ -1530,7 +1530,7 @@ TEST_F(RebuildMergeTest, AChecksumFileAtOddsWithThePar2SetIsAskedAbout)
         selectNames(pieces_);
         clickButton("mergeb");
         EXPECT_EQ(dialogs_.texts("question"),
-                  QStringList{u8("Teil x-bin.s2: x-bin.sha256 und x-bin.par2 widersprechen sich\r\n"
+                  QStringList{u8("Teil x-bin.s2: x-bin.sha256 und x-bin.par2 widersprechen sich.\r\n"
                                  "Trotzdem zusammenfügen?")});
         EXPECT_EQ(dialogs_.texts("report"), c.notices);
         QMap<QString, QByteArray> after;
@@ -1592,7 +1592,7 @@ TEST_F(RebuildMergeTest, APar2SetOfOtherFilesIsAskedAboutAndNotUsed)
         selectNames(pieces_);
         clickButton("mergeb");
         EXPECT_EQ(dialogs_.texts("question"),
-                  QStringList{u8("x-bin.par2 beschreibt andere Dateien\r\nTrotzdem zusammenfügen?")});
+                  QStringList{u8("x-bin.par2 beschreibt andere Dateien.\r\nTrotzdem zusammenfügen?")});
         QMap<QString, QByteArray> after;
         for (const QString& name : QDir(dirPath()).entryList(QDir::Files | QDir::Hidden))
             after.insert(name, readFile(path(name)));
@@ -1620,7 +1620,7 @@ TEST_F(RebuildMergeTest, EnterOnTheRealQuestionOfAnotherPar2SetJoinsNothing)
     EnterInEachMessageBox enter;
     clickButton("mergeb");
     ASSERT_EQ(enter.seen.size(), 1u);
-    EXPECT_EQ(enter.seen[0].text, u8("x-bin.par2 beschreibt andere Dateien\nTrotzdem zusammenfügen?"));
+    EXPECT_EQ(enter.seen[0].text, u8("x-bin.par2 beschreibt andere Dateien.\nTrotzdem zusammenfügen?"));
     EXPECT_EQ(enter.seen[0].defaultButton, QStringLiteral("&Nein"));
     EXPECT_EQ(rawEntries(encodeFileName(dirPath())), entries);
 }

@@ -48,5 +48,15 @@ TEST(OutcomeTextsTest, EachSetProblemNamesItsPiece)
         EXPECT_EQ(setProblemText(c.problem), u8(c.text)) << c.text;
 }
 
+// A question's reasons end as sentences; a reason that is a sentence
+// already gets no second full stop.
+TEST(OutcomeTextsTest, ReasonsBecomeSentencesALineEach)
+{
+    EXPECT_EQ(sentences({u8("x-bin.par2 beschreibt andere Dateien")}), u8("x-bin.par2 beschreibt andere Dateien."));
+    EXPECT_EQ(sentences({u8("Teile a, b fehlen. Teil c ist beschädigt."), u8("3 Teile fehlen")}),
+              u8("Teile a, b fehlen. Teil c ist beschädigt.\r\n3 Teile fehlen."));
+    EXPECT_EQ(sentences({}), QString());
+}
+
 } // namespace
 } // namespace teilomat
