@@ -9,6 +9,7 @@
 #include "support/par2judge.h"
 #include "support/widgets/enterinboxes.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
@@ -1641,6 +1642,85 @@ TEST_F(RebuildMergeTest, EnterOnTheRealRebuildQuestionJoinsNothing)
     EXPECT_EQ(enter.seen[0].text, u8("Teil x-bin.s2 fehlt. Aus x-bin.par2 wiederherstellen und zusammenfügen?"));
     EXPECT_EQ(enter.seen[0].defaultButton, QStringLiteral("&Nein"));
     EXPECT_EQ(rawEntries(encodeFileName(dirPath())), entries);
+}
+
+// "Nein" by Enter in the real box, to a question asked before anything is
+// read or while the join waits on its staged file, leaves the window as it
+// was: no hourglass, and Merge and Info answer the next clicks, Merge with
+// the same question.
+TEST_F(RebuildMergeTest, AfterEnterOnAMergeQuestionMergeAndInfoStillAct)
+{
+    enum class Set { Unselected, Lost, Damaged, OtherPar2, ChecksumsAtOdds };
+    struct Case {
+        const char* what;
+        Set set;
+        const char* question; // as the box shows it, lines broken at LF
+    };
+    const Case cases[] = {
+        {"a piece beside the selection", Set::Unselected,
+         "Teil x-bin.s4 liegt daneben, ist aber nicht ausgewählt\nTrotzdem zusammenfügen?"},
+        {"a lost piece, asked before reading", Set::Lost,
+         "Teil x-bin.s2 fehlt. Aus x-bin.par2 wiederherstellen und zusammenfügen?"},
+        {"a damaged piece, asked while the join waits", Set::Damaged,
+         "Teil x-bin.s1 ist beschädigt. Aus x-bin.par2 wiederherstellen und zusammenfügen?"},
+        {"a PAR2 set that no piece matches, asked while the join waits", Set::OtherPar2,
+         "x-bin.par2 beschreibt andere Dateien.\nTrotzdem zusammenfügen?"},
+        {"the checksum file at odds with the PAR2 set, asked while the join waits", Set::ChecksumsAtOdds,
+         "Teil x-bin.s2: x-bin.sha256 und x-bin.par2 widersprechen sich.\nTrotzdem zusammenfügen?"},
+    };
+    useRealMessageBoxes();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        removeAllFiles();
+        writeProtectedSet();
+        QStringList selected = pieces_;
+        switch (c.set) {
+        case Set::Unselected:
+            for (const QString& name : QDir(dirPath()).entryList({"*.par2"}, QDir::Files))
+                QFile::remove(path(name));
+            selected.removeLast();
+            break;
+        case Set::Lost:
+            QFile::remove(path("x-bin.s2"));
+            selected.removeAll("x-bin.s2");
+            break;
+        case Set::Damaged:
+            damage("x-bin.s1");
+            break;
+        case Set::OtherPar2:
+            for (const QString& name : pieces_)
+                damage(name);
+            break;
+        case Set::ChecksumsAtOdds: {
+            QByteArray sums;
+            for (qsizetype i = 0; i < pieces_.size(); ++i) {
+                const QByteArray bytes = i == 2 ? QByteArray("anders") : source_.mid(i * 1024, 1024);
+                sums += Sha256::of(bytes).toHex() + "  " + pieces_[i].toUtf8() + "\n";
+            }
+            writeFile(path("x-bin.sha256"), sums + Sha256::of(source_).toHex() + "  x.bin\n");
+            break;
+        }
+        }
+        writeSettingsHere(withOptions(true, true));
+        start();
+        selectNames(selected);
+        const QList<QByteArray> entries = rawEntries(encodeFileName(dirPath()));
+        EnterInEachMessageBox enter;
+        clickButton("mergeb");
+        ASSERT_EQ(enter.seen.size(), 1u);
+        EXPECT_EQ(enter.seen[0].text, u8(c.question));
+        EXPECT_EQ(enter.seen[0].defaultButton, QStringLiteral("&Nein"));
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        EXPECT_TRUE(selectionButtonsEnabled());
+        clickButton("mergeb");
+        ASSERT_EQ(enter.seen.size(), 2u);
+        EXPECT_EQ(enter.seen[1].text, u8(c.question));
+        infoDialogsShown_ = 0;
+        clickButton("infob");
+        EXPECT_EQ(infoDialogsShown_, 1);
+        EXPECT_EQ(rawEntries(encodeFileName(dirPath())), entries);
+        window_.reset();
+    }
 }
 
 } // namespace
