@@ -50,6 +50,8 @@ public:
     void pieceStarted(const QString& name) override;
     void bytesCopied(const char* data, std::int64_t count) override;
     void pieceFinished() override;
+    // A stop signal ends the wait for a stream that sends nothing.
+    void waitingForBytes() override { throwIfInterrupted(); }
 
     // The digests of the pieces and of their whole stream; with hashing on
     // only, once, after the last piece. Raises Error when a hash failed.
@@ -78,5 +80,11 @@ void tellPar2Checked(const DirectoryHandle& directory, const JoinRecovery& recov
 // Reads the files, each as one piece, and shows them to the watch. Reads
 // only, so read-only files can be checked. Raises IoError or Interrupted.
 void readFiles(const DirectoryHandle& directory, const QStringList& names, CopyWatch& watch);
+
+// Reads the set's pieces, showing progress, and compares them and their
+// whole stream with the set's checksum file: what digestProblems finds,
+// none when all agree. The plan must have the checksums of its set.
+// Raises IoError or Interrupted.
+QStringList readDigestProblems(const DirectoryHandle& directory, const JoinPlan& plan, CommandOutput& output);
 
 } // namespace teilomat
