@@ -22,6 +22,9 @@ public:
     virtual void bytesCopied(const char* data, std::int64_t count) = 0;
     // The piece is written and closed, or the source read to its end.
     virtual void pieceFinished() = 0;
+    // A stream being cut has sent nothing for a while: what this raises
+    // stops the cut all the same, though no byte comes.
+    virtual void waitingForBytes() {}
 };
 
 } // namespace teilomat

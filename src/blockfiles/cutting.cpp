@@ -109,7 +109,11 @@ StreamCut cutStreamIntoPieces(File& source, const QString& sourceName, std::int6
     const std::int64_t pieceBytes = pieceSize(blockSize);
     const QString stem = PieceBaseName(sourceName);
     ReadAhead stream(source, StreamBlockBytes, StreamBlocksAhead);
-    std::span<const char> block = stream.next();
+    const auto waiting = [observer] {
+        if (observer)
+            observer->waitingForBytes();
+    };
+    std::span<const char> block = stream.next(waiting);
     std::int64_t total = 0;
     const auto planOfWhatWasRead = [&] { return planSplit(sourceName, total, blockSize); };
     // A piece is made only for bytes that came.
@@ -134,7 +138,7 @@ StreamCut cutStreamIntoPieces(File& source, const QString& sourceName, std::int6
             total += bytes;
             block = block.subspan(static_cast<std::size_t>(bytes));
             if (block.empty())
-                block = stream.next();
+                block = stream.next(waiting);
         }
         if (filled < pieceBytes)
             piece->releaseReserved();

@@ -50,6 +50,8 @@ public:
     void pieceStarted(const QString& name) override;
     void bytesCopied(const char* data, std::int64_t count) override;
     void pieceFinished() override;
+    // A stop signal ends the wait for a stream that sends nothing.
+    void waitingForBytes() override { throwIfInterrupted(); }
 
     // The digests of the pieces and of their whole stream; with hashing on
     // only, once, after the last piece. Raises Error when a hash failed.

@@ -4,6 +4,7 @@
 #include "systemerror.h"
 
 #include <cerrno>
+#include <chrono>
 #include <new>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -52,13 +53,16 @@ ReadAhead::~ReadAhead()
     ::close(wakeDescriptor_);
 }
 
-std::span<const char> ReadAhead::next()
+std::span<const char> ReadAhead::next(const std::function<void()>& whileWaiting)
 {
     std::unique_lock lock(mutex_);
     // The block handed out last is done with: the reader may fill it again.
     released_ = taken_;
     changed_.notify_all();
-    changed_.wait(lock, [&] { return read_ > taken_ || ended_; });
+    const auto ready = [&] { return read_ > taken_ || ended_; };
+    while (!changed_.wait_for(lock, std::chrono::milliseconds(100), ready))
+        if (whileWaiting)
+            whileWaiting();
     if (read_ == taken_)
         return {};
     const Block& block = *blocks_[static_cast<std::size_t>(taken_ % std::ssize(blocks_))];

@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -30,8 +31,11 @@ public:
 
     // The next block of the stream, valid until the next call: blockBytes,
     // fewer only at the stream's end, none after it. A read that failed
-    // raises its IoError here, in its place in the stream.
-    std::span<const char> next();
+    // raises its IoError here, in its place in the stream. While the block
+    // is still to come, whileWaiting, when given, is called every tenth of
+    // a second, so that a caller may stop (raise) though the writer sends
+    // nothing.
+    std::span<const char> next(const std::function<void()>& whileWaiting = {});
 
 private:
     struct Block;

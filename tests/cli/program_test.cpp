@@ -7,12 +7,15 @@
 #include "support/testkit.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 
+#include <chrono>
 #include <functional>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -400,6 +403,31 @@ TEST_F(ProgramTest, AStopSignalInTheMiddleOfTheWorkTakesEverythingBack)
             EXPECT_EQ(readFile(u8("v.bin")), "der alte Inhalt");
         }
     }
+}
+
+// A stop signal ends split - while its writer sends nothing more but keeps
+// the pipe open: the wait for bytes is no reason to go on.
+TEST_F(ProgramTest, AStopSignalEndsASplitWaitingForItsPipe)
+{
+    AlarmGuard guard(60);
+    QProcess process;
+    process.start(Program, {"split", "-", "100K", "--name", "backup.tar"});
+    ASSERT_TRUE(process.waitForStarted());
+    process.write(randomBytes(300'000));
+    while (process.bytesToWrite() > 0 && process.waitForBytesWritten(20000)) {}
+    QElapsedTimer waited;
+    waited.start();
+    // Once a piece is begun, the run is in its work, with its stop signals caught.
+    while (QDir().entryList(QDir::Files | QDir::Hidden).isEmpty() && waited.elapsed() < 20000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_FALSE(QDir().entryList(QDir::Files | QDir::Hidden).isEmpty()) << "no piece was begun";
+    process.terminate();
+    ASSERT_TRUE(process.waitForFinished(20000)) << "still waiting for the pipe";
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 143);
+    EXPECT_EQ(QString::fromUtf8(process.readAllStandardError()),
+              u8("teilomat-cli: Splitten der Standardeingabe abgebrochen: nichts geschrieben\n"));
+    EXPECT_EQ(QDir().entryList(QDir::Files | QDir::Hidden), QStringList()) << "nothing stays";
 }
 
 // split - from a pipe writes the pieces that the split of a file of the

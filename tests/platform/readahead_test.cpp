@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <chrono>
 #include <optional>
+#include <stdexcept>
 #include <thread>
 
 namespace teilomat {
@@ -77,6 +78,21 @@ TEST_F(ReadAheadTest, EndsWhileTheWriterSendsNothing)
     pipe.writer->write("danach");
     char after[16] = {};
     EXPECT_EQ(QByteArray(after, static_cast<qsizetype>(source.read(after, sizeof after))), "danach");
+}
+
+// Whoever waits for a block may give up while the writer sends nothing:
+// what whileWaiting raises leaves next().
+TEST_F(ReadAheadTest, AWaitForTheNextBlockEndsWithWhatWhileWaitingRaises)
+{
+    PipeIntoFile pipe("röhre");
+    ReadAhead stream(*pipe.reader, 4096, 2);
+    int calls = 0;
+    const auto giveUpOnTheSecondLook = [&] {
+        if (++calls == 2)
+            throw std::runtime_error("genug gewartet");
+    };
+    EXPECT_THROW(stream.next(giveUpOnTheSecondLook), std::runtime_error);
+    EXPECT_EQ(calls, 2);
 }
 
 // A read that fails ends the stream there: the blocks before it come, and
