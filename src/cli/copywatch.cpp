@@ -1,6 +1,7 @@
 #include "copywatch.h"
 
 #include "exitstatus.h"
+#include "messages.h"
 #include "output.h"
 
 #include "platform/directoryhandle.h"
@@ -90,6 +91,15 @@ void readFiles(const DirectoryHandle& directory, const QStringList& names, CopyW
         file.close();
         watch.pieceFinished();
     }
+}
+
+QStringList readDigestProblems(const DirectoryHandle& directory, const JoinPlan& plan, CommandOutput& output)
+{
+    CopyWatch watch(output, plan.bytes(), CopyWatch::Hashing::On, CopyWatch::Pieces::Read);
+    readFiles(directory, plan.sourceNames(), watch);
+    const Checksummer::Digests digests = watch.digests();
+    watch.endProgress();
+    return digestProblems(plan, digests.pieces, digests.whole);
 }
 
 } // namespace teilomat

@@ -81,4 +81,10 @@ void tellPar2Checked(const DirectoryHandle& directory, const JoinRecovery& recov
 // only, so read-only files can be checked. Raises IoError or Interrupted.
 void readFiles(const DirectoryHandle& directory, const QStringList& names, CopyWatch& watch);
 
+// Reads the set's pieces, showing progress, and compares them and their
+// whole stream with the set's checksum file: what digestProblems finds,
+// none when all agree. The plan must have the checksums of its set.
+// Raises IoError or Interrupted.
+QStringList readDigestProblems(const DirectoryHandle& directory, const JoinPlan& plan, CommandOutput& output);
+
 } // namespace teilomat

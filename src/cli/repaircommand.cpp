@@ -92,15 +92,19 @@ void writeRebuilt(const DirectoryHandle& directory, const JoinRecovery& recovery
         output.complain(*warning);
 }
 
-// A set with no PAR2 set that describes it: one that is not whole is named
-// by its first fault (exit 3, as a set beyond its recovery data); one that
-// is whole by its names has nothing wrong that repair could see.
-Refusal nothingToRebuildFrom(const JoinPlan& plan, const QString& shown, const QString& why)
+// A set with no PAR2 set that describes it: one that is not whole, by its
+// names or by its checksum file, is named by its first fault (exit 3, as a
+// set beyond its recovery data); one that is whole has nothing wrong that
+// repair could see.
+Refusal nothingToRebuildFrom(const DirectoryHandle& directory, const JoinPlan& plan, const QString& shown,
+                             const QString& why, CommandOutput& output)
 {
+    const QString nothing = QStringLiteral("; ") + why + QStringLiteral(" - nichts wiederhergestellt");
     if (const JoinProblem* notWhole = plan.problem(JoinProblem::Kind::NotWhole))
-        return Refusal(setProblemMessage(*notWhole->setProblem, plan.checksumFileName) + QStringLiteral("; ") + why
-                           + QStringLiteral(" - nichts wiederhergestellt"),
-                       exitstatus::NotWhole);
+        return Refusal(setProblemMessage(*notWhole->setProblem, plan.checksumFileName) + nothing, exitstatus::NotWhole);
+    if (plan.hasChecksumsOfTheSet())
+        if (const QStringList problems = readDigestProblems(directory, plan, output); !problems.isEmpty())
+            return Refusal(problems.first() + nothing, exitstatus::NotWhole);
     return Refusal(QStringLiteral("Satz von ") + shown + QStringLiteral(": ") + why
                        + QStringLiteral(" - nichts wiederhergestellt"),
                    exitstatus::Failed);
@@ -129,9 +133,10 @@ void runRepairCommand(const Invocation& invocation, CommandOutput& output)
             output.complain(QStringLiteral("teilomat-cli: ") + recoveryMessage(abandoned, directory.path()));
         const JoinPlan plan = planWholeSet(piece);
         if (!plan.recovery)
-            throw nothingToRebuildFrom(plan, shown,
+            throw nothingToRebuildFrom(directory, plan, shown,
                                        plan.par2OfOtherFiles ? par2OfOtherFilesText(*plan.par2OfOtherFiles)
-                                                             : QStringLiteral("keine PAR2-Dateien neben dem Satz"));
+                                                             : QStringLiteral("keine PAR2-Dateien neben dem Satz"),
+                                       output);
         const JoinRecovery& recovery = *plan.recovery;
         const RecoveryCheck& found = *recovery.checked;
         tellPar2Checked(directory, recovery, found, output);

@@ -16,17 +16,6 @@
 namespace teilomat {
 namespace {
 
-// Reads the pieces and compares them with the checksum file.
-void checkDigests(const DirectoryHandle& directory, const JoinPlan& plan, CommandOutput& output)
-{
-    CopyWatch watch(output, plan.bytes(), CopyWatch::Hashing::On, CopyWatch::Pieces::Read);
-    readFiles(directory, plan.sourceNames(), watch);
-    const Checksummer::Digests digests = watch.digests();
-    watch.endProgress();
-    if (const QStringList problems = digestProblems(plan, digests.pieces, digests.whole); !problems.isEmpty())
-        throw Refusal(problems, exitstatus::NotWhole);
-}
-
 // The set's PAR2 set, as the plan found it and read the pieces against it,
 // checked as a checksum file is: it names the members, and its hashes tell
 // a damaged piece from a sound one. Each missing or damaged piece is named,
@@ -39,7 +28,7 @@ void checkDigests(const DirectoryHandle& directory, const JoinPlan& plan, Comman
 std::optional<QString> checkPar2Set(const DirectoryHandle& directory, const JoinPlan& plan, CommandOutput& output)
 {
     if (plan.par2OfOtherFiles)
-        output.complain(QStringLiteral("teilomat-cli: ") + par2OfOtherFilesText(*plan.par2OfOtherFiles)
+        output.complain(QStringLiteral("teilomat-cli: Achtung: ") + par2OfOtherFilesText(*plan.par2OfOtherFiles)
                         + QStringLiteral(" - nicht verwendet"));
     if (!plan.recovery)
         return std::nullopt;
@@ -131,7 +120,8 @@ void runVerifyCommand(const Invocation& invocation, CommandOutput& output)
         }
         if (const std::optional<QString> problem = wholeLineProblem(plan))
             throw Refusal(*problem, exitstatus::NotWhole);
-        checkDigests(piece.directory, plan, output);
+        if (const QStringList problems = readDigestProblems(piece.directory, plan, output); !problems.isEmpty())
+            throw Refusal(problems, exitstatus::NotWhole);
         output.report(summary + QStringLiteral(", Prüfsummen stimmen")
                       + (par2 ? QStringLiteral(", geprüft auch mit ") + *par2 : QString()));
     } catch (const Interrupted& stop) {

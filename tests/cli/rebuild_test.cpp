@@ -546,7 +546,9 @@ TEST_F(RebuildTest, ChecksumFileAndPar2SetMustAgree)
 // that one finds sound and the other not is neither's to decide: verify
 // says so, merge joins nothing and repair writes nothing. A PAR2 set that
 // not one piece there matches is another's, whether pieces are missing or
-// not: not used, with a word, and repair writes nothing from it.
+// not: not used, with a word, and repair writes nothing from it. A piece
+// that only the checksum file finds damaged is a set that cannot be
+// rebuilt, with or without such a PAR2 set.
 TEST_F(RebuildTest, ChecksumFileAndPar2SetThatDisagreeAreNeitherTakenOnTheirWord)
 {
     struct Run {
@@ -575,7 +577,8 @@ TEST_F(RebuildTest, ChecksumFileAndPar2SetThatDisagreeAreNeitherTakenOnTheirWord
     QByteArray oneByteOff = source_;
     oneByteOff[2100] = char(oneByteOff[2100] ^ 0x40); // in v-bin.s2
     const QString ownSums = u8("Satz v-bin.s0 bis v-bin.s4 vollständig (5 Teile), Prüfsummen stimmen\n");
-    const QString othersNotUsed = u8("teilomat-cli: v-bin.par2 beschreibt andere Dateien - nicht verwendet\n");
+    const QString othersNotUsed = u8("teilomat-cli: Achtung: v-bin.par2 beschreibt andere Dateien - nicht verwendet\n");
+    const QString s1DamagedBySums = u8("teilomat-cli: Prüfsumme von v-bin.s1 stimmt nicht");
     const QString joined = u8("v.bin aus 5 Dateien: v-bin.s0 bis v-bin.s4, Prüfsummen stimmen\n");
     const QString repairNotFromOthers =
         u8("teilomat-cli: Satz von v-bin.s0: v-bin.par2 beschreibt andere Dateien - nichts wiederhergestellt\n");
@@ -614,9 +617,7 @@ TEST_F(RebuildTest, ChecksumFileAndPar2SetThatDisagreeAreNeitherTakenOnTheirWord
         {"another split's PAR2 set, every piece there",
          [&] { par2FilesOf(randomBytes(5000, 24)); },
          {exitstatus::Success, ownSums, othersNotUsed},
-         {exitstatus::Success, joined,
-          u8("teilomat-cli: Achtung: v-bin.par2 beschreibt andere Dateien - nicht "
-             "verwendet\n")},
+         {exitstatus::Success, joined, othersNotUsed},
          {exitstatus::Failed, {}, repairNotFromOthers}},
         {"another split's PAR2 set, a piece missing",
          [&] {
@@ -626,12 +627,36 @@ TEST_F(RebuildTest, ChecksumFileAndPar2SetThatDisagreeAreNeitherTakenOnTheirWord
          {exitstatus::NotWhole, {}, othersNotUsed + u8("teilomat-cli: Teil v-bin.s2 fehlt (laut v-bin.sha256)\n")},
          {exitstatus::NotWhole,
           {},
-          u8("teilomat-cli: Achtung: v-bin.par2 beschreibt andere Dateien - nicht verwendet\n"
-             "teilomat-cli: Teil v-bin.s2 fehlt (laut v-bin.sha256) - nicht zusammengefügt\n")},
+          othersNotUsed + u8("teilomat-cli: Teil v-bin.s2 fehlt (laut v-bin.sha256) - nicht zusammengefügt\n")},
          {exitstatus::NotWhole,
           {},
           u8("teilomat-cli: Teil v-bin.s2 fehlt (laut v-bin.sha256); v-bin.par2 beschreibt andere Dateien - nichts "
              "wiederhergestellt\n")}},
+        // What only the checksum file finds damaged is named as a missing
+        // piece is: the set cannot be rebuilt.
+        {"another split's PAR2 set, s1 damaged",
+         [&] {
+             par2FilesOf(randomBytes(5000, 24));
+             damage(u8("v-bin.s1"));
+         },
+         {exitstatus::NotWhole, {}, othersNotUsed + s1DamagedBySums + u8("\n")},
+         {exitstatus::NotWhole,
+          {},
+          othersNotUsed + s1DamagedBySums + u8("\nteilomat-cli: v.bin: nichts geschrieben\n")},
+         {exitstatus::NotWhole,
+          {},
+          s1DamagedBySums + u8("; v-bin.par2 beschreibt andere Dateien - nichts wiederhergestellt\n")}},
+        {"no PAR2 set, s1 damaged",
+         [&] {
+             QFile::remove(u8("v-bin.par2"));
+             QFile::remove(u8("v-bin.vol0+2.par2"));
+             damage(u8("v-bin.s1"));
+         },
+         {exitstatus::NotWhole, {}, s1DamagedBySums + u8("\n")},
+         {exitstatus::NotWhole, {}, s1DamagedBySums + u8("\nteilomat-cli: v.bin: nichts geschrieben\n")},
+         {exitstatus::NotWhole,
+          {},
+          s1DamagedBySums + u8("; keine PAR2-Dateien neben dem Satz - nichts wiederhergestellt\n")}},
     };
     for (const QString& name : Pieces)
         QFile::remove(name);

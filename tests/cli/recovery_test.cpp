@@ -363,7 +363,7 @@ TEST_F(RecoveryTest, VerifyPassesOverPar2FilesOfAnotherSplit)
     ASSERT_TRUE(QFile::rename(u8("old.par2"), u8("v-bin.par2")));
     const Result verify = clitest::runCommandLine({"verify", "v-bin.s0"});
     EXPECT_EQ(verify.status, exitstatus::Success);
-    EXPECT_EQ(verify.err, u8("teilomat-cli: v-bin.par2 beschreibt andere Dateien - nicht verwendet\n"));
+    EXPECT_EQ(verify.err, u8("teilomat-cli: Achtung: v-bin.par2 beschreibt andere Dateien - nicht verwendet\n"));
     EXPECT_EQ(verify.out, u8("Satz v-bin.s0 bis v-bin.s4 vollständig (5 Teile), Prüfsummen stimmen\n"));
 }
 
