@@ -2,6 +2,7 @@
 
 #include "blockfiles/blocksize.h"
 #include "blockfiles/cutting.h"
+#include "blockfiles/earlierrecovery.h"
 #include "blockfiles/pieceset.h"
 #include "blockfiles/staging.h"
 #include "checksums/checksumfile.h"
@@ -85,7 +86,7 @@ private:
     void recoverAbandoned(StagedFiles& staged);
     void checkBeforeStream(const DirectoryHandle& directory, const QString& stem, const QString& checksumFileName);
     void checkOutputs(const DirectoryHandle& directory, const SplitPlan& plan, const QString& checksumFileName);
-    void checkPar2Files(const QStringList& present, const SplitPlan& plan);
+    void checkPar2Files(const DirectoryHandle& directory, const QStringList& present, const SplitPlan& plan);
     std::optional<RecoveryFiles> planRecovery(const SplitPlan& plan) const;
     std::optional<Par2Encoder> startEncoder(const File& source, const SplitPlan& plan) const;
     void encodeWritten(const StagedFiles& staged, const SplitPlan& plan, std::optional<Par2Encoder>& encoder) const;
@@ -266,7 +267,7 @@ void SplitCommand::checkOutputs(const DirectoryHandle& directory, const SplitPla
         throw Refusal(QStringLiteral("Datei ") + leftOver.first()
                       + QStringLiteral(" stammt aus einer früheren Teilung und gehört nicht zum neuen Satz; erst "
                                        "entfernen"));
-    checkPar2Files(present, plan);
+    checkPar2Files(directory, present, plan);
     const std::optional<PieceSet> found = findPieceSet(plan.pieces.name(0), present);
     if (directory.lookAt(checksumFileName, Links::Keep))
         checkChecksumFile(directory, *found, plan.pieces.count, checksumFileName);
@@ -321,9 +322,24 @@ std::optional<RecoveryFiles> SplitCommand::planRecovery(const SplitPlan& plan) c
 // checksum file of the old pieces does without --checksum: the user's
 // recovery data go only for new data, or by the user's hand. With
 // --recovery the new files replace them all with --force, their namesakes
-// and old volumes of other counts alike (commit moves those aside).
-void SplitCommand::checkPar2Files(const QStringList& present, const SplitPlan& plan)
+// and old volumes of other counts alike (commit moves those aside), unless
+// one is of another set of the stem, whose pieces stay (another counter
+// width), or cannot be read, so that whose it is is unknown: that stops the
+// split before anything is written. Without --force each is refused as a
+// file that exists, unread.
+void SplitCommand::checkPar2Files(const DirectoryHandle& directory, const QStringList& present, const SplitPlan& plan)
 {
+    if (recovery_ && invocation_.force) {
+        if (const std::optional<EarlierPar2InTheWay> inTheWay = earlierPar2InTheWay(directory, plan.pieces, present)) {
+            if (inTheWay->reason == EarlierPar2InTheWay::Reason::OfAnotherSet)
+                throw Refusal(QStringLiteral("Datei ") + inTheWay->name
+                              + QStringLiteral(" beschreibt einen anderen Satz (eine andere Stellenzahl der Zähler); "
+                                               "erst entfernen"));
+            throw Refusal(QStringLiteral("Datei ") + inTheWay->name
+                          + QStringLiteral(" lässt sich nicht als PAR2-Datei lesen, welchen Satz sie beschreibt, ist "
+                                           "nicht zu erkennen; erst entfernen"));
+        }
+    }
     for (const QString& name : present) {
         if (!isPar2NameOfStem(name, plan.pieces.stem))
             continue;

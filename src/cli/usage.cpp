@@ -83,8 +83,8 @@ HelpSection commandsSection()
                     "Abbruch verschwinden sie wieder. Liegt ein Teil einer früheren Teilung im Verzeichnis, das die "
                     "neue nicht überschreibt (Video-mpg.s7 neben fünf neuen Teilen), wird nicht geteilt, auch mit "
                     "--force nicht: es käme beim Zusammenfügen zum neuen Satz. Ebenso wenig wird eine "
-                    "Prüfsummendatei ersetzt, die einen anderen Satz beschreibt (eine andere Stellenzahl der "
-                    "Zähler).")),
+                    "Prüfsummendatei oder PAR2-Datei ersetzt, die einen anderen Satz beschreibt (eine andere "
+                    "Stellenzahl der Zähler), oder eine PAR2-Datei, die sich nicht lesen lässt.")),
                 more(QStringLiteral(
                     "DATEI - liest die Standardeingabe (tar c ORDNER | teilomat-cli split - 700M --name backup.tar "
                     "-o /media/stick), ohne -o ins aktuelle Verzeichnis; --name NAME nennt den Namen, nach dem die "

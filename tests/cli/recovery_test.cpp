@@ -153,7 +153,7 @@ TEST_F(RecoveryTest, StreamWithMoreBlocksThanPiecesIsRefusedAtItsEnd)
     EXPECT_EQ(clitest::fileTreeOf(), before);
 }
 
-// With --force the new PAR2 files replace every PAR2 file of the stem: the
+// With --force the new PAR2 files replace every PAR2 file of the set: the
 // index, a volume of another count, any other volume; split - alike. Only
 // the new set's files stand then, and par2 repairs the new pieces by them.
 TEST_F(RecoveryTest, ForceReplacesEveryEarlierPar2FileOfTheStem)
@@ -163,8 +163,14 @@ TEST_F(RecoveryTest, ForceReplacesEveryEarlierPar2FileOfTheStem)
         for (const QString& name : QDir().entryList(QDir::Files | QDir::Hidden))
             QFile::remove(name);
         writeFile(u8("v.bin"), randomBytes(5000, 1));
+        // A volume of the same set with more blocks, kept from a split of its own.
+        ASSERT_EQ(clitest::runCommandLine({"split", "v.bin", "2K", "--recovery", "4"}).status, exitstatus::Success);
+        const QByteArray moreBlocks = readFile(u8("v-bin.vol0+4.par2"));
+        for (const QString& name : QDir().entryList(QDir::Files | QDir::Hidden))
+            if (name != u8("v.bin"))
+                QFile::remove(name);
         ASSERT_EQ(clitest::runCommandLine({"split", "v.bin", "2K", "--recovery", "3"}).status, exitstatus::Success);
-        writeFile(u8("v-bin.vol3+4.par2"), "a volume of more blocks, by hand");
+        writeFile(u8("v-bin.vol3+4.par2"), moreBlocks);
         const QByteArray source = randomBytes(5000, 2);
         ASSERT_TRUE(QDir().mkpath(u8("in")));
         writeFile(stream ? u8("in/stream") : u8("v.bin"), source);
@@ -187,19 +193,92 @@ TEST_F(RecoveryTest, ForceReplacesEveryEarlierPar2FileOfTheStem)
     }
 }
 
+// The set's own PAR2 files, also of another count than the new ones, even
+// beside pieces of the stem in another counter width, which are another set.
 TEST_F(RecoveryTest, ForceReplacesTheSetsOwnPar2Files)
 {
-    writeFile(u8("v.bin"), randomBytes(5000, 1));
-    ASSERT_EQ(clitest::runCommandLine({"split", "v.bin", "2K", "--recovery", "2"}).status, exitstatus::Success);
-    const QByteArray oldIndex = readFile(u8("v-bin.par2"));
-    const QByteArray source = randomBytes(5000, 2);
-    writeFile(u8("v.bin"), source);
-    const Result again = clitest::runCommandLine({"split", "v.bin", "2K", "--recovery", "2", "--force"});
-    ASSERT_EQ(again.status, exitstatus::Success) << again.err.toStdString();
-    EXPECT_NE(readFile(u8("v-bin.par2")), oldIndex);
-    QFile::remove(u8("v-bin.s0"));
-    EXPECT_EQ(runPar2(dirPath(), {"repair", "v-bin.par2"}).exitCode, 0);
-    EXPECT_EQ(readFile(u8("v-bin.s0")), source.left(1024));
+    for (const char* count : {"2", "1"}) {
+        SCOPED_TRACE(count);
+        emptyDirectory();
+        writeFile(u8("v.bin"), randomBytes(5000, 1));
+        writeFile(u8("v-bin.s0000"), "a piece of another width");
+        ASSERT_EQ(clitest::runCommandLine({"split", "v.bin", "2K", "--recovery", "2"}).status, exitstatus::Success);
+        const QByteArray oldIndex = readFile(u8("v-bin.par2"));
+        const QByteArray source = randomBytes(5000, 2);
+        writeFile(u8("v.bin"), source);
+        const Result again = clitest::runCommandLine({"split", "v.bin", "2K", "--recovery", count, "--force"});
+        ASSERT_EQ(again.status, exitstatus::Success) << again.err.toStdString();
+        EXPECT_NE(readFile(u8("v-bin.par2")), oldIndex);
+        EXPECT_EQ(filesInCurrentDirectory(),
+                  QStringList({"v-bin.par2", "v-bin.s0", "v-bin.s0000", "v-bin.s1", "v-bin.s2", "v-bin.s3", "v-bin.s4",
+                               u8("v-bin.vol0+%1.par2").arg(u8(count)), "v.bin"}));
+        QFile::remove(u8("v-bin.s0"));
+        EXPECT_EQ(runPar2(dirPath(), {"repair", "v-bin.par2"}).exitCode, 0);
+        EXPECT_EQ(readFile(u8("v-bin.s0")), source.left(1024));
+    }
+}
+
+// PAR2 files of the stem that describe another set (pieces of another
+// counter width, which stay) or that cannot be read are not replaced even
+// with --force: the split is refused before anything is written, split -
+// at its end with everything taken back, and each old file stays as it was.
+TEST_F(RecoveryTest, ForceKeepsPar2FilesOfAnotherSet)
+{
+    const char* const ofAnotherSet =
+        " beschreibt einen anderen Satz (eine andere Stellenzahl der Zähler); erst entfernen\n";
+    struct Case {
+        const char* what;
+        bool stream;
+        QStringList removed; // of the old set, before the new split
+        FileTree added;
+        QStringList arguments;
+        QString err;
+    };
+    const Case cases[] = {
+        {"the old set's index and volume", false, {}, {}, {"--recovery", "1"}, u8("v-bin.par2") + u8(ofAnotherSet)},
+        {"named before its checksum file",
+         false,
+         {},
+         {},
+         {"--recovery", "2", "--checksum"},
+         u8("v-bin.par2") + u8(ofAnotherSet)},
+        {"its volume alone",
+         false,
+         {"v-bin.par2"},
+         {},
+         {"--recovery", "1"},
+         u8("v-bin.vol0+2.par2") + u8(ofAnotherSet)},
+        {"split -, at its end", true, {}, {}, {"--recovery", "1"}, u8("v-bin.par2") + u8(ofAnotherSet)},
+        {"a volume that cannot be read",
+         false,
+         {"v-bin.par2", "v-bin.vol0+2.par2", "v-bin.sha256"},
+         {{"v-bin.vol9+9.par2", "not a PAR2 file"}},
+         {"--recovery", "1"},
+         u8("v-bin.vol9+9.par2 lässt sich nicht als PAR2-Datei lesen, welchen Satz sie beschreibt, ist nicht zu "
+            "erkennen; erst entfernen\n")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        emptyDirectory();
+        writeFile(u8("v.bin"), randomBytes(5000, 3));
+        ASSERT_EQ(clitest::runCommandLine({"split", "v.bin", "2K", "--checksum", "--recovery", "2"}).status,
+                  exitstatus::Success);
+        for (const QString& name : c.removed)
+            ASSERT_TRUE(QFile::remove(name));
+        clitest::writeFiles(c.added);
+        // Pieces of four digits: v-bin.s0000 to v-bin.s0004.
+        ASSERT_TRUE(QDir().mkpath(u8("in")));
+        writeFile(c.stream ? u8("in/stream") : u8("v.bin"), randomBytes(5000, 4));
+        const FileTree before = clitest::fileTreeOf();
+        clitest::FileStreams streams(u8("in/stream"), u8("in/out"));
+        const Result split = c.stream
+            ? clitest::runCommandLine(QStringList{"split", "-", "1025", "--name", "v.bin", "--force"} + c.arguments,
+                                      streams)
+            : clitest::runCommandLine(QStringList{"split", "v.bin", "1025", "--force"} + c.arguments);
+        EXPECT_EQ(split.status, exitstatus::Failed);
+        EXPECT_EQ(split.err, u8("teilomat-cli: Datei ") + c.err);
+        EXPECT_EQ(clitest::fileTreeOf(), before);
+    }
 }
 
 // verify checks the pieces against the set's PAR2 files as against its
