@@ -595,9 +595,12 @@ void MergeCommand::joinToStream(const DirectoryHandle& directory, const JoinPlan
     // before it, each checked.
     const auto soundBefore = [&](const QString& piece) {
         const QStringList sound = plan.sourceNames().mid(0, plan.sourceNames().indexOf(piece));
-        return sound.isEmpty() ? whatLeft()
-                               : target + QStringLiteral(": nur die geprüften Teile davor ") + rangeText(sound)
-                + QStringLiteral(" geschrieben (%1 Bytes)").arg(counted.written());
+        if (sound.isEmpty())
+            return whatLeft();
+        const QString written = QStringLiteral(" geschrieben (%1 Bytes)").arg(counted.written());
+        if (sound.size() == 1)
+            return target + QStringLiteral(": nur das geprüfte Teil davor, ") + sound.first() + u',' + written;
+        return target + QStringLiteral(": nur die geprüften Teile davor ") + rangeText(sound) + written;
     };
     bool checkedByPar2 = false;
     try {

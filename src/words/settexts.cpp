@@ -46,6 +46,16 @@ QString pieceFaultText(const QString& piece, bool missing)
     return QStringLiteral("Teil ") + piece + (missing ? QStringLiteral(" fehlt") : QStringLiteral(" ist beschädigt"));
 }
 
+namespace {
+
+// "1 Block", "0 Blöcke", "4 Blöcke".
+QString blocksCounted(std::int64_t count)
+{
+    return count == 1 ? QStringLiteral("1 Block") : QStringLiteral("%1 Blöcke").arg(count);
+}
+
+} // namespace
+
 QString shortfallText(const Par2Shortfall& shortfall, const QString& par2Name)
 {
     const QString pieces = shortfall.filesToRebuild == 1
@@ -55,8 +65,8 @@ QString shortfallText(const Par2Shortfall& shortfall, const QString& par2Name)
     // With one slice per piece, blocks and pieces are the same count.
     if (shortfall.missingSlices == shortfall.filesToRebuild)
         return pieces + recoveryData + QStringLiteral(" können %1 wiederherstellen").arg(shortfall.rebuildableSlices);
-    return pieces + QStringLiteral(" (%1 Blöcke)").arg(shortfall.missingSlices) + recoveryData
-        + QStringLiteral(" können %1 Blöcke wiederherstellen").arg(shortfall.rebuildableSlices);
+    return pieces + QStringLiteral(" (") + blocksCounted(shortfall.missingSlices) + u')' + recoveryData
+        + QStringLiteral(" können ") + blocksCounted(shortfall.rebuildableSlices) + QStringLiteral(" wiederherstellen");
 }
 
 QString par2OfOtherFilesText(const QString& par2Name)

@@ -34,7 +34,8 @@ QString pieceFaultText(const QString& piece, bool missing);
 // Wiederherstellungsdaten in <PAR2 file> können 2 wiederherstellen"; where
 // a piece holds several slices, the blocks are counted too: "2 Teile fehlen
 // oder sind beschädigt (5 Blöcke), die Wiederherstellungsdaten in <PAR2
-// file> können 4 Blöcke wiederherstellen".
+// file> können 4 Blöcke wiederherstellen", "... können 1 Block
+// wiederherstellen".
 QString shortfallText(const Par2Shortfall& shortfall, const QString& par2Name);
 
 // "<PAR2 file> beschreibt andere Dateien": a PAR2 set beside the set that

@@ -294,6 +294,9 @@ TEST_F(RecoveryTest, VerifyTellsWhatTheRecoveryDataCanRebuild)
         int status;
         const char* out;
         const char* err;
+        // Where not empty, par2 makes the PAR2 set in place of split's,
+        // with these options: slices smaller than a piece.
+        QStringList par2Options = {};
     };
     const Case cases[] = {
         {"sound, with a checksum file",
@@ -329,6 +332,27 @@ TEST_F(RecoveryTest, VerifyTellsWhatTheRecoveryDataCanRebuild)
          "teilomat-cli: Teil v-bin.s4 fehlt - nicht wiederherstellbar\n"
          "teilomat-cli: 3 Teile fehlen oder sind beschädigt, die Wiederherstellungsdaten in v-bin.par2 können 2 "
          "wiederherstellen\n"},
+        {"one lost of four blocks, one recovery block",
+         {},
+         {1},
+         {},
+         exitstatus::NotWhole,
+         "",
+         "teilomat-cli: Teil v-bin.s1 fehlt - nicht wiederherstellbar\n"
+         "teilomat-cli: 1 Teil fehlt oder ist beschädigt (4 Blöcke), die Wiederherstellungsdaten in v-bin.par2 "
+         "können 1 Block wiederherstellen\n",
+         {"-s256", "-c1"}},
+        {"two lost of eight blocks, three recovery blocks",
+         {},
+         {0, 3},
+         {},
+         exitstatus::NotWhole,
+         "",
+         "teilomat-cli: Teil v-bin.s0 fehlt - nicht wiederherstellbar\n"
+         "teilomat-cli: Teil v-bin.s3 fehlt - nicht wiederherstellbar\n"
+         "teilomat-cli: 2 Teile fehlen oder sind beschädigt (8 Blöcke), die Wiederherstellungsdaten in v-bin.par2 "
+         "können 3 Blöcke wiederherstellen\n",
+         {"-s256", "-c3"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -337,6 +361,13 @@ TEST_F(RecoveryTest, VerifyTellsWhatTheRecoveryDataCanRebuild)
         ASSERT_EQ(
             clitest::runCommandLine(QStringList{"split", "v.bin", "2K", "--recovery", "2"} + c.splitOptions).status,
             exitstatus::Success);
+        if (!c.par2Options.isEmpty()) {
+            QFile::remove(u8("v-bin.par2"));
+            QFile::remove(u8("v-bin.vol0+2.par2"));
+            const Par2Run create = runPar2(
+                dirPath(), QStringList{"create", "-q"} + c.par2Options + QStringList{"-n1", "v-bin.par2"} + Pieces);
+            ASSERT_EQ(create.exitCode, 0) << create.output.toStdString();
+        }
         for (const int i : c.lost)
             QFile::remove(Pieces[i]);
         for (const int i : c.damaged)

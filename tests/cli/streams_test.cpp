@@ -252,6 +252,9 @@ TEST_F(StreamsTest, MergeToStandardOutputChecksEachPieceBeforeItsBytes)
          "teilomat-cli: Prüfsumme von v-bin.s2 stimmt nicht\n"
          "teilomat-cli: Standardausgabe: nur die geprüften Teile davor v-bin.s0 bis v-bin.s1 geschrieben (2048 "
          "Bytes)\n"},
+        {"v-bin.s1", source.left(1024),
+         "teilomat-cli: Prüfsumme von v-bin.s1 stimmt nicht\n"
+         "teilomat-cli: Standardausgabe: nur das geprüfte Teil davor, v-bin.s0, geschrieben (1024 Bytes)\n"},
         {"v-bin.s0",
          {},
          "teilomat-cli: Prüfsumme von v-bin.s0 stimmt nicht\nteilomat-cli: Standardausgabe: nichts geschrieben\n"},
@@ -358,7 +361,7 @@ TEST_F(StreamsTest, MergeToStandardOutputChecksEachPieceAgainstThePar2Set)
          u8("teilomat-cli: Teil v-bin.s1 ist beschädigt\nteilomat-cli: Teil v-bin.s3 ist beschädigt\n"
             "teilomat-cli: 2 Teile fehlen oder sind beschädigt, die Wiederherstellungsdaten in v-bin.par2 können 1 "
             "wiederherstellen - nicht wiederherstellbar\n"
-            "teilomat-cli: Standardausgabe: nur die geprüften Teile davor v-bin.s0 geschrieben (1024 Bytes)\n")},
+            "teilomat-cli: Standardausgabe: nur das geprüfte Teil davor, v-bin.s0, geschrieben (1024 Bytes)\n")},
         {"missing piece",
          2,
          true,
