@@ -1421,9 +1421,7 @@ TEST_F(RebuildMergeTest, MergeAsksToRebuildAndJoinsTheOriginalOnYes)
         QStringList selected = pieces_;
         for (const QString& name : c.lost)
             selected.removeAll(name);
-        QMap<QString, QByteArray> before;
-        for (const QString& name : QDir(dirPath()).entryList(QDir::Files | QDir::Hidden))
-            before.insert(name, readFile(path(name)));
+        const FileTree before = fileTreeOf(dirPath());
         dialogs_.shown.clear();
         dialogs_.answers = c.answers;
         writeSettingsHere(withOptions(false, c.deleteSources));
@@ -1431,10 +1429,8 @@ TEST_F(RebuildMergeTest, MergeAsksToRebuildAndJoinsTheOriginalOnYes)
         selectNames(selected);
         clickButton("mergeb");
         EXPECT_EQ(dialogs_.texts("question"), c.questions);
-        QMap<QString, QByteArray> after;
-        for (const QString& name : QDir(dirPath()).entryList(QDir::Files | QDir::Hidden))
-            after.insert(name, readFile(path(name)));
-        QMap<QString, QByteArray> expected = before;
+        const FileTree after = fileTreeOf(dirPath());
+        FileTree expected = before;
         if (c.joined)
             expected.insert(QStringLiteral("x.bin"), source_);
         if (c.deleteSources)
@@ -1521,9 +1517,7 @@ TEST_F(RebuildMergeTest, AChecksumFileAtOddsWithThePar2SetIsAskedAbout)
         }
         sums += Sha256::of(source_).toHex() + "  x.bin\n";
         writeFile(path("x-bin.sha256"), sums);
-        QMap<QString, QByteArray> before;
-        for (const QString& name : QDir(dirPath()).entryList(QDir::Files | QDir::Hidden))
-            before.insert(name, readFile(path(name)));
+        const FileTree before = fileTreeOf(dirPath());
         dialogs_.shown.clear();
         dialogs_.answers = {c.yes};
         writeSettingsHere(withOptions(false, false));
@@ -1534,10 +1528,8 @@ TEST_F(RebuildMergeTest, AChecksumFileAtOddsWithThePar2SetIsAskedAbout)
                   QStringList{u8("Teil x-bin.s2: x-bin.sha256 und x-bin.par2 widersprechen sich.\r\n"
                                  "Trotzdem zusammenfügen?")});
         EXPECT_EQ(dialogs_.texts("report"), c.notices);
-        QMap<QString, QByteArray> after;
-        for (const QString& name : QDir(dirPath()).entryList(QDir::Files | QDir::Hidden))
-            after.insert(name, readFile(path(name)));
-        QMap<QString, QByteArray> expected = before;
+        const FileTree after = fileTreeOf(dirPath());
+        FileTree expected = before;
         if (c.joined)
             expected.insert(QStringLiteral("x.bin"), source_);
         EXPECT_EQ(after.keys(), expected.keys());
@@ -1583,9 +1575,7 @@ TEST_F(RebuildMergeTest, APar2SetOfOtherFilesIsAskedAboutAndNotUsed)
             const Par2Run create = runPar2(dirPath(), {"create", "-q", "-s1024", "-c1", "-n1", "x-bin.par2", "y.bin"});
             ASSERT_EQ(create.exitCode, 0) << create.output.toStdString();
         }
-        QMap<QString, QByteArray> before;
-        for (const QString& name : QDir(dirPath()).entryList(QDir::Files | QDir::Hidden))
-            before.insert(name, readFile(path(name)));
+        const FileTree before = fileTreeOf(dirPath());
         dialogs_.shown.clear();
         dialogs_.answers = {c.yes};
         writeSettingsHere(withOptions(false, false));
@@ -1594,10 +1584,8 @@ TEST_F(RebuildMergeTest, APar2SetOfOtherFilesIsAskedAboutAndNotUsed)
         clickButton("mergeb");
         EXPECT_EQ(dialogs_.texts("question"),
                   QStringList{u8("x-bin.par2 beschreibt andere Dateien.\r\nTrotzdem zusammenfügen?")});
-        QMap<QString, QByteArray> after;
-        for (const QString& name : QDir(dirPath()).entryList(QDir::Files | QDir::Hidden))
-            after.insert(name, readFile(path(name)));
-        QMap<QString, QByteArray> expected = before;
+        const FileTree after = fileTreeOf(dirPath());
+        FileTree expected = before;
         if (c.yes)
             expected.insert(QStringLiteral("x.bin"), source_);
         EXPECT_EQ(after.keys(), expected.keys());

@@ -34,19 +34,6 @@ Result runCommandLine(const QStringList& arguments, StandardStreams& streams)
     return {status, output.out, output.err};
 }
 
-FileTree fileTreeOf(const QString& directory)
-{
-    FileTree tree;
-    const QDir base(QDir(directory).absolutePath());
-    QDirIterator it(base.path(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        if (it.fileInfo().isFile())
-            tree.insert(base.relativeFilePath(path), testkit::readFile(path));
-    }
-    return tree;
-}
-
 void writeFiles(const QMap<QString, QByteArray>& files)
 {
     for (auto it = files.constBegin(); it != files.constEnd(); ++it)

@@ -2,6 +2,7 @@
 
 #include "cli/output.h"
 #include "cli/streams.h"
+#include "support/files.h"
 
 #include <QByteArray>
 #include <QMap>
@@ -52,8 +53,8 @@ Result runCommandLine(const QStringList& arguments, StandardStreams& streams);
 
 // The regular files under the directory, hidden ones and those in
 // subdirectories included, by their path from it ("out/v-bin.s0").
-using FileTree = QMap<QString, QByteArray>;
-FileTree fileTreeOf(const QString& directory = QStringLiteral("."));
+using testkit::FileTree;
+using testkit::fileTreeOf;
 
 // Writes the pieces of a set under their names: what another tool would
 // have written, or a set of ours changed by hand.

@@ -2,6 +2,8 @@
 
 #include "platform/filename.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 
 #include <algorithm>
@@ -188,6 +190,19 @@ bool enterRawDirectory(const QByteArray& path)
     std::error_code failure;
     fs::current_path(bytePath(path), failure);
     return !failure;
+}
+
+FileTree fileTreeOf(const QString& directory)
+{
+    FileTree tree;
+    const QDir base(QDir(directory).absolutePath());
+    QDirIterator it(base.path(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (it.fileInfo().isFile())
+            tree.insert(base.relativeFilePath(path), readFile(path));
+    }
+    return tree;
 }
 
 } // namespace teilomat::testkit

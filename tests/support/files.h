@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -31,6 +32,10 @@ int openDescriptorCount();
 // The regular files of the current directory (links followed), hidden ones
 // included, sorted bytewise by name.
 QStringList filesInCurrentDirectory();
+// Every file below the directory, hidden ones included, by its path from
+// it, with its bytes: a folder as a value, to compare before and after.
+using FileTree = QMap<QString, QByteArray>;
+FileTree fileTreeOf(const QString& directory = QStringLiteral("."));
 
 // For names that are not valid UTF-8: paths as bytes, handed to the system
 // unchanged, so no decoding stands between a test and the disk. Each
