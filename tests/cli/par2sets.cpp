@@ -24,4 +24,15 @@ void Par2SetTest::emptyDirectory()
         ASSERT_TRUE(QFile::remove(name)) << name.toStdString();
 }
 
+void Par2SetTest::restore(const testkit::FileTree& files, const QStringList& lost, const QStringList& damagedFiles)
+{
+    emptyDirectory();
+    for (auto it = files.constBegin(); it != files.constEnd(); ++it)
+        testkit::writeFile(it.key(), it.value());
+    for (const QString& name : lost)
+        QFile::remove(name);
+    for (const QString& name : damagedFiles)
+        damage(name);
+}
+
 } // namespace teilomat::clitest

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/files.h"
 #include "support/tempdirtest.h"
 
 #include <QByteArray>
@@ -25,6 +26,10 @@ protected:
     // Removes every file of the directory, hidden ones too: each case of a
     // table begins in an empty one.
     static void emptyDirectory();
+    // Begins a case of a table: the directory emptied and given the files,
+    // then the lost ones removed and the damaged ones damaged.
+    static void restore(const testkit::FileTree& files, const QStringList& lost = {},
+                        const QStringList& damagedFiles = {});
 };
 
 } // namespace teilomat::clitest

@@ -136,12 +136,7 @@ TEST_F(RebuildTest, MergeRebuildsLostAndDamagedPiecesInMemory)
     const FileTree whole = clitest::fileTreeOf();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        emptyDirectory();
-        clitest::writeFiles(whole);
-        for (const QString& name : c.lost)
-            QFile::remove(name);
-        for (const QString& name : c.damaged)
-            damage(name);
+        restore(whole, c.lost, c.damaged);
         const FileTree before = clitest::fileTreeOf();
         const Result merge = clitest::runCommandLine(QStringList{"merge"} + c.operands);
         EXPECT_EQ(merge.status, c.status);
@@ -275,12 +270,7 @@ TEST_F(RebuildTest, RepairMakesTheSetWhole)
     const FileTree whole = clitest::fileTreeOf();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        emptyDirectory();
-        clitest::writeFiles(whole);
-        for (const QString& name : c.lost)
-            QFile::remove(name);
-        for (const QString& name : c.damaged)
-            damage(name);
+        restore(whole, c.lost, c.damaged);
         const FileTree before = clitest::fileTreeOf();
         const QString operand = c.lost.contains(u8("v-bin.s2")) ? u8("v-bin.s3") : u8("v-bin.s2");
         const Result repair = clitest::runCommandLine({"repair", operand});
@@ -366,14 +356,9 @@ TEST_F(RebuildTest, RepairAndWriteProtectedPieces)
     const QFileDevice::Permissions modeBits = QFileDevice::Permissions(0x7777) & ~QFileDevice::Permissions(0x0700);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        emptyDirectory();
-        clitest::writeFiles(whole);
-        for (const QString& name : c.lost)
-            QFile::remove(name);
-        for (const QString& name : c.damaged) {
-            damage(name);
+        restore(whole, c.lost, c.damaged);
+        for (const QString& name : c.damaged)
             QFile::setPermissions(name, ownMode);
-        }
         for (const QString& name : c.readOnly)
             if (QFile::exists(name))
                 setReadOnly(name);
@@ -667,9 +652,7 @@ TEST_F(RebuildTest, ChecksumFileAndPar2SetThatDisagreeAreNeitherTakenOnTheirWord
     const FileTree whole = clitest::fileTreeOf();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const QString& name : QDir().entryList(QDir::Files | QDir::Hidden))
-            QFile::remove(name);
-        clitest::writeFiles(whole);
+        restore(whole);
         c.change();
         const FileTree before = clitest::fileTreeOf();
         const std::pair<const char*, const Run*> runs[] = {
